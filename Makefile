@@ -1,0 +1,41 @@
+# The two commands of the README: `make demo` and `make test`. Both install what is missing and build first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
+           libpugixml-dev libzip-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+           libgeographiclib-dev xvfb xauth zlib1g-dev
+KAVREL = $(BUILD)/kavrel
+DEMO_FILE = samples/demo-station.sam
+
+.PHONY: deps configure build test demo gui bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing missing packages:" $$missing; \
+	    if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	    $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j2 --output-on-failure
+
+demo: build
+	@mkdir -p out
+	$(KAVREL)
+
+gui: build
+	$(BUILD)/kavrel-view $(wildcard $(DEMO_FILE))
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) out

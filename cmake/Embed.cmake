@@ -1,0 +1,17 @@
+# Writes one C++ source holding every given file as a byte array, found by file name through
+# kavrel::EmbeddedResource(name).
+set(body "#include <cstddef>\n#include <string_view>\n\nnamespace {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
+set(entries "")
+set(i 0)
+foreach(f IN LISTS FILES)
+  get_filename_component(fname ${f} NAME)
+  file(READ ${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(APPEND body "const unsigned char data${i}[] = {${hex} 0};\n")
+  string(APPEND entries "    {\"${fname}\", data${i}, sizeof(data${i}) - 1},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "const Entry entries[] = {\n${entries}    {nullptr, nullptr, 0}};\n}\n\n")
+string(APPEND body "namespace kavrel {\nstd::string_view EmbeddedResource(std::string_view name)\n{\n    for (const Entry* e = entries; e->name; ++e)\n        if (name == e->name)\n            return {reinterpret_cast<const char*>(e->data), e->size};\n    return {};\n}\n}\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
