@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "services/Errlog.h"
+
 const std::array<const char*, 128> CompassPointNames = {
     "N",           "N 1/4 E",     "N 1/2 E",     "N 3/4 E",     "N by E",      "NNE 3/4 N",   "NNE 1/2 N",
     "NNE 1/4 N",   "NNE",         "NNE 1/4 E",   "NNE 1/2 E",   "NNE 3/4 E",   "NE by N",     "NE by 3/4 N",
@@ -45,7 +47,7 @@ void TWindDirections::SetCount(int Value) {
     }
 }
 
-void TWindDirections::SetDefault() {
+void TWindDirections::SetDefault() try {
     const int n = Count();
     if (n < 1)
         return;
@@ -57,6 +59,7 @@ void TWindDirections::SetDefault() {
         a = sector.EndAngle;
     }
 }
+KAVREL_WRAP("TWindDirections.SetDefault")
 
 TWindSector* TWindDirections::GetWindSector(int i) {
     if (i < 0 || i >= Count())
@@ -102,7 +105,7 @@ std::string TWindDirections::GetWindSectorName(int i) const {
     return CompassName(s->StartAngle, s->EndAngle);
 }
 
-double TWindDirections::GetPetalsSize(double aScale) const {
+double TWindDirections::GetPetalsSize(double aScale) const try {
     double narrowest = 360.0;
     for (const auto& s : FList) {
         const double width =
@@ -111,6 +114,7 @@ double TWindDirections::GetPetalsSize(double aScale) const {
     }
     return narrowest / 2.0 * (1.0 - aScale);
 }
+KAVREL_WRAP("TWindDirections.GetPetalsSize")
 
 // ---------------------------------------------------------------------------------------------
 // Speed classes
