@@ -1,10 +1,17 @@
 #include "engine/kvrRainClasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
 #include "services/Errlog.h"
+#if __has_include("services/dataHive.h")
+#include "services/dataHive.h"
+#define KAVREL_ENGINE_HIVE 1
+#else
+#define KAVREL_ENGINE_HIVE 0
+#endif
 
 TRainRateClasses::TRainRateClasses(int aCount) {
     SetCount(aCount);
@@ -98,5 +105,30 @@ KAVREL_WRAP("TRainRateClasses.ClassCaption")
 
 void TRainRateClasses::LoadFromHive() {
     SetDefault();
-    // The settings store is wired in with the services layer; until then the defaults hold.
+#if KAVREL_ENGINE_HIVE // without the settings store the defaults stay
+    THiveHandle hive = GetUserHive();
+    if (!hive->OpenKey(hive->MakeKeyPath({"RainClasses"})))
+        return;
+    // The accumulator keeps 1..8 classes; a stored count beyond that is clamped, not trusted.
+    const int n = std::clamp(hive->ReadInteger("Count", 1), 1, MaxRainRateClasses);
+    SetCount(n);
+    for (int d = 0; d < n; ++d)
+        fClassEnds[static_cast<size_t>(d)] = hive->ReadFloat("ClassEnd" + std::to_string(d), 0.0);
+#endif
+}
+
+void TRainRateClasses::SaveToHive() const {
+#if !KAVREL_ENGINE_HIVE
+    throw Exception("The settings store is not available: nothing was saved");
+#else
+    THiveHandle hive = GetUserHive();
+    const std::string path = hive->MakeKeyPath({"RainClasses"});
+    hive->CreateKey(path);
+    hive->OpenKey(path);
+    hive->WriteInteger("Count", Count());
+    for (int d = 0; d < Count(); ++d)
+        hive->WriteFloat("ClassEnd" + std::to_string(d), fClassEnds[static_cast<size_t>(d)], wffGeneral, 15,
+                         7);
+    hive->UpdateChanges();
+#endif
 }
