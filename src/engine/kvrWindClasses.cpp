@@ -237,7 +237,7 @@ void SetCurrentWindClasses(std::span<const double> values, std::span<const TColo
 
 namespace {
 
-Exception NoSettingsStore() {
+[[maybe_unused]] Exception NoSettingsStore() {
     return Exception("The settings store is not available: nothing was saved");
 }
 

@@ -154,8 +154,9 @@ TEST_F(Storage, SectorsRoundTripAndStoredCountsAreClamped) {
         w.LoadFromHive();
         ASSERT_EQ(w.Count(), c.after) << (c.stored ? c.stored : "none");
         // A clamped count keeps its default layout; the stored angles belong to another one.
-        if (c.stored)
+        if (c.stored) {
             EXPECT_DOUBLE_EQ(w.GetWindSector(0)->EndAngle, 180.0 / c.after) << c.stored;
+        }
         // Counting with that set stays inside the arrays.
         ResetGlobalWindDirections(c.after);
         Data().Reset();
@@ -187,7 +188,7 @@ TEST_F(Storage, RainClassesFromTheHive) {
     Put({"RainClasses"}, {{"Count", "12"}, {"ClassEnd9", "99"}});
     d.LoadDefaultRainClasses();
     EXPECT_EQ(d.RainClassesCount(), 8); // never more than the arrays hold
-    d.GenericSCVEntry(90, 0, 3.0, 1E6);
+    d.GenericSCVEntry(90, 0, 3.0, 500);
     EXPECT_EQ(d.RetrieveRain(7, 9), 1);
 }
 #endif
