@@ -1,14 +1,10 @@
 #pragma once
-// Writing report and export files: the whole text goes to a temporary file in the target's folder, which
-// is then renamed over the target, so a failed write never damages the file it would replace.
+// The CSV export of the frequency grids. Files are written with WriteFileSafely (services/filehelper.h):
+// a failed write never damages the file it would replace.
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Writes aBytes to aFileName. Throws std::runtime_error naming the file when it cannot be written;
-// the temporary file is removed then and an existing target is left as it was.
-void WriteFileSafely(const std::string& aFileName, std::string_view aBytes);
 
 // The cells of one grid, row by row (header row first), exactly as they are displayed.
 using TGridTexts = std::vector<std::vector<std::string>>;
@@ -23,6 +19,6 @@ std::string FormatLineCSV(const std::vector<std::string>& aCells, char aSeparato
 // Every row of the grid as one line ended by CR LF.
 std::string GridToCSV(const TGridTexts& aGrid, std::string_view aDecimalSeparator);
 
-// GridToCSV written safely to aFileName.
+// GridToCSV written safely to aFileName; raises Exception naming the file when it cannot be written.
 void ExportGridToCSV(const TGridTexts& aGrid, const std::string& aFileName,
                      std::string_view aDecimalSeparator);

@@ -63,51 +63,15 @@ TEST(CSV, SeparatorAndQuoting) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatLineCSV(c.cells, CSVSeparator(c.decimalSeparator)), c.expected);
-    EXPECT_EQ(GridToCSV({{"a", "b"}, {"", "1"}}, "."), "a,b\r\n,1\r\n");
 }
 
-class SafeWrite : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kavrel-reports-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-};
-
-TEST_F(SafeWrite, ReplacesTargetAndLeavesNoTemporaryFile) {
-    const fs::path target = dir / "table.csv";
+TEST(CSV, ExportReplacesFileWithCrLfLines) {
+    const fs::path target = fs::temp_directory_path() / "kavrel-reports-export.csv";
     std::ofstream(target) << "old";
-    ExportGridToCSV({{"x", "y"}}, target.string(), ".");
-    EXPECT_EQ(Read(target), "x,y\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-}
-
-TEST_F(SafeWrite, FailedRenameNamesFileAndLeavesNothingBehind) {
-    // A non-empty folder in the target's place cannot be replaced, not even by root.
-    const fs::path target = dir / "report.txt";
-    fs::create_directories(target);
-    std::ofstream(target / "keep") << "old";
-    try {
-        WriteFileSafely(target.string(), "new");
-        FAIL() << "replacing a folder succeeded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("report.txt"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(Read(target / "keep"), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-}
-
-TEST_F(SafeWrite, MissingFolderThrows) {
-    EXPECT_THROW(WriteFileSafely((dir / "no-such" / "r.txt").string(), "x"), std::runtime_error);
+    ExportGridToCSV({{"x", "y,z"}, {"", "1"}}, target.string(), ".");
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "x,\"y,z\"\r\n,1\r\n");
+    fs::remove(target);
 }
