@@ -3,6 +3,8 @@
 #include "engine/KVRDATA.h"
 #include "reports/ReportFormat.h"
 
+#include <cmath>
+
 const char* const AKTKnotCaptions[9] = {"2",        "3",        "4",        " 5 - 7", " 8 - 10",
                                         " 11 - 13", " 14 - 16", " 17 - 19", ">= 20"};
 const char* const AKTSpeedCaptions[9] = {"< 1.4",     "1.4 - 1.8", "1.9 - 2.3",  "2.4 - 3.8", "3.9 - 5.4",
@@ -240,4 +242,27 @@ TGridTexts TFrequencyTable::Grid(TFrequencyGrid aGrid) const {
         for (int c = 0; c < ColCount(); ++c)
             grid[r][c] = Cell(aGrid, c, r);
     return grid;
+}
+
+std::vector<int> FrequencyGridColumnWidths(int aWidth, int aClasses, int aScrollBarWidth) {
+    // nearbyint rounds half to even in the default rounding mode.
+    auto round = [](double x) { return static_cast<int>(std::nearbyint(x)); };
+    std::vector<int> widths;
+    widths.push_back(round(0.03 * aWidth));
+    widths.push_back(round(0.2 * aWidth));
+    for (int c = 0; c < aClasses; ++c)
+        widths.push_back(round(0.77 * aWidth / (aClasses + 2)));
+    int used = 0;
+    for (int w : widths)
+        used += w;
+    widths.push_back(aWidth - used - aScrollBarWidth);
+    return widths;
+}
+
+std::string DateCaption(const std::string& aCaption, const TDateRangeContainer& aRange) {
+    std::string caption = aCaption.substr(0, aCaption.find("  Dates:"));
+    caption += "  ";
+    if (!aRange.IsEmpty())
+        caption += "Dates: " + aRange.GetStartDateText() + " ... " + aRange.GetEndDateText();
+    return caption;
 }

@@ -10,6 +10,7 @@
 
 class WRData;
 class TWindDirections;
+class TDateRangeContainer;
 
 // fDisplayType of the main window.
 enum TDisplayType { dtWindSpeed = 0, dtStability = 1, dtRainRate = 2 };
@@ -87,3 +88,12 @@ private:
     const TWindDirections& fDirections;
     TFrequencyView fView;
 };
+
+// Column widths of a frequency grid of client width aWidth (FitFrequencyGridColumns): column 0 3 %,
+// column 1 20 %, each class column 77 % / (classes + 2), all rounded half to even; the last column takes
+// the rest less the vertical scroll bar.
+std::vector<int> FrequencyGridColumnWidths(int aWidth, int aClasses, int aScrollBarWidth);
+
+// The panel caption with its date span: any earlier "  Dates:" part is cut off, then
+// "  Dates: <start> ... <end>" is appended, or only "  " when nothing was accepted.
+std::string DateCaption(const std::string& aCaption, const TDateRangeContainer& aRange);

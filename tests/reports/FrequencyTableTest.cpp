@@ -250,3 +250,30 @@ TEST_F(FrequencyTableTest, RainRateDisplayCountsRainAndDryHours) {
     ASSERT_EQ(row.size(), 20u + 9u * 13u);
     EXPECT_EQ(row.substr(row.size() - 13), "            2");
 }
+
+TEST(FrequencyGridColumnWidths, SharesTheWidthAndGivesTheRestToTotal) {
+    struct Case {
+        int width, classes, scrollBar;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // 0.03 * 500 = 15, 0.2 * 500 = 100, 385 / 8 = 48.125 -> 48; rest 500 - 115 - 288 - 17
+        {500, 6, 17, {15, 100, 48, 48, 48, 48, 48, 48, 80}},
+        // 0.03 * 250 = 7.5 -> 8 (half to even), 0.2 * 250 = 50, 192.5 / 3 = 64.17 -> 64
+        {250, 1, 0, {8, 50, 64, 128}},
+        // 0.03 * 350 = 10.5 -> 10 (half to even)
+        {350, 1, 0, {10, 70, 90, 180}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrequencyGridColumnWidths(c.width, c.classes, c.scrollBar), c.expected) << c.width;
+}
+
+TEST(DateCaption, ReplacesAnEarlierDateSpan) {
+    TDateRangeContainer range;
+    EXPECT_EQ(DateCaption("Station 1  Dates: old ... older", range), "Station 1  ");
+    range.SetDate(2001, 1, 1, 1);
+    range.SetDate(2001, 12, 31, 24);
+    const std::string once = DateCaption("Station 1", range);
+    EXPECT_EQ(once, "Station 1  Dates: " + range.GetStartDateText() + " ... " + range.GetEndDateText());
+    EXPECT_EQ(DateCaption(once, range), once);
+}
