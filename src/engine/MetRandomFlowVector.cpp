@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-int TMetRandomFlowVector::Digit(int aDayNumber, int aHour) {
-    const int hour = aHour == 0 ? 24 : aHour;
-    if (aDayNumber < 1 || aDayNumber > 366 || hour < 1 || hour > 24)
-        throw std::out_of_range("No random digit for day " + std::to_string(aDayNumber) + ", hour " +
-                                std::to_string(aHour));
-    return kRandomDigits[(aDayNumber - 1) * 24 + (hour - 1)];
+int TMetRandomFlowVector::Digit(int aDayNumber, int aHour)
+{
+    if (aDayNumber < 1 || aDayNumber > 366)
+        throw std::out_of_range("No random digit for day " + std::to_string(aDayNumber));
+    const long long index = (long long)(aDayNumber - 1) * 24 + (long long)aHour - 1;
+    return kRandomDigits[std::size_t(((index % kDigitCount) + kDigitCount) % kDigitCount)];
 }
 
 double TMetRandomFlowVector::GetRandomFlowVector(double aWindDirection, int aDayNumber, int aHour) const {

@@ -14,9 +14,10 @@ public:
     double Supplement() const { return FSupplement; }
     void SetSupplement(double aValue) { FSupplement = aValue; }
 
-    // The table digit of (day of the leap year 1..366, hour 1..24). Hour 0 is the hour-24 observation that
-    // some readers hand over as hour 0 of the same day, so it takes the hour-24 digit; any index outside
-    // the table throws std::out_of_range rather than reading past it.
+    // The table digit of (day of the leap year 1..366, hour 1..24). Readers deliver hours 0..23 or 1..24
+    // and some callers pass hour + 1, so the table is read as one cycle of hours: hour 0 is hour 24 of the
+    // day before, hour 25 is hour 1 of the day after, and the hour after December 31, 24 is January 1, 1.
+    // A day outside 1..366 throws std::out_of_range.
     static int Digit(int aDayNumber, int aHour);
 
     // (direction + Supplement + digit - 4) modulo 360, keeping the sign of the sum.

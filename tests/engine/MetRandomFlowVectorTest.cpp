@@ -48,13 +48,19 @@ TEST(MetRandomFlowVector, OffsetsAndModulo) {
     EXPECT_DOUBLE_EQ(v.GetRandomFlowVector(270, 1, 1, 7), 95);
 }
 
-TEST(MetRandomFlowVector, EveryDeliverableHourStaysInsideTheTable) {
-    // Hour 24 of December 31 is the last digit; hour 0 (hour 24 handed over as 0) uses the same digit.
-    EXPECT_EQ(TMetRandomFlowVector::Digit(366, 24), TMetRandomFlowVector::kRandomDigits.back());
-    EXPECT_EQ(TMetRandomFlowVector::Digit(366, 0), TMetRandomFlowVector::Digit(366, 24));
+TEST(MetRandomFlowVector, EveryDeliverableHourStaysInsideTheTable)
+{
+    using V = TMetRandomFlowVector;
+    // Hours run on as one cycle: hour 0 is hour 24 of the day before, hour 25 hour 1 of the day after.
+    EXPECT_EQ(V::Digit(366, 24), V::kRandomDigits.back());
+    EXPECT_EQ(V::Digit(2, 0), V::Digit(1, 24));
+    EXPECT_EQ(V::Digit(1, 25), V::Digit(2, 1));
+    EXPECT_EQ(V::Digit(366, 25), V::Digit(1, 1));
+    EXPECT_EQ(V::Digit(1, 0), V::Digit(366, 24));
     TMetRandomFlowVector v;
-    EXPECT_NO_THROW(v.GetRandomFlowVector(10, 12, 31, 24));
-    EXPECT_THROW(TMetRandomFlowVector::Digit(366, 25), std::out_of_range);
-    EXPECT_THROW(TMetRandomFlowVector::Digit(0, 1), std::out_of_range);
+    // A reader's hour 24 passed on as hour + 1 on December 31.
+    EXPECT_NO_THROW(v.GetRandomFlowVector(10, 12, 31, 25));
+    EXPECT_THROW(V::Digit(367, 1), std::out_of_range);
+    EXPECT_THROW(V::Digit(0, 1), std::out_of_range);
     EXPECT_THROW(v.GetRandomFlowVector(10, 2, 30, 1), std::runtime_error);
 }
