@@ -153,7 +153,7 @@ void InterpolateRoseColors(std::vector<TRoseClassRow>& rows) {
             for (int shift = 0; shift <= 16; shift += 8) {
                 const int ca = static_cast<int>((a >> shift) & 0xFF);
                 const int cb = static_cast<int>((b >> shift) & 0xFF);
-                const int v = std::clamp(ca + RoundHalfEven((cb - ca) * t), 0, 255);
+                const int v = std::clamp(ca + RoundEvenInt((cb - ca) * t), 0, 255);
                 c |= static_cast<TGraphColor>(v) << shift;
             }
         }

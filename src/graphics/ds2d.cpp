@@ -18,7 +18,7 @@ TGraphColor QColorToGraphColor(const QColor& color) {
            (static_cast<TGraphColor>(color.blue()) << 16);
 }
 
-int RoundHalfEven(double value) {
+int RoundEvenInt(double value) {
     // std::nearbyint follows the current rounding mode, which is round-to-nearest-even unless changed.
     const double r = std::nearbyint(value);
     if (r >= static_cast<double>(std::numeric_limits<int>::max()))
@@ -249,11 +249,11 @@ QRect TDrawSpace2D::FittedDeviceRect() const {
     const std::int64_t lh = std::abs(rightbottom.y() - lefttop.y());
     if (lw == 0 || lh == 0 || dwidth <= 0 || dheight <= 0)
         return QRect(dleft, dTop, 0, 0);
-    const int d = RoundHalfEven(double(dheight) * double(lw) / double(lh));
+    const int d = RoundEvenInt(double(dheight) * double(lw) / double(lh));
     int w = dwidth;
     int h = dheight;
     if (dwidth < d)
-        h = RoundHalfEven(double(dwidth) * double(dheight) / double(d));
+        h = RoundEvenInt(double(dwidth) * double(dheight) / double(d));
     else
         w = d;
     return QRect(dleft, dTop, w, h);
@@ -290,7 +290,7 @@ void TDrawSpace2D::DP2LP(QPoint* points, int count) {
     const QTransform inv = LogicalToDevice().inverted(&invertible);
     for (int i = 0; i < count && invertible; ++i) {
         const QPointF p = inv.map(QPointF(points[i]));
-        points[i] = QPoint(RoundHalfEven(p.x()), RoundHalfEven(p.y()));
+        points[i] = QPoint(RoundEvenInt(p.x()), RoundEvenInt(p.y()));
     }
     SetDPMode();
 }
@@ -300,7 +300,7 @@ void TDrawSpace2D::LP2DP(QPoint* points, int count) {
     const QTransform t = LogicalToDevice();
     for (int i = 0; i < count; ++i) {
         const QPointF p = t.map(QPointF(points[i]));
-        points[i] = QPoint(RoundHalfEven(p.x()), RoundHalfEven(p.y()));
+        points[i] = QPoint(RoundEvenInt(p.x()), RoundEvenInt(p.y()));
     }
     SetDPMode();
 }
@@ -489,7 +489,7 @@ void TDrawSpace2D::RemoveDeletedBackground() {
 namespace {
 std::int32_t ClampedRound(double v) {
     constexpr double lim = 2147483647.0;
-    return RoundHalfEven(std::clamp(v, -lim, lim));
+    return RoundEvenInt(std::clamp(v, -lim, lim));
 }
 } // namespace
 
@@ -576,7 +576,7 @@ int GetLogicalHeight(TDrawSpace2D& space, int height, const QString& fontName) {
     if (t.m22() != 0) {
         const double y0 = (space.dTop - t.dy()) / t.m22();
         const double y1 = (space.dTop + height - t.dy()) / t.m22();
-        result = std::abs(RoundHalfEven(y1) - RoundHalfEven(y0));
+        result = std::abs(RoundEvenInt(y1) - RoundEvenInt(y0));
     }
     if (wasLP)
         space.SetLPMode();
@@ -591,6 +591,6 @@ QPoint RotatePoint(QPoint point, QPoint centre, bool round, double angle) {
     const double dy = point.y() - centre.y();
     const double rx = dx * std::cos(theta) - dy * std::sin(theta);
     const double ry = dx * std::sin(theta) + dy * std::cos(theta);
-    auto r = [round](double v) { return round ? RoundHalfEven(v) : static_cast<int>(std::trunc(v)); };
+    auto r = [round](double v) { return round ? RoundEvenInt(v) : static_cast<int>(std::trunc(v)); };
     return QPoint(centre.x() + r(rx), centre.y() + r(ry));
 }

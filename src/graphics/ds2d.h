@@ -31,7 +31,7 @@ QColor GraphColorToQColor(TGraphColor color);
 TGraphColor QColorToGraphColor(const QColor& color);
 
 // Round half to even, as the floating-point unit does by default; every rounding of the rose uses it.
-int RoundHalfEven(double value);
+int RoundEvenInt(double value);
 
 // A rectangle of four 32-bit logical coordinates (right and bottom are coordinates, not sizes).
 struct TDsRect {
