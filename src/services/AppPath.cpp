@@ -1,6 +1,7 @@
 #include "services/AppPath.h"
 
 #include "services/Errlog.h"
+#include "services/dataHive.h"
 #include "services/filehelper.h"
 
 #include <pwd.h>
@@ -270,6 +271,7 @@ TScopedAppFolders::TScopedAppFolders(const std::string& root)
     ::unsetenv("KAVREL_TUTORIAL_DIR");
     ResetAppName();
     ResetSystemFlags();
+    ResetHiveFactory();
 }
 
 TScopedAppFolders::~TScopedAppFolders() {
@@ -281,4 +283,5 @@ TScopedAppFolders::~TScopedAppFolders() {
     }
     ResetAppName();
     ResetSystemFlags();
+    ResetHiveFactory();
 }
