@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +26,12 @@ enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
 
 // A number or date field that does not convert.
-class EConvertError : public std::runtime_error {
+class EConvertError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
-class EStabilityClass : public std::runtime_error {
+class EStabilityClass : public Exception {
 public:
     explicit EStabilityClass(int AStabClass);
     int StabClass;
@@ -52,10 +51,10 @@ public:
     void Create(const std::string& AFileName) override;
     // Clears ErrorList; every derived Execute calls it first.
     void Execute() override;
-    const char* ClassName() const override { return "TKavrelReader"; }
 
     // Appends one error record for the current line to ErrorList.
     void ProcessException(const std::exception& AExcept);
+    // Asks fCheckDateFunc (true when unassigned); its errors come back wrapped with "<class>.AllowDateTime".
     bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
 
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).

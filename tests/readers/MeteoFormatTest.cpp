@@ -209,7 +209,7 @@ TEST(MeteoFormat, ReaderOrderPicksTheFirstReaderThatAccepts) {
         auto opened = OpenMetReader(c.path);
         ASSERT_NE(opened.Reader, nullptr);
         EXPECT_STREQ(opened.Entry->ClassName, c.reader);
-        EXPECT_STREQ(opened.Reader->ClassName(), c.reader);
+        EXPECT_EQ(ClassNameOf(*opened.Reader), c.reader);
         EXPECT_EQ(opened.Entry->FormatOf(*opened.Reader).Code, c.code);
         EXPECT_STREQ(opened.Entry->FormatOf(*opened.Reader).Label, c.label);
     }
