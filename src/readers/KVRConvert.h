@@ -11,6 +11,7 @@
 //   reader->Years, reader->ErrorList
 #pragma once
 
+#include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
 #include "readers/FormatReader.h"
 
 #include <cstdint>
@@ -24,12 +25,6 @@ enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed
 
 // True when the hour is wanted (the processing run's date, time and year filter).
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
-
-// A number or date field that does not convert.
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 class EStabilityClass : public Exception {
 public:
