@@ -320,18 +320,10 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         TextOutLP(canvas, 80, 4050, QStringLiteral("WEST"));
         TextOutLP(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
                   QStringLiteral("EAST"));
-        const double g = o.Scaling() == rsCount ? fOwner.IntervalPercent() : 0;
         for (int k = 1; k <= 5; ++k) {
             const QPoint p =
                 RotatePoint(QPoint(e + Rings[static_cast<std::size_t>(k)], f), kCentre, false, 315);
-            QString text;
-            if (o.Scaling() == rsCount) {
-                const double hours = g > 0 ? o.ScalingCount() * fOwner.fIntervalSize / g * k / 5.0
-                                           : k * o.ScalingCount() / 5.0;
-                text = QString::number(RoundEvenInt(hours));
-            } else {
-                text = RingLabelNumber(k * fOwner.fIntervalSize) + "%";
-            }
+            const QString text = fOwner.RingLabel(k);
             TextOutLP(canvas, p.x() + 50, p.y() + 50, text);
         }
     }
@@ -479,6 +471,17 @@ std::string TWindRoseDrawing::CalmCaption() const {
     return (FixedNumber(calms, 2) + "%").toStdString();
 }
 
+QString TWindRoseDrawing::RingLabel(int k) const {
+    const TWindRoseOptions& o = OptionsSource();
+    if (o.Scaling() == rsCount) {
+        const double g = IntervalPercent();
+        const double hours =
+            g > 0 ? o.ScalingCount() * fIntervalSize / g * k / 5.0 : k * o.ScalingCount() / 5.0;
+        return QString::number(RoundEvenInt(hours));
+    }
+    return RingLabelNumber(k * fIntervalSize) + "%";
+}
+
 int TWindRoseDrawing::GetWindClassesCount() const {
     int count = 0;
     switch (fDisplayType) {
@@ -529,7 +532,9 @@ std::pair<double, double> TWindRoseDrawing::ResultantVector() const {
         Y += w * std::sin(theta);
     }
     const double magnitude = std::sqrt(X * X + Y * Y);
-    if (magnitude == 0)
+    // Opposite winds cancel exactly in whole records; what the cosines leave over is rounding noise and
+    // must not draw a vector in some random direction.
+    if (magnitude < 1e-9)
         return {0.0, 0.0};
     double direction = std::atan2(Y, X) * 180.0 / M_PI;
     if (direction < 0)

@@ -101,6 +101,8 @@ public:
     std::pair<double, double> ResultantVector() const;
     // Ring interval, percent, as the scaling options ask for it.
     double IntervalPercent() const;
+    // Text of ring k (1..5): hours in Count scaling, else the percentage.
+    QString RingLabel(int k) const;
     int GetWindClassesCount() const;
     int GetValue(int AI, int AJ) const;
 
