@@ -2,15 +2,17 @@
 // First and last date-hour of a span of records; empty while the start lies after the end.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "services/Errlog.h"
 
 // Days since 1899-12-30 with the time as the fraction, the usual spreadsheet date-time.
 using TDateTime = double;
 
-class EConvertError : public std::runtime_error {
+// An impossible date or number met in a conversion.
+class EConvertError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Calendar date plus hour; an hour of 24 or more becomes 23:59:59 of that day.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "services/Errlog.h"
+
 const std::array<TSpeedRange, MaxWindClasses> AKTSpeedClasses = {{{0.5, 1.4},
                                                                   {1.4, 1.85},
                                                                   {1.85, 2.35},
@@ -364,7 +366,7 @@ void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, dou
     FAKTLoaded = true;
 }
 
-void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM) {
+void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM) try {
     SEntry(aWindDir, aWindSpeedMPS, aRand);
     if (aRainRateMM >= 9000.0) // no rain value in this record
         return;
@@ -380,6 +382,7 @@ void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, doub
         ++fDryRainByDir[s];
     }
 }
+KAVREL_WRAP("WRData.GenericSCVEntry")
 
 void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
                       const std::string& APrecipitation) {

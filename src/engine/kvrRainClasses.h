@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "services/Errlog.h"
+
 constexpr int MaxRainRateClasses = 8; // slots of the accumulator's rain arrays
+
+// A class count the accumulator cannot keep, or a class that does not exist.
+class ERainRateClass : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TRainRateClasses {
 public:

@@ -6,6 +6,17 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "services/Errlog.h"
+#include "services/IniFile.h"
+// The settings hive is built by the services layer; until it is there, loading falls back to the
+// INI file and the defaults, and saving reports that nothing can be stored.
+#if __has_include("services/dataHive.h")
+#include "services/dataHive.h"
+#define KAVREL_ENGINE_HIVE 1
+#else
+#define KAVREL_ENGINE_HIVE 0
+#endif
+
 const std::array<const char*, 128> CompassPointNames = {
     "N",           "N 1/4 E",     "N 1/2 E",     "N 3/4 E",     "N by E",      "NNE 3/4 N",   "NNE 1/2 N",
     "NNE 1/4 N",   "NNE",         "NNE 1/4 E",   "NNE 1/2 E",   "NNE 3/4 E",   "NE by N",     "NE by 3/4 N",
@@ -45,7 +56,7 @@ void TWindDirections::SetCount(int Value) {
     }
 }
 
-void TWindDirections::SetDefault() {
+void TWindDirections::SetDefault() try {
     const int n = Count();
     if (n < 1)
         return;
@@ -57,6 +68,7 @@ void TWindDirections::SetDefault() {
         a = sector.EndAngle;
     }
 }
+KAVREL_WRAP("TWindDirections.SetDefault")
 
 TWindSector* TWindDirections::GetWindSector(int i) {
     if (i < 0 || i >= Count())
@@ -102,7 +114,7 @@ std::string TWindDirections::GetWindSectorName(int i) const {
     return CompassName(s->StartAngle, s->EndAngle);
 }
 
-double TWindDirections::GetPetalsSize(double aScale) const {
+double TWindDirections::GetPetalsSize(double aScale) const try {
     double narrowest = 360.0;
     for (const auto& s : FList) {
         const double width =
@@ -111,6 +123,7 @@ double TWindDirections::GetPetalsSize(double aScale) const {
     }
     return narrowest / 2.0 * (1.0 - aScale);
 }
+KAVREL_WRAP("TWindDirections.GetPetalsSize")
 
 // ---------------------------------------------------------------------------------------------
 // Speed classes
@@ -167,6 +180,11 @@ TWindClasses DispersionWindClasses() {
 // ---------------------------------------------------------------------------------------------
 // TGroupWindClasses
 
+TGroupWindClasses::TGroupWindClasses(const std::string& AFileName, const std::string& AHiveName) {
+    FList.push_back(MakeWindClasses(DefaultGroupName, DefaultWindClassValues));
+    LoadFromFile(AFileName, AHiveName);
+}
+
 TWindClasses* TGroupWindClasses::GetGroup(int Index) {
     if (Index < 0 || Index >= Count())
         throw std::out_of_range("Class group index out of range (" + std::to_string(Index) + ")");
@@ -212,4 +230,219 @@ void ResetCurrentWindClasses() {
 void SetCurrentWindClasses(std::span<const double> values, std::span<const TColor> colours,
                            std::span<const int> patterns) {
     CurrentWindClasses = MakeWindClasses("DefaultWindClasses", values, colours, patterns);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage: the per-user hive, and the program-folder INI file as a read-only fallback.
+
+namespace {
+
+[[maybe_unused]] Exception NoSettingsStore() {
+    return Exception("The settings store is not available: nothing was saved");
+}
+
+std::string Indexed(const char* name, int i) {
+    return name + std::to_string(i);
+}
+
+// Reads "Count" classes named "Value%d", "Color%d", "Brush%d" from either store; missing entries are 0.
+template <class ReadInt, class ReadFloat>
+void ReadClassValues(TWindClasses& wc, int count, ReadInt readInt, ReadFloat readFloat) {
+    wc.Count = std::clamp(count, 0, MaxWindClasses);
+    for (int i = 0; i < wc.Count; ++i) {
+        wc.Values[i] = readFloat(Indexed("Value", i));
+        wc.Colors[i] = static_cast<TColor>(readInt(Indexed("Color", i)));
+        wc.Brushes[i] = readInt(Indexed("Brush", i));
+    }
+}
+
+#if KAVREL_ENGINE_HIVE
+void ReadClassesFromHive(TDataHive& hive, TWindClasses& wc, int count) {
+    ReadClassValues(
+        wc, count, [&](const std::string& n) { return hive.ReadInteger(n, 0); },
+        [&](const std::string& n) { return hive.ReadFloat(n, 0.0); });
+}
+#endif
+
+void ReadClassesFromIni(const TIniFile& ini, const std::string& section, TWindClasses& wc, int count) {
+    ReadClassValues(
+        wc, count, [&](const std::string& n) { return ini.ReadInteger(section, n, 0); },
+        [&](const std::string& n) { return ini.ReadFloat(section, n, 0.0); });
+}
+
+#if KAVREL_ENGINE_HIVE
+void WriteClassesToHive(TDataHive& hive, const TWindClasses& wc) {
+    hive.WriteInteger("Count", wc.Count);
+    for (int i = 0; i < std::clamp(wc.Count, 0, MaxWindClasses); ++i) {
+        hive.WriteFloat(Indexed("Value", i), wc.Values[i], wffGeneral, 15, 7);
+        hive.WriteInteger(Indexed("Color", i), static_cast<int>(wc.Colors[i]));
+        hive.WriteInteger(Indexed("Brush", i), wc.Brushes[i]);
+    }
+}
+#endif
+
+void FillDefaultLooks(TWindClasses& wc) {
+    for (int i = std::max(wc.Count, 0); i < MaxWindClasses; ++i) {
+        wc.Colors[i] = DefaultWindClassColors[i];
+        wc.Brushes[i] = DefaultWindClassBrush;
+    }
+}
+
+#if KAVREL_ENGINE_HIVE
+THiveHandle HiveByName(const std::string& AHiveName) {
+    return HiveFactory().GetHiveInstanceByName(AHiveName);
+}
+
+#endif
+} // namespace
+
+void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::string& AHiveName) {
+    auto addIfUsable = [this](TWindClasses& wc) {
+        if (!wc.ID.empty() && wc.Count > 0) {
+            FillDefaultLooks(wc);
+            AddGroup(wc.ID, std::span(wc.Values.data(), wc.Count), std::span(wc.Colors.data(), wc.Count),
+                     std::span(wc.Brushes.data(), wc.Count));
+        }
+    };
+
+#if KAVREL_ENGINE_HIVE
+    if (!AHiveName.empty()) {
+        THiveHandle hive = HiveByName(AHiveName);
+        const std::string root = hive->MakeKeyPath({"WindClasses"});
+        if (hive->OpenKey(root)) {
+            // The hive holds the user's groups: the INI file is not read, even when no group is stored.
+            const int n = hive->ReadInteger("Count", 0);
+            for (int g = 0; g < n; ++g) {
+                if (!hive->OpenKey(hive->MakeKeyPath({"WindClasses", Indexed("GroupWindClasses", g)})))
+                    continue;
+                TWindClasses wc;
+                wc.ID = hive->ReadString("Name", "");
+                ReadClassesFromHive(*hive, wc, hive->ReadInteger("Count", 0));
+                addIfUsable(wc);
+            }
+            return;
+        }
+    }
+#endif
+
+    if (AFileName.empty())
+        return;
+    const TIniFile ini(AFileName);
+    const int n = ini.ReadInteger("WindClasses", "Count", 0);
+    for (int g = 0; g < n; ++g) {
+        const std::string section = Indexed("GroupWindClasses", g);
+        TWindClasses wc;
+        wc.ID = ini.ReadString(section, "Name", "");
+        ReadClassesFromIni(ini, section, wc, ini.ReadInteger(section, "Count", 0));
+        addIfUsable(wc);
+    }
+}
+
+void TGroupWindClasses::SaveToFileFile(const std::string& AHiveName) const {
+#if !KAVREL_ENGINE_HIVE
+    throw NoSettingsStore();
+#else
+    THiveHandle hive = HiveByName(AHiveName);
+    const std::string root = hive->MakeKeyPath({"WindClasses"});
+    hive->DeleteKey(root);
+    hive->CreateKey(root);
+    hive->OpenKey(root);
+    hive->WriteInteger("Count", Count() - 1); // group 0 is built in
+    for (int g = 1; g < Count(); ++g) {
+        const std::string path = hive->MakeKeyPath({"WindClasses", Indexed("GroupWindClasses", g - 1)});
+        hive->CreateKey(path);
+        hive->OpenKey(path);
+        const TWindClasses& wc = FList[static_cast<size_t>(g)];
+        hive->WriteString("Name", wc.ID);
+        WriteClassesToHive(*hive, wc);
+    }
+    hive->UpdateChanges();
+#endif
+}
+
+bool LoadDefaultWindClasses(const std::string& iniFile, const std::string& hiveName) {
+    bool supplied = false;
+    TWindClasses wc = CurrentWindClasses;
+    wc.ID = "DefaultWindClasses";
+
+    if (!iniFile.empty()) {
+        const TIniFile ini(iniFile);
+        const int n = ini.ReadInteger("DefaultWindClasses", "Count", 0);
+        if (n > 0) {
+            ReadClassesFromIni(ini, "DefaultWindClasses", wc, n);
+            supplied = true;
+        }
+    }
+#if KAVREL_ENGINE_HIVE
+    if (!hiveName.empty()) {
+        THiveHandle hive = HiveByName(hiveName);
+        if (hive->OpenKey(hive->MakeKeyPath({"DefaultWindClasses"}))) {
+            const int n = hive->ReadInteger("Count", 0);
+            if (n > 0) {
+                ReadClassesFromHive(*hive, wc, n);
+                supplied = true;
+            }
+        }
+        if (hive->OpenKey(hive->MakeKeyPath({"WindSpeeds"})))
+            WindSpeedCalm = hive->ReadFloat("WindSpeedCalm", DefaultWindSpeedCalm);
+    }
+#endif
+    FillDefaultLooks(wc);
+    CurrentWindClasses = wc;
+    return supplied;
+}
+
+void SaveDefaultWindClasses(const std::string& hiveName) {
+#if !KAVREL_ENGINE_HIVE
+    throw NoSettingsStore();
+#else
+    THiveHandle hive = HiveByName(hiveName);
+    const std::string classes = hive->MakeKeyPath({"DefaultWindClasses"});
+    hive->CreateKey(classes);
+    hive->OpenKey(classes);
+    WriteClassesToHive(*hive, CurrentWindClasses);
+    const std::string speeds = hive->MakeKeyPath({"WindSpeeds"});
+    hive->CreateKey(speeds);
+    hive->OpenKey(speeds);
+    hive->WriteFloat("WindSpeedCalm", WindSpeedCalm, wffGeneral, 15, 7);
+    hive->UpdateChanges();
+#endif
+}
+
+void TWindDirections::LoadFromHive() {
+#if KAVREL_ENGINE_HIVE
+    THiveHandle hive = GetUserHive();
+    if (!hive->OpenKey(hive->MakeKeyPath({"WindSectors"})))
+        return;
+    // Counting needs 1..36 sectors and the main window offers 4..36: a count outside that (or a
+    // key without one) must not leave an empty or oversized set.
+    const int stored = hive->ReadInteger("Count", Count());
+    const int n = std::clamp(stored, MinStoredWindSectors, MaxWindSectors);
+    SetCount(n);
+    if (n != stored)
+        return; // the stored angles belong to another layout: keep the default one
+    for (int i = 0; i < n; ++i) {
+        TWindSector& s = FList[static_cast<size_t>(i)];
+        s.StartAngle = hive->ReadFloat(Indexed("AngleStart", i), s.StartAngle);
+        s.EndAngle = hive->ReadFloat(Indexed("AngleEnd", i), s.EndAngle);
+    }
+#endif
+}
+
+void TWindDirections::SaveToHive() const {
+#if !KAVREL_ENGINE_HIVE
+    throw NoSettingsStore();
+#else
+    THiveHandle hive = GetUserHive();
+    const std::string path = hive->MakeKeyPath({"WindSectors"});
+    hive->CreateKey(path);
+    hive->OpenKey(path);
+    hive->WriteInteger("Count", Count());
+    for (int i = 0; i < Count(); ++i) {
+        hive->WriteFloat(Indexed("AngleStart", i), FList[static_cast<size_t>(i)].StartAngle, wffGeneral, 15,
+                         7);
+        hive->WriteFloat(Indexed("AngleEnd", i), FList[static_cast<size_t>(i)].EndAngle, wffGeneral, 15, 7);
+    }
+    hive->UpdateChanges();
+#endif
 }

@@ -64,15 +64,6 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
             BadValue("--display", value, "speed, stability or rain");
         return true;
     }
-    if (Matches(args, i, "--units", true, value)) {
-        if (value == "knots")
-            aOptions.Knots = true;
-        else if (value == "ms" || value == "m/s")
-            aOptions.Knots = false;
-        else
-            BadValue("--units", value, "knots or ms");
-        return true;
-    }
     if (Matches(args, i, "--orientation", true, value)) {
         if (value == "from")
             aOptions.FlowVector = false;
@@ -114,9 +105,14 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
 }
 
 std::string ReportOptionsUsage() {
-    return "  --display speed|stability|rain   --units knots|ms   --orientation from|to   --percent\n"
-           "  --degrees | --compass                      direction labels of the tables\n"
-           "  --report FILE.txt  --csv-count FILE.csv  --csv-dist FILE.csv  [--run-id TEXT]\n";
+    return "  --display speed|stability|rain  the table's columns (default speed)\n"
+           "  --orientation from|to  wind direction (blowing from) or flow vector (blowing to)\n"
+           "  --percent              the distribution table in percent instead of fractions\n"
+           "  --degrees | --compass  direction labels in degrees (default) or compass points\n"
+           "  --report FILE.txt      the frequency report (counts, then normalized values)\n"
+           "  --csv-count FILE.csv   the count table as CSV\n"
+           "  --csv-dist FILE.csv    the distribution table as CSV\n"
+           "  --run-id TEXT          the Run ID written at the head of the report\n";
 }
 
 TFrequencyView ReportView(const TReportOptions& aOptions) {

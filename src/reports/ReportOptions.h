@@ -1,11 +1,9 @@
 #pragma once
-// The command-line tool's table and report options and its JSON "table" object. The tool's main parses
-// its own options and hands every other argument here:
+// The command-line tool's table and report options and its JSON "table" object. The tool's option parser
+// offers every argument here first:
 //
-//   TReportOptions options;
-//   for (size_t i = 1; i < args.size(); ++i)
-//       if (ParseReportOption(args, i, options)) continue;   // throws std::invalid_argument (exit code 2)
-//   ... processing run ...
+//   if (ParseReportOption(args, i, options.Report)) continue;   // throws std::invalid_argument (exit 2)
+//   ... processing run; options.Report.Knots from the unit choice ...
 //   PrepareDataForDisplay(*GlobalWindData, options);
 //   TFrequencyTable table(*GlobalWindData, *GlobalWindDirections, ReportView(options));
 //   WriteReportFiles(table, options, {GlobalWindData->GetStationId(), options.RunID});
@@ -21,7 +19,7 @@ class WRData;
 
 struct TReportOptions {
     int DisplayType = dtWindSpeed; // --display speed|stability|rain
-    bool Knots = false;            // --units knots|ms
+    bool Knots = false;            // set by the tool from its --units choice
     bool FlowVector = false;       // --orientation from|to
     bool Percents = false;         // --percent
     bool Degrees = true;           // --degrees | --compass

@@ -61,7 +61,7 @@ TAppName& AppName();
 // Drops it so that the next AppName() resolves the program folder anew.
 void ResetAppName();
 
-// For tests: points every folder of the program (program, per-user, shared, documents) into `root`
+// For tests: points every folder of the program (program, per-user, shared, documents, config) into `root`
 // through the environment, resets the paths, the error-log switches and the settings factory, and
 // restores the environment and resets them again when it goes.
 class TScopedAppFolders {
@@ -75,6 +75,7 @@ public:
     std::string DataHome() const { return fRoot + "data/"; }
     std::string CommonData() const { return fRoot + "common/"; }
     std::string Documents() const { return fRoot + "Documents/"; }
+    std::string Config() const { return fRoot + "config/"; }
 
 private:
     struct Saved {
@@ -83,5 +84,5 @@ private:
         std::string value;
     };
     std::string fRoot;
-    Saved fSaved[6];
+    Saved fSaved[7];
 };

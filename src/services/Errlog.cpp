@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 std::string ClassNameOf(const std::type_info& type) {
@@ -38,6 +39,15 @@ void Assert(bool condition, std::string_view message) {
 
 namespace {
 
+// Opens a log file for appending, making its folder when missing; null when that fails.
+std::FILE* OpenForAppend(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ec))
+        std::filesystem::create_directories(folder, ec);
+    return std::fopen(name.c_str(), "ab");
+}
+
 std::string MessageOf(const std::exception& e) {
     if (auto* ex = dynamic_cast<const Exception*>(&e))
         return ex->Message();
@@ -47,7 +57,7 @@ std::string MessageOf(const std::exception& e) {
 // Appends raw lines (CR LF ended) to the log file; a log that cannot be written stays unwritten.
 void AppendLogLines(std::initializer_list<std::string_view> lines) {
     const std::string name = SystemFlags().LogFileName();
-    std::FILE* f = std::fopen(name.c_str(), "ab");
+    std::FILE* f = OpenForAppend(name);
     if (!f)
         return;
     for (std::string_view line : lines) {
@@ -139,11 +149,17 @@ const char* const kSection = "Settings";
 
 TSystemFlags::TSystemFlags() {
     // The default log folder is the per-user data folder: the program folder is rarely writable here.
+    // Nothing is created here: merely reading the switches must not make folders (the log makes its
+    // folder when it first writes).
+    TAppName& app = AppName();
+    const bool create = app.fCreateDirOnDemand;
+    app.fCreateDirOnDemand = false;
     try {
-        flogPath = AppName().GetApplicationDataPath();
+        flogPath = app.GetApplicationDataPath();
     } catch (...) {
         flogPath.clear();
     }
+    app.fCreateDirOnDemand = create;
 }
 
 std::string TSystemFlags::SettingsFileName() {
@@ -249,7 +265,7 @@ std::string LogTimeStamp() {
 
 void writeSpecLog(const std::string& fileName, std::string_view text) {
     try {
-        std::FILE* f = std::fopen(fileName.c_str(), "ab");
+        std::FILE* f = OpenForAppend(fileName);
         if (!f)
             return;
         const std::string line = LogTimeStamp() + " - " + std::string(text) + "\r\n";

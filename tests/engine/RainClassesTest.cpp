@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/kvrRainClasses.h"
@@ -66,13 +67,32 @@ TEST(RainRateClasses, Captions) {
     EXPECT_EQ(r.ClassCaption(7, true), "50 - 1e+10");
 }
 
+namespace {
+// The error that leaves `f`: wrapped with `context`, raised as an ERainRateClass inside.
+void ExpectWrapped(const std::function<void()>& f, const std::string& context) {
+    try {
+        f();
+        ADD_FAILURE() << "no error for " << context;
+    } catch (const EStackTrace& e) {
+        EXPECT_TRUE(EStackTrace::IsException<ERainRateClass>(e)) << e.what();
+        const std::string msg = e.what();
+        EXPECT_EQ(msg.rfind("ERainRateClass: ", 0), 0u) << msg;
+        EXPECT_NE(msg.find("\r\n" + context), std::string::npos) << msg;
+    }
+}
+} // namespace
+
 TEST(RainRateClasses, NoMoreThanEightClasses) {
     TRainRateClasses r;
-    EXPECT_THROW(r.SetCount(9), std::invalid_argument);
-    EXPECT_THROW(r.SetCount(-1), std::invalid_argument);
+    ExpectWrapped([&] { r.SetCount(9); }, "TRainRateClasses.SetCount");
+    ExpectWrapped([&] { r.SetCount(-1); }, "TRainRateClasses.SetCount");
     EXPECT_EQ(r.Count(), 8);
-    EXPECT_THROW(r.AddClass(100), std::length_error);
+    ExpectWrapped([&] { r.AddClass(100); }, "TRainRateClasses.AddClass");
     EXPECT_EQ(r.Count(), 8);
+    r.SetUseDefaultMax(false);
+    ExpectWrapped([&] { r.GetClassEnd(8); }, "TRainRateClasses.GetClassEnd");
+    ExpectWrapped([&] { r.GetClassStart(9); }, "TRainRateClasses.GetClassEnd");
+    ExpectWrapped([&] { r.ClassCaption(9, true); }, "TRainRateClasses.ClassCaption");
 
     TRainRateClasses file(0); // a statistics file's classes: exact, none open
     EXPECT_EQ(file.AddClass(1), 0);

@@ -10,16 +10,15 @@ namespace fs = std::filesystem;
 
 TEST(ReportOptions, ParsesEveryOptionInBothForms) {
     const std::vector<std::string> args = {
-        "kavrel",    "--display", "rain",  "--units=knots",     "--orientation", "to",    "--percent",
+        "kavrel",    "--display", "rain",  "--sectors=8",       "--orientation", "to",    "--percent",
         "--compass", "--report",  "r.txt", "--csv-count=c.csv", "--csv-dist",    "d.csv", "met.sam"};
     TReportOptions options;
     std::vector<std::string> rest;
     for (size_t i = 1; i < args.size(); ++i)
         if (!ParseReportOption(args, i, options))
             rest.push_back(args[i]);
-    EXPECT_EQ(rest, std::vector<std::string>{"met.sam"});
+    EXPECT_EQ(rest, (std::vector<std::string>{"--sectors=8", "met.sam"}));
     EXPECT_EQ(options.DisplayType, dtRainRate);
-    EXPECT_TRUE(options.Knots);
     EXPECT_TRUE(options.FlowVector);
     EXPECT_TRUE(options.Percents);
     EXPECT_FALSE(options.Degrees);
@@ -28,12 +27,15 @@ TEST(ReportOptions, ParsesEveryOptionInBothForms) {
     EXPECT_EQ(options.CsvDistFile, "d.csv");
     const auto view = ReportView(options);
     EXPECT_EQ(view.DecimalSeparator, ".");
-    EXPECT_TRUE(view.FlowVector && view.Percents && view.Knots && !view.Degrees);
+    EXPECT_TRUE(view.FlowVector && view.Percents && !view.Degrees);
 }
 
 TEST(ReportOptions, BadValuesNameTheOption) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--display", "wind"}, {"--units", "mph"}, {"--orientation", "north"}, {"--report"}, {"--csv-dist="},
+        {"--display", "wind"},
+        {"--orientation", "north"},
+        {"--report"},
+        {"--csv-dist="},
     };
     for (const auto& args : cases) {
         TReportOptions options;

@@ -262,9 +262,18 @@ TEST_F(ErrlogTest, CheckAssertion) {
     EXPECT_NE(TempDir::Read(LogFile()).find(" - PASSED: loud\r\n"), std::string::npos);
 }
 
-TEST_F(ErrlogTest, AnUnwritableLogIsSilent) {
+TEST_F(ErrlogTest, ReadingTheSwitchesMakesNoFolderButTheLogMakesItsOwn) {
+    const std::string folder = SystemFlags().flogPath;
+    EXPECT_FALSE(std::filesystem::exists(folder));
     SystemFlags().flogEnabled = true;
-    SystemFlags().flogPath = dir.Path() + "missing/folder/";
+    WriteToLog("first line");
+    EXPECT_NE(TempDir::Read(LogFile()).find(" - first line\r\n"), std::string::npos);
+}
+
+TEST_F(ErrlogTest, AnUnwritableLogIsSilent) {
+    TempDir::Write(dir.Path() + "plainfile", "x");
+    SystemFlags().flogEnabled = true;
+    SystemFlags().flogPath = dir.Path() + "plainfile/folder/";
     EXPECT_NO_THROW(WriteToLog("x"));
     EXPECT_THROW(ThreeLevels([] { throw Exception("y"); }), EStackTrace);
 }
