@@ -6,7 +6,8 @@
 #include <QImage>
 #include <QString>
 
-#include <stdexcept>
+#include "services/Errlog.h"
+
 #include <string>
 
 class QPainter;
@@ -21,9 +22,9 @@ constexpr int kDefaultBitmapWidth = 1000;
 constexpr int kMaxBitmapWidth = 20000;
 
 // A picture that cannot be made: bad size, unknown type, unwritable file.
-class EPictureExport : public std::runtime_error {
+class EPictureExport : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Redraws a drawing space onto another canvas in the area W x H of the painter's current coordinates,

@@ -1,12 +1,13 @@
 #include "graphics/ds2d.h"
 
+#include "services/Errlog.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 QColor GraphColorToQColor(TGraphColor color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -80,7 +81,8 @@ QPoint tdrawingobject::GetPoint(int index) const {
     case 3:
         return {b.Left, b.Bottom};
     default:
-        throw std::out_of_range("Index :" + std::to_string(index) + " is out of range");
+        throw EStackTrace::CreateTrace(Exception("Index :" + std::to_string(index) + " is out of range"),
+                                       "TDrawingObject.GetPoint");
     }
 }
 
@@ -150,12 +152,12 @@ void DrawingObjectList::BackwardOne() {
 void DrawingObjectList::SetCurrent(tdrawingobject* obj) {
     CurrentObject = obj;
     if (obj != nullptr && IndexOf(obj) < 0)
-        throw std::invalid_argument("SetCurrent with object that is not in the list");
+        throw Exception("SetCurrent with object that is not in the list");
 }
 
 void DrawingObjectList::AddObject(tdrawingobject* obj) {
     if (obj == nullptr)
-        throw std::invalid_argument("NewCobject is Nil!");
+        throw Exception("NewCobject is Nil!");
     ++ObjectIndex;
     obj->ObjectIndex = ObjectIndex;
     fItems.push_back(obj);
@@ -356,11 +358,15 @@ void TDrawSpace2D::Draw() {
     } catch (const std::exception& e) {
         SetDPMode();
         canvas.restore();
-        const std::string context = stage == nullptr      ? std::string()
-                                    : currentName.empty() ? std::string(stage) + " - currObject is nil"
-                                                          : std::string(stage) + " " + currentName;
-        throw std::runtime_error(std::string(e.what()) + (context.empty() ? "" : "\n" + context) +
-                                 "\nTDrawSpace2D.Draw");
+        if (stage == nullptr)
+            throw EStackTrace::CreateTrace(e, "TDrawSpace2D.Draw");
+        const std::string context = currentName.empty() ? std::string(stage) + " - currObject is nil"
+                                                        : std::string(stage) + " " + currentName;
+        try {
+            throw ExceptionLog::CreateLog(e, context);
+        } catch (const std::exception& logged) {
+            throw EStackTrace::CreateTrace(logged, "TDrawSpace2D.Draw");
+        }
     }
     canvas.restore();
 }
@@ -402,17 +408,19 @@ void TDrawSpace2D::DrawThroughBitmap() {
     target->restore();
 }
 
-void TDrawSpace2D::Paint() {
+void TDrawSpace2D::Paint() try {
     if (FOrderOverlays) {
         DrawingObjectList background;
         for (TBackDropBaseDrawingObject* obj : fBackground)
             background.AddObject(obj);
-        FOrderOverlays(*this, background, fObjectList);
+        WithTrace("TDrawSpace2D.Paint - forderOverlays",
+                  [&] { FOrderOverlays(*this, background, fObjectList); });
     }
     Draw();
     if (FOnPaint)
-        FOnPaint(*this);
+        WithTrace("TDrawSpace2D.Paint - fOnPaint", [&] { FOnPaint(*this); });
 }
+KAVREL_WRAP("TDrawSpace2D.Paint")
 
 void TDrawSpace2D::PaintOwnCanvas(QPainter& canvas) {
     SetCanvas(&canvas);
@@ -564,7 +572,7 @@ void TTransform::CopyTo(TTransform& t) const {
 
 // ---------------------------------------------------------------------------------------------------
 
-int GetLogicalHeight(TDrawSpace2D& space, int height, const QString& fontName) {
+int GetLogicalHeight(TDrawSpace2D& space, int height, const QString& fontName) try {
     // A font asked for by its cell height measures exactly that height, so the device height needs no
     // measuring: only its conversion to logical units, through the space's current mapping.
     Q_UNUSED(fontName);
@@ -584,6 +592,7 @@ int GetLogicalHeight(TDrawSpace2D& space, int height, const QString& fontName) {
         space.SetDPMode();
     return result;
 }
+KAVREL_WRAP("GetLogicalHeight")
 
 QPoint RotatePoint(QPoint point, QPoint centre, bool round, double angle) {
     const double theta = angle * M_PI / 180.0;

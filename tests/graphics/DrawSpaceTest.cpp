@@ -1,5 +1,6 @@
 #include "graphics/ds2d.h"
 #include "graphics/ui/DrawSpace2DControl.h"
+#include "services/Errlog.h"
 
 #include <QImage>
 #include <QPainter>
@@ -190,8 +191,8 @@ TEST(DrawingObjectList, CurrentObjectFollowsInsertionAndRemoval) {
     EXPECT_EQ(list.RemoveCurrent(), &b);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.RemoveCurrent(), nullptr); // nothing current after a removal
-    EXPECT_THROW(list.AddObject(nullptr), std::invalid_argument);
-    EXPECT_THROW(list.SetCurrent(&stranger), std::invalid_argument);
+    EXPECT_THROW(list.AddObject(nullptr), Exception);
+    EXPECT_THROW(list.SetCurrent(&stranger), Exception);
 
     list.AddObject(&b);
     list.SetCurrent(&b);
@@ -208,7 +209,7 @@ TEST(DrawingObject, BoxCornersAndPointInside) {
     o.SetExtent(100, 50, 0, 0);
     EXPECT_TRUE(o.needsBound);
     EXPECT_EQ(o.GetPoint(2), QPoint(100, 50));
-    EXPECT_THROW(o.GetPoint(4), std::out_of_range);
+    EXPECT_THROW(o.GetPoint(4), EStackTrace);
     EXPECT_TRUE(o.PointInside(50, 25));
     EXPECT_FALSE(o.PointInside(150, 25));
     o.Displace(10, 5);
