@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(EmbeddedResources, UnknownNameIsEmpty)
-{
+TEST(EmbeddedResources, UnknownNameIsEmpty) {
     EXPECT_TRUE(kavrel::EmbeddedResource("no-such-resource").empty());
 }

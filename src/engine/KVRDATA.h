@@ -1,0 +1,187 @@
+#pragma once
+// The wind statistics accumulator: every accepted record of every met file is counted here.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DateRangeContainer.h"
+#include "engine/kvrRainClasses.h"
+#include "engine/kvrWindClasses.h"
+
+constexpr double KnotsPerMS = 0.5144444444; // ten decimals, as the rest of the program uses
+constexpr double MissingClassBound = 1000.0;
+constexpr int MaxStabClasses = 7;
+constexpr int AKSDispersionClasses = 6; // slot 6 of FAKSArray is their sum
+
+struct TSpeedRange {
+    double Lower;
+    double Upper;
+};
+// Dispersion-class speed classes, m/s; the first lower bound is WindSpeedCalm at run time.
+extern const std::array<TSpeedRange, MaxWindClasses> AKTSpeedClasses;
+// Dispersion-class speed classes in whole knots.
+extern const std::array<std::array<int, 2>, MaxWindClasses> AKTKnotClasses;
+
+// Sector of a direction for counting, with N uniform sectors (single-precision steps as the
+// tables have always been made). Out-of-range angles are wrapped onto the circle first.
+int SectorIndex(double angle, int Rand, int N);
+int SectorIndex(double angle, int Rand); // N of GlobalWindDirections
+int SpeedClassMS(double v);              // on CurrentWindClasses
+int SpeedClassKnots(int k);
+int AKTClassMS(double v);
+int AKTClassKnots(int k);
+
+// Caption of speed class i (1-based) of CurrentWindClasses.
+std::string WindClassCaption(int i, bool inKnots);
+
+class WRData {
+public:
+    WRData();
+    virtual ~WRData() = default;
+    WRData(const WRData&) = delete;
+    WRData& operator=(const WRData&) = delete;
+
+    void Reset();
+
+    // Entry operations: a few array increments each, nothing allocated.
+    void METEntry(int WindDir, int WindSpeedKnots, int Rand);
+    void SEntry(int WindDir, double WindSpeedMPS, int Rand);
+    void PEntry(int WindDir, double WindSpeedMPS, int StabClass, int Rand, bool aIsFlowVector);
+    void MetOneEntry(double WindDir, double WindSpeedMPS, int Rand, bool IsInc);
+    void AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, double aWindSpeed, double aRainRate,
+                  int aRainFlag, bool aIsKnots);
+    void GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM);
+    void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
+                  const std::string& APrecipitation);
+    void AKSPrepare(int AClass);
+
+    // Read operations.
+    int Retrieve(int WindSpeed, int WindDir) const { return DataArray[WindSpeed][WindDir]; }
+    int RetStab(int StabClass, int WindDir) const { return StabArray[StabClass][WindDir]; }
+    int RetAKTStab(int StabClass, int WindDir) const { return AKTStabArray[StabClass][WindDir]; }
+    int RetAKTStabTotal(int StabClass, int WindDir) const { return AKTStabArrayTotal[StabClass][WindDir]; }
+    int RetAKTCalmStab(int StabClass) const { return AKTCalmStabArray[StabClass]; }
+    int RetAKTRotatedStab(int StabClass) const { return fAKTRotatedStabArray[StabClass]; }
+    int RetrieveRain(int aRainRateClass, int aWindDir) const {
+        return fRainDataArray[aRainRateClass][aWindDir];
+    }
+    int GetTotByDir(int dir) const { return fIsRainRateMode ? fTotalRainByDir[dir] : TotByDir[dir]; }
+    int GetCalmByDir(int Dir) const { return fIsRainRateMode ? fDryRainByDir[Dir] : CalmByDir[Dir]; }
+    int GetMaxAllDir() const;
+    int GetDryHours() const;
+    int GetRainHours() const;
+    int GetCalmWindsDryRain() const { return fIsRainRateMode ? GetDryHours() : CalmWinds; }
+    int GetTotalRecords(bool aIncludeError) const { return Total + (aIncludeError ? fTotalErrorCount : 0); }
+    int GetTotalHours() const { return FHours; }
+    double GetAvgWindSpeed(bool knots) const;
+    double GetMaxWindSpeed(bool Knots) const { return Knots ? WSPDMax : WSPDMax * KnotsPerMS; }
+    double GetAvgRainRate() const;
+    double GetMaxRainRate() const { return fRainRateMax; }
+    double NormalizeValue(double aValue, bool aIsPercent) const;
+    double GetRainCalmPercent() const { return NormalizeValue(TotalRainCalmHours, true); }
+    double RainCalmPercent() const { return GetRainCalmPercent(); }
+    double GetIntervals(double aResultantSize) const;
+    int AKSGetTotal(int AClass) const;
+    int AKTGetTotal() const { return FAKTTotal; }
+    void SetStationId(const std::string& AID) { StationID = AID; }
+    const std::string& GetStationId() const { return StationID; }
+    std::string GetFlag() const;
+    void LoadDefaultRainClasses();
+    int GetRainClassesCount() const { return fRainClasses.Count(); }
+    int RainClassesCount() const { return fRainClasses.Count(); }
+    int RainClassOf(double rate) const { return fRainClasses.GetRainClass(rate); }
+
+    // Properties.
+    bool AKSLoaded() const { return FAKSLoaded; }
+    bool AKTLoaded() const { return FAKTLoaded; }
+    bool GenericCSVLoaded() const { return fGenericCSVLoaded; }
+    void SetGenericCSVLoaded(bool aValue) { fGenericCSVLoaded = aValue; }
+    bool UseStabClass() const { return FUseStabClass; }
+    void SetUseStabClass(bool aValue) { FUseStabClass = aValue; }
+    bool StabClassData() const { return FStabClassData; }
+    bool IsRainRateMode() const { return fIsRainRateMode; }
+    void SetIsRainRateMode(bool aValue) { fIsRainRateMode = aValue; }
+    double RainRateTotal() const { return fRainRateTotal; }
+    const std::vector<std::string>& Precipitations() const { return fPrecipitations; }
+    TDateRangeContainer& DateRange() { return fDateRange; }
+    const TDateRangeContainer& DateRange() const { return fDateRange; }
+    int RotatedHours() const { return fRotatedHours; }
+    int TotalErrorCount() const { return fTotalErrorCount; }
+    void SetTotalErrorCount(int aValue) { fTotalErrorCount = aValue; }
+    TRainRateClasses& RainClasses() { return fRainClasses; }
+    const TRainRateClasses& RainClasses() const { return fRainClasses; }
+    bool OnlyRainHours() const { return fOnlyRainHours; }
+    void SetOnlyRainHours(bool aValue) { fOnlyRainHours = aValue; }
+    int RainDaysCount() const { return fRainDaysCount; }
+    void SetRainDaysCount(int aValue) { fRainDaysCount = aValue; }
+
+    // Fields, in the order the rest of the program knows them.
+    int TypeFlag = 0;
+    bool RainUse = false;
+    bool fIsRainRateMode = false;
+    std::string StationID;
+    int CalmWinds = 0;
+    double WSPDTotal = 0.0; // knots
+    double WSPDMax = 0.0;   // knots
+    int Valid = 0;
+    int Total = 0;
+    int FHours = 0;
+    int fTotalErrorCount = 0;
+    int TotByDir[MaxWindSectors];
+    int CalmByDir[MaxWindSectors];
+    int DataArray[MaxWindClasses][MaxWindSectors];
+    int StabArray[MaxStabClasses][MaxWindSectors];
+    int AKTStabArray[MaxStabClasses][MaxWindSectors];
+    int AKTStabArrayTotal[MaxStabClasses][MaxWindSectors];
+    int AKTCalmStabArray[MaxStabClasses];
+    int fAKTRotatedStabArray[MaxStabClasses];
+    int fRainDataArray[MaxRainRateClasses][MaxWindSectors];
+    int fTotalRainByDir[MaxWindSectors];
+    int fDryRainByDir[MaxWindSectors];
+    double fRainRateMax = 0.0;
+    double fRainRateTotal = 0.0;
+    int FAKTTotal = 0;
+    bool FAKTLoaded = false;
+    int fRotatedHours = 0;
+    TDateRangeContainer fDateRange;
+    bool FAKSLoaded = false;
+    bool fGenericCSVLoaded = false;
+    int FDispersionClass = 0;
+    int FVelocityClass = 0;
+    int FAKSArray[MaxStabClasses][MaxWindClasses][MaxWindSectors];
+    bool FUseStabClass = false;
+    bool FStabClassData = false;
+    TRainRateClasses fRainClasses;
+    std::vector<std::string> fPrecipitations;
+    bool fOnlyRainHours = false;
+    int fRainDaysCount = 0;
+    int TotalRainCalmHours = 0;
+    // Dry hours that precipitation-intensity mode counted as valid as well as calm; the average
+    // intensity counts each hour once.
+    int fRainUseDryHours = 0;
+
+private:
+    static constexpr int SectorTableFirst = -180;
+    static constexpr int SectorTableSize = 720;
+    void CheckSectorCount();
+    int Sector(double angle, int Rand);
+    int Sector(int angle, int Rand);
+    const double* KnotBounds();
+    void CountValid(int c, int s, double knots);
+    void AKSAddHours(int s, int k, int n);
+
+    int fSectorCount = 0; // N the sector table was built for
+    double fSectorWidth = 0.0;
+    std::int8_t fSectorTable[SectorTableSize];
+    int fKnotBoundsCount = -1;
+    double fKnotBoundsValues[MaxWindClasses] = {};
+    double fKnotBounds[MaxWindClasses] = {};
+};
+
+// The one accumulator of the program; created by the main window (or a test) and freed with it.
+extern WRData* GlobalWindData;
+WRData& CreateGlobalWindData(); // frees any previous instance
+void FreeGlobalWindData();

@@ -1,0 +1,127 @@
+// TFormatTextReader: the line reader under every met data reader. It opens one text file (plain or
+// gzip-compressed), counts its lines, lets the concrete reader recognise the file and read its header,
+// then streams the file one line at a time and cuts lines into text fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file could not be opened or read.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A reader's own failure: empty file, wrong format, corrupt header, bad descriptor, range check.
+class EReaderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Buffered byte input through zlib, so that ".gz" files are inflated on the fly while plain files pass
+// through unchanged. The buffer is reused for the whole file: nothing holds the whole file in memory.
+class TGzInput {
+public:
+    explicit TGzInput(const std::string& AFileName);
+    ~TGzInput();
+    TGzInput(const TGzInput&) = delete;
+    TGzInput& operator=(const TGzInput&) = delete;
+
+    void Rewind();
+    // Makes at least one byte available at Cur; false at the end of the data.
+    bool Fill() { return Cur < End || Refill(); }
+
+    const char* Cur = nullptr;
+    const char* End = nullptr;
+
+private:
+    bool Refill();
+    void* fFile = nullptr; // gzFile
+    std::string fName;
+    std::unique_ptr<char[]> fBuffer;
+};
+
+// Step of the progress call-back; Stop is false on entry, set it true to cancel the read.
+using TOnProgressing = std::function<void(int Step, bool& Stop)>;
+// One decoded observation; the arrays belong to the reader and are valid only during the call.
+using TOnProcessing =
+    std::function<void(std::span<const std::int32_t> Integers, std::span<const double> Floats,
+                       std::span<const std::string> Strings)>;
+
+class TFormatTextReader {
+public:
+    TFormatTextReader();
+    virtual ~TFormatTextReader();
+    TFormatTextReader(const TFormatTextReader&) = delete;
+    TFormatTextReader& operator=(const TFormatTextReader&) = delete;
+
+    // Cuts FLine at Separator into StrParams.
+    virtual void SplitLine();
+    // Second phase of creation: opens and validates the file, running the derived CheckFormat and
+    // ReadHeader. Throws when any step fails; the object must then be discarded.
+    virtual void Create(const std::string& AFileName);
+    // Makes the next line current; false (and FLine empty) at the end of the file.
+    virtual bool NewLine();
+    virtual void ReadHeader() {}
+    virtual void Execute() {}
+    virtual bool CheckFormat() { return true; }
+    // The class name used in error context texts.
+    virtual const char* ClassName() const { return "TFormatTextReader"; }
+
+    // True when no line follows the current one.
+    bool EndOfData();
+    // Cuts FLine with a fixed-column descriptor such as "5x,4i2,i3,8x,a5" into StrParams.
+    void ReadFormatted(std::string_view Format);
+    void CountLines();
+
+    const std::string& FileName() const { return FFileName; }
+    const TOnProgressing& Progressing() const { return FProgressing; }
+    void SetProgressing(TOnProgressing AValue) { FProgressing = std::move(AValue); }
+    const TOnProcessing& Processing() const { return FProcessing; }
+    void SetProcessing(TOnProcessing AValue) { FProcessing = std::move(AValue); }
+
+    char Separator = ' ';
+    std::string FLine;
+    int FLineNumber = 0;
+    // Fields of the current line. Cutting reuses the strings of the previous line, so short fields
+    // cost no allocation.
+    std::vector<std::string> StrParams;
+    bool AddEmpty = false;
+    int LineCount = 0;
+
+    // Field i of the current line, empty past the last one.
+    std::string_view Param(std::size_t i) const {
+        return i < StrParams.size() ? std::string_view(StrParams[i]) : std::string_view();
+    }
+
+protected:
+    // Restarts reading at the first line (FLineNumber is left to the caller).
+    void Rewind();
+    // Cutting a line: BeginParams, AddParam per field, EndParams.
+    void BeginParams() { fParamCount = 0; }
+    void AddParam(std::string_view AValue);
+    void EndParams() { StrParams.resize(fParamCount); }
+
+    TOnProgressing FProgressing;
+    TOnProcessing FProcessing;
+    std::string FFileName;
+    std::unique_ptr<TGzInput> FDataFile;
+
+private:
+    std::size_t fParamCount = 0;
+    struct TDescriptor;
+    std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
+};
+
+// Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
+std::string_view TrimBlanks(std::string_view s);
+
+// The substring of s at 1-based column APos with ALength characters, cut short (or empty) where s ends.
+std::string_view CopyColumns(std::string_view s, int APos, int ALength);

@@ -1,0 +1,214 @@
+#include "readers/KVRConvert.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------------------
+// Conversions
+
+bool TryStrToInt(std::string_view s, std::int32_t& AValue) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') {
+        return false;
+    }
+    std::int64_t value = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+        if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) {
+            return false;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<std::int32_t>::max() ||
+        value < std::numeric_limits<std::int32_t>::min()) {
+        return false;
+    }
+    AValue = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool TryStrToFloat(std::string_view s, double& AValue) {
+    s = TrimBlanks(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // from_chars would also take "inf" and "nan", which are no numbers in a met file.
+    if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) {
+        return false;
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(value)) {
+        return false;
+    }
+    AValue = negative ? -value : value;
+    return true;
+}
+
+std::int32_t StrToInt(std::string_view s) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(s, value)) {
+        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+    }
+    return value;
+}
+
+double StrToFloat(std::string_view s) {
+    double value = 0;
+    if (!TryStrToFloat(s, value)) {
+        throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+    }
+    return value;
+}
+
+int ExpandYear(int AValue) {
+    if (AValue >= 100) {
+        return AValue;
+    }
+    if (AValue >= 0 && AValue <= 50) {
+        return 2000 + AValue;
+    }
+    if (AValue >= 51) {
+        return 1900 + AValue;
+    }
+    return AValue; // negative years are left for the date check to refuse
+}
+
+void CheckWindRange(double ADirection, double ASpeed) {
+    if (ASpeed < 0) {
+        throw EReaderError("Wind speed out of range");
+    }
+    if (ASpeed >= 500) {
+        throw EReaderError("Missing wind speed");
+    }
+    if (ADirection < 0) {
+        throw EReaderError("Wind direction out of range");
+    }
+    if (ADirection > 360) {
+        throw EReaderError("Missing wind direction");
+    }
+}
+
+EStabilityClass::EStabilityClass(int AStabClass)
+    : std::runtime_error("'" + std::to_string(AStabClass) + "' - Wrong Stability Class"),
+      StabClass(AStabClass) {}
+
+// ---------------------------------------------------------------------------------------------------------
+// TKavrelReader
+
+TKavrelReader::TKavrelReader() = default;
+
+TKavrelReader::~TKavrelReader() = default;
+
+void TKavrelReader::Create(const std::string& AFileName) {
+    Years.clear();
+    FormatName = "UNKNOWN";
+    fRaiseExceptionAtNoData = true;
+    fValidData = true;
+    TFormatTextReader::Create(AFileName);
+    ErrorList.clear();
+}
+
+void TKavrelReader::Execute() {
+    ErrorList.clear();
+}
+
+bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
+    if (!fCheckDateFunc) {
+        return true;
+    }
+    return fCheckDateFunc(AYear, AMonth, ADay, AHour);
+}
+
+void TKavrelReader::ProcessException(const std::exception& AExcept) {
+    if (ErrorList.empty()) {
+        const std::string rule(59, '=');
+        ErrorList.push_back(rule);
+        ErrorList.push_back("File: " + FFileName + " (TYPE = " + FormatName + ")");
+        ErrorList.push_back(rule);
+    }
+    const std::string_view message = AExcept.what();
+    std::string_view value = message;
+    if (const std::size_t q = message.find('\''); q != std::string_view::npos) {
+        value = message.substr(q + 1);
+        if (const std::size_t q2 = value.find('\''); q2 != std::string_view::npos) {
+            value = value.substr(0, q2);
+        }
+    }
+    const char* wording = nullptr;
+    switch (FErrorType) {
+    case erDate:
+        wording = "' - Incorrect Date Value";
+        break;
+    case erHour:
+        wording = "' - Incorrect Hour Value";
+        break;
+    case erWindSpeed:
+        wording = "' - Incorrect Wind Speed Value";
+        break;
+    case erWindDir:
+        wording = "' - Incorrect Wind Direction Value";
+        break;
+    case erRainSpeed:
+        wording = "' - Incorrect Precipitation Intensity Value";
+        break;
+    case erUnknown:
+        break;
+    }
+    std::string text;
+    if (wording == nullptr) {
+        text = message;
+    } else if (!value.empty()) {
+        text = "'" + std::string(value) + wording;
+    }
+    ErrorList.push_back("  " + text);
+    ErrorList.push_back("  Line " + std::to_string(FLineNumber) + ": " + FLine);
+    ErrorList.emplace_back();
+}
+
+void TKavrelReader::Deliver(std::span<const std::int32_t> AIntegers, std::span<const double> AFloats,
+                            std::span<const std::string> AStrings) {
+    if (FProcessing) {
+        FProcessing(AIntegers, AFloats, AStrings);
+    }
+    if (!AIntegers.empty()) {
+        UpdateYears(AIntegers[0]);
+    }
+}
+
+void TKavrelReader::SetFirstYear(int AYear) {
+    Year = AYear;
+    Years = std::to_string(AYear);
+}
+
+void TKavrelReader::UpdateYears(int AYear) {
+    if (AYear == Year && !Years.empty()) {
+        return;
+    }
+    if (!Years.empty()) {
+        Years += ' ';
+    }
+    Years += std::to_string(AYear);
+    Year = AYear;
+}
+
+void TKavrelReader::CorruptData() const {
+    throw EReaderError(FormatName + " - Corrupt Data : " + FLine);
+}

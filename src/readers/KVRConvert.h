@@ -1,0 +1,121 @@
+// TKavrelReader: the base of every met data reader. Adds the station and year information, the date
+// filter call-back, the per-line decoding loop and the error report to TFormatTextReader.
+//
+// How a processing run drives a reader (see MetReaderTable.h for the order and the format codes):
+//   auto reader = entry.Create(path);          // throws: the file is not in this format
+//   reader->fCheckDateFunc = ...;              // optional
+//   reader->SetRunOptions(options);            // rain mode, HUSWO units, ...
+//   reader->SetProcessing(handler);            // unless only errors are checked
+//   reader->StationID, Year, Latitude, Longitude, LineCount
+//   reader->Execute();                         // never throws for a bad line
+//   reader->Years, reader->ErrorList
+#pragma once
+
+#include "readers/FormatReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed };
+
+// True when the hour is wanted (the processing run's date, time and year filter).
+using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
+
+// A number or date field that does not convert.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EStabilityClass : public std::runtime_error {
+public:
+    explicit EStabilityClass(int AStabClass);
+    int StabClass;
+};
+
+// Options the processing run copies into a reader before Execute; each reader takes what it needs.
+struct TReaderRunOptions {
+    bool RainUse = false;             // deliver precipitation instead of wind speed where the format has it
+    bool UseMetricHuswoUnits = false; // HUSWO speeds are in m/s, not mph
+};
+
+class TKavrelReader : public TFormatTextReader {
+public:
+    TKavrelReader();
+    ~TKavrelReader() override;
+
+    void Create(const std::string& AFileName) override;
+    // Clears ErrorList; every derived Execute calls it first.
+    void Execute() override;
+    const char* ClassName() const override { return "TKavrelReader"; }
+
+    // Appends one error record for the current line to ErrorList.
+    void ProcessException(const std::exception& AExcept);
+    bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
+
+    // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).
+    virtual void SetRunOptions(const TReaderRunOptions& AOptions) {}
+    // 0 for the reader's usual format code, 1 for its alternative (e.g. CD-144 rather than SCRAM); read
+    // after Execute.
+    virtual int FormatVariant() const { return 0; }
+    // The file can carry precipitation (SAMSON-like files enable the precipitation commands).
+    virtual bool CarriesPrecipitation() const { return false; }
+
+    bool fRaiseExceptionAtNoData = true;
+    bool fValidData = true;
+    TCheckDateFunc fCheckDateFunc;
+    TErrorType FErrorType = erUnknown;
+    std::string StationID;
+    double Latitude = 0;
+    double Longitude = 0;
+    std::string Years;
+    int Year = 0;
+    std::string FormatName = "UNKNOWN";
+    std::vector<std::string> ErrorList;
+
+protected:
+    // Decodes the current line and every following one; an exception from ADecode becomes one error
+    // record and the loop goes on.
+    template <class F> void ForEachLine(F&& ADecode) {
+        do {
+            try {
+                ADecode();
+            } catch (const std::exception& e) {
+                ProcessException(e);
+            }
+        } while (NewLine());
+    }
+    // Hands one observation to Processing (when assigned) and updates the year list.
+    void Deliver(std::span<const std::int32_t> AIntegers, std::span<const double> AFloats,
+                 std::span<const std::string> AStrings = {});
+    // Sets Year and Years to the year of the first data line.
+    void SetFirstYear(int AYear);
+    void UpdateYears(int AYear);
+    // "%s - Corrupt Data : %s" with FormatName and the current line.
+    [[noreturn]] void CorruptData() const;
+};
+
+// Two-phase creation: construct, then run the open sequence with the derived class's checks.
+template <class TReader> std::unique_ptr<TReader> CreateReader(const std::string& AFileName) {
+    auto reader = std::make_unique<TReader>();
+    reader->Create(AFileName);
+    return reader;
+}
+
+// Years of two digits: 0..50 are 20xx, 51..99 are 19xx; 100 and more stay.
+int ExpandYear(int AValue);
+// Raises "Wind speed out of range", "Missing wind speed", "Wind direction out of range" or
+// "Missing wind direction", tested in that order.
+void CheckWindRange(double ADirection, double ASpeed);
+
+// Number conversion with "." as decimal separator whatever the locale. An integer accepts leading blanks
+// and a sign, nothing after the digits; a real accepts blanks around it, a sign, a point and an exponent.
+std::int32_t StrToInt(std::string_view s);
+double StrToFloat(std::string_view s);
+bool TryStrToInt(std::string_view s, std::int32_t& AValue);
+bool TryStrToFloat(std::string_view s, double& AValue);

@@ -1,0 +1,82 @@
+// The one table of met readers. Its order is the order in which a processing run tries the readers on a
+// file (the first reader whose creation succeeds reads it); each entry also gives the format code and
+// label the run records, the layout of the records the reader delivers, and the file-dialog filters.
+//
+// Adding a reader: write its class (derived from TKavrelReader) in its own file, then add one entry to
+// the table in MetReaderTable.cpp at its place in the order.
+#pragma once
+
+#include "readers/KVRConvert.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// Which record layout a reader delivers through Processing (Integers after year, month, day, hour /
+// Floats / Strings). The processing run has one record handler per layout.
+enum TRecordLayout {
+    rlMET144,        // direction (tens of degrees), speed (knots) / none / station id and extra fields
+    rlSamson,        // direction (degrees), rain flag 0/1 / speed m/s or precipitation
+    rlPreProcess,    // flow vector, stability class 1..7, rain flag / speed m/s or precipitation rate
+    rlSpeedDir,      // 1 / speed (m/s), direction (degrees)  (AERMET, AERMINUTE, TD-3505, USWX, in-house)
+    rlAKTOld,        // dispersion class, 1, column-16 digit / speed as in file, direction (tens)
+    rlAKTNew,        // dispersion class, extra value / speed (m/s), direction (degrees)
+    rlAKTRain,       // dispersion class, extra value, rain flag / speed, direction, rain rate (mm/h)
+    rlAustalZ,       // dispersion class, 0 / speed (m/s), direction (degrees)
+    rlMoninObukhov,  // 1 / speed, direction
+    rlTimeSeriesTRC, // direction, knots flag, stability class or -1 / speed as in file
+    rlGenericCSV,    // direction, precipitation flag, precipitation / speed
+    rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB)
+    rlMetStat,       // 36 sector counts, no date
+};
+
+// A format code (the accumulator's TypeFlag) with the label shown in the file list.
+struct TReaderFormat {
+    int Code = 0;
+    const char* Label = nullptr;
+};
+
+// One entry of the Add File dialog's type list. Rank orders the entries across readers.
+struct TFileFilter {
+    int Rank = 0;
+    const char* Description = nullptr;
+    const char* Patterns = nullptr; // "*.dat;*.txt"
+};
+
+struct TMetReaderEntry {
+    const char* ClassName;
+    TRecordLayout Layout;
+    TReaderFormat Format;  // what the run records after reading
+    TReaderFormat Variant; // used instead when the reader's FormatVariant() is 1 (Code 0: none)
+    std::unique_ptr<TKavrelReader> (*Create)(const std::string& AFileName); // throws: not this format
+    std::vector<TFileFilter> Filters;
+
+    // The code and label for a reader of this entry after its Execute.
+    const TReaderFormat& FormatOf(const TKavrelReader& AReader) const {
+        return (AReader.FormatVariant() == 1 && Variant.Code != 0) ? Variant : Format;
+    }
+};
+
+// The readers in the order a processing run tries them.
+std::span<const TMetReaderEntry> MetReaderOrder();
+
+// The Add File dialog's file types in their order, "All Files (*.*)" last; it is the one preselected.
+std::vector<TFileFilter> MetFileDialogFilters();
+
+// The first entry whose reader accepts the file, with that reader created on it; both null when none
+// does. Creation failures are kept in ARejections (one text per reader tried) when it is given.
+struct TOpenedMetReader {
+    const TMetReaderEntry* Entry = nullptr;
+    std::unique_ptr<TKavrelReader> Reader;
+};
+TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections = nullptr);
+
+// Shown when no reader accepts a file.
+inline constexpr const char* UnknownFileFormatMessage =
+    "Unknown file format. Please refer to the help\rfor a list of supported file formats.";
+
+// Helper for the table: the factory of a reader class.
+template <class TReader> std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& AFileName) {
+    return CreateReader<TReader>(AFileName);
+}

@@ -1,0 +1,274 @@
+#include "readers/SamsonHuswoReader.h"
+
+#include "readers/typ_meteoFormat.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::array<int, scColumnCount> kSamsonWidths = {2, 2, 2, 2, 3, 5, 5};
+constexpr std::array<int, scColumnCount> kHuswoWidths = {4, 2, 2, 2, 3, 5, 3};
+constexpr double kMphToMs = 0.44704;
+
+// 1-based position of the first occurrence, 0 when absent.
+int Pos(std::string_view AText, std::string_view s) {
+    const std::size_t p = s.find(AText);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+bool AllColumnsFound(const std::array<int, scColumnCount>& APosition) {
+    for (int p : APosition) {
+        if (p < 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContainsLetter(std::string_view s, char ALower) {
+    for (char c : s) {
+        if (c == ALower || c == ALower - 'a' + 'A') {
+            return true;
+        }
+    }
+    return false;
+}
+
+int IntOrZero(std::string_view s) {
+    std::int32_t v = 0;
+    return TryStrToInt(s, v) ? v : 0;
+}
+
+// Degrees written after a hemisphere letter ("N39", "W084") plus minutes.
+double Degrees(std::string_view aDegrees, std::string_view aMinutes) {
+    const int degrees = aDegrees.empty() ? 0 : IntOrZero(aDegrees.substr(1));
+    const int minutes = IntOrZero(aMinutes);
+    return degrees + minutes / 60.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TSAMSONWReader
+
+void TSAMSONWReader::Create(const std::string& AFileName) {
+    Position.fill(0);
+    IsRain = false;
+    TKavrelReader::Create(AFileName);
+}
+
+bool TSAMSONWReader::CheckFormat() {
+    NewLine();
+    return FLine.size() >= 2 && FLine[0] == '~';
+}
+
+void TSAMSONWReader::SetLatitude(std::string_view aDegrees, std::string_view aMinutes) {
+    Latitude = Degrees(aDegrees, aMinutes);
+    if (!ContainsLetter(aDegrees, 'n')) {
+        Latitude = -Latitude;
+    }
+}
+
+void TSAMSONWReader::SetLongitude(std::string_view aDegrees, std::string_view aMinutes) {
+    Longitude = Degrees(aDegrees, aMinutes);
+    if (!ContainsLetter(aDegrees, 'e')) {
+        Longitude = -Longitude;
+    }
+}
+
+void TSAMSONWReader::SetLatLong(std::string_view aLine) {
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < aLine.size()) {
+        while (i < aLine.size() && aLine[i] == ' ') {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < aLine.size() && aLine[i] != ' ') {
+            ++i;
+        }
+        if (i > start) {
+            items.push_back(aLine.substr(start, i - start));
+        }
+    }
+    if (items.size() <= 8) {
+        return;
+    }
+    // Items beyond the line's end read as empty instead of past the list.
+    auto item = [&items](std::size_t k) { return k < items.size() ? std::string(items[k]) : std::string(); };
+    auto single = [](const std::string& s) { return TrimBlanks(s).size() == 1; };
+
+    std::size_t k = 4;
+    std::string latDegrees = item(4);
+    std::string latMinutes = item(5);
+    if (single(latDegrees)) {
+        latDegrees += item(5);
+        latMinutes = item(6);
+        k = 5;
+    }
+    std::string lonDegrees = item(k + 2);
+    std::string lonMinutes = item(k + 3);
+    if (single(lonDegrees)) {
+        lonDegrees += item(k + 3);
+        lonMinutes = item(k + 4);
+    }
+    SetLatitude(latDegrees, latMinutes);
+    SetLongitude(lonDegrees, lonMinutes);
+}
+
+void TSAMSONWReader::ReadHeader() {
+    FormatName = "SAMSON";
+    std::string columnsLine;
+    try {
+        StationID = std::string(CopyColumns(FLine, 2, 5));
+        SetLatLong(FLine);
+        while (!FLine.empty() && FLine[0] == '~') {
+            if (FLine.find("~YR ") != std::string::npos) {
+                columnsLine = FLine;
+                Position[scYear] = Pos("YR", FLine);
+                Position[scMonth] = Pos("MO", FLine);
+                Position[scDay] = Pos("DA", FLine);
+                Position[scHour] = Pos("HR", FLine);
+                Position[scDirection] = Pos("12", FLine) - 1;
+                Position[scSpeed] = Pos("13", FLine) - 3;
+                Position[scPrecipitation] = Pos("21", FLine) - 3;
+            }
+            NewLine();
+        }
+        SplitLine();
+        SetFirstYear(ExpandYear(StrToInt(Param(0))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+    // Without every column the fields would be cut at made-up places; refuse the file instead.
+    if (!AllColumnsFound(Position)) {
+        throw EReaderError(FormatName + " - Corrupt Data : " + (columnsLine.empty() ? FLine : columnsLine));
+    }
+}
+
+void TSAMSONWReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 6> integers{};
+    std::array<double, 1> floats{};
+    ForEachLine([&] {
+        if (!FLine.empty() && FLine[0] == '~') {
+            return;
+        }
+        if (FLine.empty()) {
+            FErrorType = erUnknown;
+            throw EReaderError("Empty line");
+        }
+        auto field = [this](TSamsonColumn c) { return CopyColumns(FLine, Position[c], kSamsonWidths[c]); };
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(field(scYear)));
+        const int month = StrToInt(field(scMonth));
+        const int day = StrToInt(field(scDay));
+        FErrorType = erHour;
+        int hour = StrToInt(field(scHour));
+        if (hour == 24) {
+            hour = 0;
+        }
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindDir;
+        const int direction = StrToInt(field(scDirection));
+        FErrorType = erWindSpeed;
+        double value = 0;
+        if (IsRain) {
+            FErrorType = erRainSpeed;
+            const auto precipitation = field(scPrecipitation);
+            value = TrimBlanks(precipitation).empty() ? 0.0 : StrToFloat(precipitation);
+        } else {
+            value = StrToFloat(field(scSpeed));
+        }
+        CheckWindRange(direction, value);
+        FErrorType = erUnknown;
+        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
+        floats[0] = value;
+        Deliver(integers, floats);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// THUSWOWReader
+
+void THUSWOWReader::Create(const std::string& AFileName) {
+    Position.fill(0);
+    IsRain = false;
+    IsMetric = false;
+    TKavrelReader::Create(AFileName);
+}
+
+bool THUSWOWReader::CheckFormat() {
+    if (!IsMeteoFormat(FFileName, mfHUSWO)) {
+        return false;
+    }
+    NewLine();
+    return true;
+}
+
+void THUSWOWReader::ReadHeader() {
+    FormatName = "HUSWO";
+    const int a = Pos("2", FLine);
+    Position[scYear] = a - 2;
+    Position[scMonth] = a + 2;
+    Position[scDay] = a + 4;
+    Position[scHour] = a + 6;
+    Position[scDirection] = Pos("11", FLine);
+    Position[scSpeed] = Pos("12", FLine);
+    Position[scPrecipitation] = Pos("19", FLine) - 1;
+    if (a < 1 || !AllColumnsFound(Position)) {
+        CorruptData(); // the element line does not name every column
+    }
+    try {
+        NewLine();
+        StationID = std::string(CopyColumns(FLine, 1, 5));
+        SetFirstYear(ExpandYear(StrToInt(CopyColumns(FLine, Position[scYear], kHuswoWidths[scYear]))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void THUSWOWReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 6> integers{};
+    std::array<double, 1> floats{};
+    ForEachLine([&] {
+        if (FLine.empty()) {
+            FErrorType = erUnknown;
+            throw EReaderError("Empty line");
+        }
+        auto field = [this](TSamsonColumn c) { return CopyColumns(FLine, Position[c], kHuswoWidths[c]); };
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(field(scYear)));
+        const int month = StrToInt(field(scMonth));
+        const int day = StrToInt(field(scDay));
+        FErrorType = erHour;
+        int hour = StrToInt(field(scHour));
+        if (hour == 24) {
+            hour = 0;
+        }
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindDir;
+        const int direction = StrToInt(field(scDirection));
+        FErrorType = erWindSpeed;
+        double value = 0;
+        if (IsRain) {
+            FErrorType = erRainSpeed;
+            const auto precipitation = field(scPrecipitation);
+            value = TrimBlanks(precipitation).empty() ? 0.0 : StrToFloat(precipitation);
+        } else if (IsMetric) {
+            value = StrToFloat(field(scSpeed));
+        } else {
+            value = StrToFloat(field(scSpeed)) * kMphToMs;
+        }
+        FErrorType = erUnknown;
+        CheckWindRange(direction, value);
+        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
+        floats[0] = value;
+        Deliver(integers, floats);
+    });
+}

@@ -1,0 +1,48 @@
+// Readers of the SAMSON and HUSWO hourly CD files. Both formats name their columns in a header, so the
+// readers locate the columns there and cut every data line at those positions.
+#pragma once
+
+#include "readers/KVRConvert.h"
+
+#include <array>
+#include <string_view>
+
+// Column positions (1-based), in this order.
+enum TSamsonColumn { scYear, scMonth, scDay, scHour, scDirection, scSpeed, scPrecipitation, scColumnCount };
+
+class TSAMSONWReader : public TKavrelReader {
+public:
+    void Create(const std::string& AFileName) override;
+    void ReadHeader() override;
+    void Execute() override;
+    bool CheckFormat() override;
+    const char* ClassName() const override { return "TSAMSONWReader"; }
+    void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
+    bool CarriesPrecipitation() const override { return true; }
+
+    // Latitude and longitude from the station line: "~14848 NAME ST -5 N46 28 W084 22 221".
+    void SetLatLong(std::string_view aLine);
+    void SetLatitude(std::string_view aDegrees, std::string_view aMinutes);
+    void SetLongitude(std::string_view aDegrees, std::string_view aMinutes);
+
+    std::array<int, scColumnCount> Position{};
+    bool IsRain = false;
+};
+
+class THUSWOWReader : public TKavrelReader {
+public:
+    void Create(const std::string& AFileName) override;
+    void ReadHeader() override;
+    void Execute() override;
+    bool CheckFormat() override;
+    const char* ClassName() const override { return "THUSWOWReader"; }
+    void SetRunOptions(const TReaderRunOptions& AOptions) override {
+        IsRain = AOptions.RainUse;
+        IsMetric = AOptions.UseMetricHuswoUnits;
+    }
+    bool CarriesPrecipitation() const override { return true; }
+
+    std::array<int, scColumnCount> Position{};
+    bool IsRain = false;
+    bool IsMetric = false;
+};

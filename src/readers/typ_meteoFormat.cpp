@@ -1,0 +1,492 @@
+#include "readers/typ_meteoFormat.h"
+
+#include "readers/KVRConvert.h"
+
+#include <array>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr std::array<const char*, MeteoFormatCount> kFormatNames = {
+    "Unknown Format",
+    "SAMSON",
+    "CD-144",
+    "SCRAM (MET 144)",
+    "ISCST3 Pre-Processed",
+    "Meteo-One",
+    "CARB",
+    "NCDC",
+    "HUSWO",
+    "NCDC TD-6201 Fixed",
+    "NCDC TD-6201 Variable",
+    "NCDC TD-3505",
+    "FSL",
+    "SCRAM (Mixing Height)",
+    "ISCST3 Pre-Processed (Dry Deposition)",
+    "ISCST3 Pre-Processed (Wet Deposition)",
+    "TAMSEL Format",
+    "TD-3280",
+    "Aermet Surface",
+    "TD-3280 Variable",
+    "TD-3240 Fixed",
+    "TD-3240 Variable",
+    "AKT (Old)",
+    "AKT (New)",
+    "Aermet Profile",
+    "Canberra",
+    "NCDC TD-3505 Old",
+    "AKS",
+    "Z-File (Austal)",
+    "Monin-Obukhov Length",
+    "MM4",
+    "MM5",
+    "M3D",
+    "AKTERM (Rain Rate)",
+    "AKS (Rain Rate)",
+    "NCDC TD-9956",
+    "Generic CSV",
+    "NDBC",
+    "NODC-F291",
+    "Time Series File",
+    "DSI-6405",
+    "ASOS Hourly Wind Data",
+    "SCIPUFF 30A8 Surface",
+    "SCIPUFF 30A8 Profile",
+    "DSI-6401",
+};
+
+// 1-based character of a line, NUL past its end.
+char Ch(std::string_view s, std::size_t APos) {
+    return APos >= 1 && APos <= s.size() ? s[APos - 1] : '\0';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string ToUpper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = Upper(c);
+    }
+    return r;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
+    if (s.size() < APrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < APrefix.size(); ++i) {
+        if (Upper(s[i]) != Upper(APrefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContainsNoCase(std::string_view s, std::string_view AText) {
+    return ToUpper(s).find(ToUpper(AText)) != std::string::npos;
+}
+
+// Cut at runs of blanks and other characters at or below the blank.
+std::vector<std::string_view> SplitBlanks(std::string_view s) {
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < s.size() && static_cast<unsigned char>(s[i]) > ' ') {
+            ++i;
+        }
+        if (i > start) {
+            items.push_back(s.substr(start, i - start));
+        }
+    }
+    return items;
+}
+
+bool IsInt(std::string_view s, int& AValue) {
+    std::int32_t v = 0;
+    if (!TryStrToInt(s, v)) {
+        return false;
+    }
+    AValue = v;
+    return true;
+}
+
+// Shared start of the SCRAM-like tests: a digit first, no "/" at 5, no blank at 6.
+bool ScramLike(std::string_view s) {
+    return IsDigit(Ch(s, 1)) && Ch(s, 5) != '/' && Ch(s, 6) != ' ';
+}
+
+// The preprocessed ISC header: line 1 names the stations and years, line 2 is the first hour.
+bool IscHeaderRule(TStringFile& f, std::size_t ALo, std::size_t AHi, std::string& ALine2) {
+    f.Rewind();
+    const auto items = SplitBlanks(f.ReadLine());
+    bool header = false;
+    if (items.size() == 4) {
+        header = true;
+        for (auto item : items) {
+            header = header && item.size() <= 10;
+        }
+    } else if (items.size() == 3) {
+        int year = 0;
+        header = IsInt(items[0], year) && year >= 1801 && year <= 2499;
+    }
+    if (!header) {
+        return false;
+    }
+    ALine2.assign(f.ReadLine());
+    return ALine2.size() >= ALo && ALine2.size() < AHi && (Ch(ALine2, 1) == ' ' || IsDigit(Ch(ALine2, 1))) &&
+           IsDigit(Ch(ALine2, 2));
+}
+
+bool PreProcessDeposition(TStringFile& f, bool AWet) {
+    constexpr std::size_t open = std::numeric_limits<std::size_t>::max();
+    std::string line2;
+    if (!IscHeaderRule(f, 113, open, line2) && !IscHeaderRule(f, 86, open, line2)) {
+        return false;
+    }
+    return AWet ? IsDigit(Ch(line2, 85)) : Ch(line2, 85) == ' ';
+}
+
+// TD-6201: every non-empty line carries its element count n in columns 30-32 and is long enough for it.
+// Returns 0 when the rule fails, 1 when all counts agree, 2 when they differ.
+int TD6201Rule(TStringFile& f) {
+    int first = -1;
+    bool differ = false;
+    while (!f.Eof()) {
+        const std::string_view line = f.ReadLine();
+        if (line.empty()) {
+            continue;
+        }
+        int n = 0;
+        if (line.size() < 34 || (Ch(line, 13) != 'N' && Ch(line, 13) != 'S') ||
+            (Ch(line, 19) != 'E' && Ch(line, 19) != 'W') || !IsInt(TrimBlanks(line.substr(29, 3)), n) ||
+            n <= 0 || line.size() < 36u * static_cast<unsigned>(n) + 32u) {
+            return 0;
+        }
+        if (first < 0) {
+            first = n;
+        } else if (n != first) {
+            differ = true;
+        }
+    }
+    if (first < 0) {
+        return 0; // no line at all is no TD-6201 file
+    }
+    return differ ? 2 : 1;
+}
+
+// AKTerm: after the comment lines ("*") a "+" line, then the first "AK " record. Returns the length of
+// that record line, or -1.
+long AKTermRecordLength(TStringFile& f) {
+    auto next = [&f]() {
+        std::string_view line = f.ReadLine();
+        if (line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
+        }
+        return std::string(line);
+    };
+    std::string line = next();
+    while (!line.empty() && line[0] == '*') {
+        line = next();
+    }
+    if (line.empty() || line[0] != '+') {
+        return -1;
+    }
+    line = next();
+    if (line.compare(0, 3, "AK ") != 0) {
+        return -1;
+    }
+    return static_cast<long>(line.size());
+}
+
+bool ValidDate(int AYear, int AMonth, int ADay) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (AMonth < 1 || AMonth > 12 || ADay < 1) {
+        return false;
+    }
+    const bool leap = (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
+    return ADay <= days[AMonth - 1] + ((AMonth == 2 && leap) ? 1 : 0);
+}
+
+bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
+    f.Rewind();
+    switch (AFormat) {
+    case mfSamson: {
+        const auto line = f.ReadLine();
+        return line.size() >= 2 && line[0] == '~';
+    }
+    case mfCD144: {
+        const auto line = f.ReadLine();
+        return line.size() >= 79 && line.size() <= 99 && ScramLike(line);
+    }
+    case mfMET144: {
+        const auto line = f.ReadLine();
+        return (line.size() == 27 || line.size() == 28) && ScramLike(line);
+    }
+    case mfPreProcess: {
+        std::string line2;
+        return IscHeaderRule(f, 48, 85, line2);
+    }
+    case mfMeteoOne: {
+        const auto line = f.ReadLine();
+        return line.size() >= 6 && IsDigit(Ch(line, 1)) && Ch(line, 5) == '/';
+    }
+    case mfCARB:
+        return StartsWithNoCase(f.ReadLine(), "EXPORT");
+    case mfNCDC:
+        for (int i = 0; i < 3; ++i) {
+            const std::string line = ToUpper(f.ReadLine());
+            if (line.find("PERIOD RECORD") != std::string::npos ||
+                line.find("PERIOD OF RECORD") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    case mfHUSWO: {
+        const auto items = SplitBlanks(f.ReadLine());
+        if (items.size() <= 3) {
+            return false;
+        }
+        for (auto item : items) {
+            int v = 0;
+            if (!IsInt(item, v) || v < 1 || v > 20) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case mfTD6201F:
+        return TD6201Rule(f) == 1;
+    case mfTD6201V:
+        return TD6201Rule(f) == 2;
+    case mfTD3505: {
+        const auto line = f.ReadLine();
+        auto sign = [](char c) { return c == '+' || c == '-'; };
+        return line.size() >= 105 && sign(Ch(line, 29)) && sign(Ch(line, 35));
+    }
+    case mfFSL: {
+        static constexpr const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        while (!f.Eof()) {
+            const auto line = TrimBlanks(f.ReadLine());
+            if (line.substr(0, 3) != "254") {
+                continue;
+            }
+            for (const char* m : months) {
+                if (line.find(m) != std::string_view::npos) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    case mfMixSCRAM: {
+        const auto line = f.ReadLine();
+        int station = 0;
+        return line.size() >= 35 && line.size() <= 49 && Ch(line, 5) != '/' && Ch(line, 6) != ' ' &&
+               TrimBlanks(line).substr(0, 3) != "254" && IsInt(TrimBlanks(line.substr(0, 5)), station) &&
+               station != 0;
+    }
+    case mfPreProcessDry:
+        return PreProcessDeposition(f, false);
+    case mfPreProcessWet:
+        return PreProcessDeposition(f, true);
+    case mfAKTOld: {
+        int nonEmpty = 0;
+        while (!f.Eof() && nonEmpty < 50) {
+            const auto line = f.ReadLine();
+            if (line.empty()) {
+                continue;
+            }
+            ++nonEmpty;
+            int v = 0;
+            if (IsInt(line.substr(0, 5), v)) {
+                return line.size() >= 21 && line.size() <= 24;
+            }
+        }
+        return false;
+    }
+    case mfAKTNew: {
+        const long n = AKTermRecordLength(f);
+        return n >= 0 && n <= 52;
+    }
+    case mfAKTRain:
+        return AKTermRecordLength(f) > 52;
+    case mfAustalZ: {
+        static constexpr std::string_view needed[] = {"form", "mode", "ha", "z0", "hghb"};
+        bool found[5] = {};
+        while (!f.Eof()) {
+            const auto line = f.ReadLine();
+            const std::size_t cut = line.find_first_of(" \t");
+            if (cut == std::string_view::npos) {
+                continue; // no blank or tab: the line has no first word
+            }
+            const auto word = line.substr(0, cut);
+            if (word == "*") {
+                break;
+            }
+            bool all = true;
+            for (int i = 0; i < 5; ++i) {
+                found[i] = found[i] || word == needed[i];
+                all = all && found[i];
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
+    case mfMoninObukhov:
+        return ContainsNoCase(f.ReadLine(), "Monin-Obukhov Length");
+    case mfGenericCSV: {
+        const auto line = f.ReadLine();
+        return line.size() >= 7 && StartsWithNoCase(line, "GENERIC");
+    }
+    case mfTimeSeriesTRC: {
+        const auto line = TrimBlanks(f.ReadLine());
+        constexpr std::string_view text = "Timeseries at gridpoint";
+        return line.size() >= text.size() && StartsWithNoCase(line, text);
+    }
+    case mfASOSWindHour: {
+        const std::string line1 = ToUpper(f.ReadLine());
+        if (line1.find("AERMINUTE") == std::string::npos || line1.find("WBAN") == std::string::npos ||
+            line1.find("IFW") == std::string::npos) {
+            return false;
+        }
+        const auto line2 = f.ReadLine();
+        int yy = 0, month = 0, day = 0, hour = 0;
+        if (!IsInt(CopyColumns(line2, 1, 2), yy) || !IsInt(CopyColumns(line2, 4, 2), month) ||
+            !IsInt(CopyColumns(line2, 7, 2), day) || !IsInt(CopyColumns(line2, 10, 2), hour)) {
+            return false;
+        }
+        if (yy < 0 || yy > 99) {
+            return false;
+        }
+        const int year = yy <= 49 ? 2000 + yy : 1900 + yy;
+        return ValidDate(year, month, day) && hour >= 1 && hour <= 24;
+    }
+    default:
+        return false; // members no reader asks for have no test
+    }
+}
+
+} // namespace
+
+const char* MeteoFormatName(TMeteoFormat AFormat) {
+    const int i = static_cast<int>(AFormat);
+    return i >= 0 && i < MeteoFormatCount ? kFormatNames[static_cast<std::size_t>(i)] : kFormatNames[0];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TStringFile
+
+TStringFile::TStringFile(const std::string& AFileName) : fInput(AFileName) {}
+
+bool TStringFile::Eof() {
+    return !fInput.Fill();
+}
+
+void TStringFile::Rewind() {
+    fInput.Rewind();
+}
+
+std::string_view TStringFile::ReadLine() {
+    fLine.clear();
+    while (fInput.Fill()) {
+        const char* p = fInput.Cur;
+        while (p < fInput.End && *p != '\r' && *p != '\n' && *p != '\0') {
+            ++p;
+        }
+        fLine.append(fInput.Cur, p);
+        fInput.Cur = p;
+        if (p < fInput.End) {
+            const char end = *p;
+            ++fInput.Cur;
+            // CR LF and LF CR are one line end.
+            if ((end == '\r' || end == '\n') && fInput.Fill()) {
+                const char next = *fInput.Cur;
+                if ((end == '\r' && next == '\n') || (end == '\n' && next == '\r')) {
+                    ++fInput.Cur;
+                }
+            }
+            break;
+        }
+    }
+    return fLine;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool HasMeteoFormatTest(TMeteoFormat AFormat) {
+    switch (AFormat) {
+    case mfSamson:
+    case mfCD144:
+    case mfMET144:
+    case mfPreProcess:
+    case mfMeteoOne:
+    case mfCARB:
+    case mfNCDC:
+    case mfHUSWO:
+    case mfTD6201F:
+    case mfTD6201V:
+    case mfTD3505:
+    case mfFSL:
+    case mfMixSCRAM:
+    case mfPreProcessDry:
+    case mfPreProcessWet:
+    case mfAKTOld:
+    case mfAKTNew:
+    case mfAustalZ:
+    case mfMoninObukhov:
+    case mfAKTRain:
+    case mfGenericCSV:
+    case mfTimeSeriesTRC:
+    case mfASOSWindHour:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMeteoFormat DetectMeteoFormat(const std::string& AFileName) {
+    std::unique_ptr<TStringFile> file;
+    try {
+        file = std::make_unique<TStringFile>(AFileName);
+    } catch (const std::exception&) {
+        return mfUnknown;
+    }
+    for (int i = 1; i < MeteoFormatCount; ++i) {
+        const auto format = static_cast<TMeteoFormat>(i);
+        if (!HasMeteoFormatTest(format)) {
+            continue;
+        }
+        try {
+            if (RunTest(*file, format)) {
+                return format;
+            }
+        } catch (const std::exception&) {
+            // a test that cannot read its lines simply does not match
+        }
+    }
+    return mfUnknown;
+}
+
+bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat) {
+    std::error_code ec;
+    if (!std::filesystem::exists(AFileName, ec) || !HasMeteoFormatTest(AFormat)) {
+        return false;
+    }
+    TStringFile file(AFileName);
+    return RunTest(file, AFormat);
+}

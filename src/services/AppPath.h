@@ -1,0 +1,87 @@
+#pragma once
+// The program's folders and file names.
+//
+// Folders here (all with a trailing "/"):
+//   program folder       $KAVREL_PROGRAM_DIR, else the executable's folder, or <prefix>/share/kavrel-view/
+//                        when the executable sits in <prefix>/bin and that folder exists
+//   per-user data        $XDG_DATA_HOME/Tamsel/Kavrel View/   ($XDG_DATA_HOME defaults to ~/.local/share)
+//   shared data          first writable $XDG_DATA_DIRS entry + Tamsel/Kavrel View/, else the per-user folder
+//   documents            $XDG_DOCUMENTS_DIR, else ~/Documents
+// Environment variables are read on every call, so tests redirect everything with TScopedAppFolders.
+
+#include <string>
+#include <string_view>
+
+// Product labels.
+inline constexpr const char* kAppBaseName = "KAVREL";
+inline constexpr const char* kAppDisplayName = "Kavrel View";
+inline constexpr const char* kAppHelpFile = "Help/KAVREL_View.chm";
+inline constexpr const char* kAppSettingsFile = "kavrel.ini";
+inline constexpr const char* kAppMakerName = "Tamsel Software";
+
+class TAppName {
+public:
+    TAppName();
+
+    // Fills NameOfApp and PathToApp from the executable (or $KAVREL_PROGRAM_DIR).
+    void Init();
+
+    const std::string& NameOfApp() const { return fNameOfApp; }
+    const std::string& PathToApp() const { return fPathToApp; }
+    std::string ReferenceAppPath(std::string_view nameOfFile) const;
+
+    // Program folder + "kavrel.ini".
+    std::string GetAppSettingsName() const;
+    static std::string GetAppSettingsResIDXML() { return "RESID_APPSETTINGS"; }
+    // Per-user folder + "KAVREL_user.ini" (the hive reads and writes "KAVREL_user.xml"); copies an old
+    // user settings file from the program folder the first time.
+    std::string GetUserSettingsName();
+
+    std::string GetApplicationDataPath() const;
+    std::string GetApplicationCommonData() const;
+    std::string GetApplicationSharedPath() const;
+    std::string DocumentsFolder() const;
+    std::string GetUserAppDocumentPath() const;
+    std::string ReferenceUserAppDocumentPath(std::string_view nameOfFile) const;
+    std::string DocumentsFolderFallback() const;
+    // Key of the per-user settings store: "Software/Tamsel/Kavrel View/".
+    static std::string RegistryKeyPath();
+    // $KAVREL_TUTORIAL_DIR when it exists, else the documents fallback.
+    std::string TutorialFolderPath() const;
+
+    bool fCreateDirOnDemand = true;
+
+private:
+    std::string fNameOfApp;
+    std::string fPathToApp;
+};
+
+// The one TAppName, created on first use.
+TAppName& AppName();
+// Drops it so that the next AppName() resolves the program folder anew.
+void ResetAppName();
+
+// For tests: points every folder of the program (program, per-user, shared, documents) into `root`
+// through the environment, resets the paths, the error-log switches and the settings factory, and
+// restores the environment and resets them again when it goes.
+class TScopedAppFolders {
+public:
+    explicit TScopedAppFolders(const std::string& root);
+    ~TScopedAppFolders();
+    TScopedAppFolders(const TScopedAppFolders&) = delete;
+    TScopedAppFolders& operator=(const TScopedAppFolders&) = delete;
+
+    std::string ProgramFolder() const { return fRoot + "program/"; }
+    std::string DataHome() const { return fRoot + "data/"; }
+    std::string CommonData() const { return fRoot + "common/"; }
+    std::string Documents() const { return fRoot + "Documents/"; }
+
+private:
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::string fRoot;
+    Saved fSaved[6];
+};

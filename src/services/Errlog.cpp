@@ -1,0 +1,280 @@
+#include "services/Errlog.h"
+
+#include "services/AppPath.h"
+#include "services/IniFile.h"
+
+#include <cxxabi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+std::string ClassNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    const std::string full = status == 0 && name ? std::string(name.get()) : std::string(type.name());
+    // Like the class names users see elsewhere: no namespaces or enclosing scopes.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const char c = full[i];
+        if (c == '<' || c == '(')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':')
+            start = i + 2;
+    }
+    return full.substr(start);
+}
+
+void Assert(bool condition, std::string_view message) {
+    if (!condition)
+        throw EAssertionFailed(std::string(message));
+}
+
+namespace {
+
+std::string MessageOf(const std::exception& e) {
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        return ex->Message();
+    return e.what();
+}
+
+// Appends raw lines (CR LF ended) to the log file; a log that cannot be written stays unwritten.
+void AppendLogLines(std::initializer_list<std::string_view> lines) {
+    const std::string name = SystemFlags().LogFileName();
+    std::FILE* f = std::fopen(name.c_str(), "ab");
+    if (!f)
+        return;
+    for (std::string_view line : lines) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fwrite("\r\n", 1, 2, f);
+    }
+    std::fclose(f);
+}
+
+// Is `e` the error being handled right now? Then it can be re-raised as itself, keeping its class.
+std::exception_ptr CurrentIf(const std::exception& e) {
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        return nullptr;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& c) {
+        if (&c == &e)
+            return current;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string ExceptionLog::WrapMessage(const std::exception& E, std::string_view Msg, bool throughTrace) {
+    if (auto* abort = dynamic_cast<const EAbort*>(&E)) {
+        // An abort stays an abort of its own class and is never logged.
+        std::exception_ptr same = CurrentIf(E);
+        std::string message = abort->Message();
+        if (throughTrace)
+            message += "\r\n" + std::string(Msg);
+        if (same) {
+            const_cast<EAbort*>(abort)->SetMessage(message);
+            std::rethrow_exception(same);
+        }
+        throw EAbort(message);
+    }
+    const bool firstWrap = dynamic_cast<const ExceptionLog*>(&E) == nullptr;
+    std::string message = MessageOf(E) + "\r\n" + std::string(Msg);
+    if (firstWrap)
+        message = ClassNameOf(E) + ": " + message;
+    try {
+        if (LogEnabled()) {
+            if (firstWrap) {
+                const std::string when = "The Following Exception Occured at " + LogTimeStamp();
+                AppendLogLines({when, MessageOf(E), "<0><0><0>"});
+            }
+            AppendLogLines({Msg});
+        }
+    } catch (...) {
+        // The log never makes an error worse.
+    }
+    return message;
+}
+
+ExceptionLog ExceptionLog::CreateLog(const std::exception& E, std::string_view Msg) {
+    return ExceptionLog(WrapMessage(E, Msg, false));
+}
+
+EStackTrace EStackTrace::CreateTrace(const std::exception& E, std::string_view Msg) {
+    EStackTrace result(WrapMessage(E, Msg, true));
+    if (auto* inner = dynamic_cast<const EStackTrace*>(&E)) {
+        result.fExceptionClass = inner->fExceptionClass;
+        result.fExceptionClassName = inner->fExceptionClassName;
+        result.fErrorMessage = inner->fErrorMessage;
+        result.fInnermost = inner->fInnermost;
+    } else {
+        result.fExceptionClass = &typeid(E);
+        result.fExceptionClassName = ClassNameOf(E);
+        result.fErrorMessage = MessageOf(E);
+        result.fInnermost = CurrentIf(E);
+        if (!result.fInnermost) {
+            // Not inside its handler: keep a copy so IsException still knows the base classes we know.
+            if (auto* ex = dynamic_cast<const Exception*>(&E))
+                result.fInnermost = std::make_exception_ptr(*ex);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TSystemFlags> gSystemFlags;
+const char* const kSection = "Settings";
+} // namespace
+
+TSystemFlags::TSystemFlags() {
+    // The default log folder is the per-user data folder: the program folder is rarely writable here.
+    try {
+        flogPath = AppName().GetApplicationDataPath();
+    } catch (...) {
+        flogPath.clear();
+    }
+}
+
+std::string TSystemFlags::SettingsFileName() {
+    return AppName().ReferenceAppPath("debug_log.ini");
+}
+
+void TSystemFlags::FetchErrLogSettings() {
+    TIniFile ini(SettingsFileName());
+    flogEnabled = ini.ReadBool(kSection, "logEnabled", false);
+    flogCodesite = ini.ReadBool(kSection, "logCodesite", false);
+    flogPassedAsserts = ini.ReadBool(kSection, "logPassedAsserts", false);
+    flogToDebugStr = ini.ReadBool(kSection, "logToDebugStr", false);
+    fExceptionAssert = ini.ReadBool(kSection, "ExceptionAssert", false);
+    fLogMemoryUsage = ini.ReadBool(kSection, "LogMemoryUsage", false);
+    flogGDI = ini.ReadBool(kSection, "logGDI", false);
+    flogDiskSpace = ini.ReadBool(kSection, "logDiskSpace", false);
+    flogTasks = ini.ReadBool(kSection, "logTasks", false);
+    flogElapsed = ini.ReadBool(kSection, "logElapsed", false);
+    const std::string path = ini.ReadString(kSection, "logPath", "ERR");
+    if (path != "ERR") {
+        flogPath = path;
+        if (!flogPath.empty() && flogPath.back() != '/')
+            flogPath += '/';
+    }
+    fLogLevel = ini.ReadInteger(kSection, "logLevel", 1);
+}
+
+void TSystemFlags::StoreErrLogSettings() {
+    try {
+        const std::string name = SettingsFileName();
+        // Only where the file can be written; a read-only program folder is the usual case.
+        if (!TIniFile::CanWrite(name))
+            return;
+        TIniFile ini(name);
+        ini.WriteBool(kSection, "logEnabled", flogEnabled);
+        ini.WriteBool(kSection, "logCodesite", flogCodesite);
+        ini.WriteBool(kSection, "logPassedAsserts", flogPassedAsserts);
+        ini.WriteBool(kSection, "logToDebugStr", flogToDebugStr);
+        ini.WriteBool(kSection, "ExceptionAssert", fExceptionAssert);
+        ini.WriteBool(kSection, "LogMemoryUsage", fLogMemoryUsage);
+        ini.WriteBool(kSection, "logGDI", flogGDI);
+        ini.WriteBool(kSection, "logDiskSpace", flogDiskSpace);
+        ini.WriteBool(kSection, "logTasks", flogTasks);
+        ini.WriteBool(kSection, "logElapsed", flogElapsed);
+        ini.WriteString(kSection, "logPath", flogPath);
+        ini.UpdateFile();
+    }
+    KAVREL_WRAP_METHOD("StoreErrLogSettings")
+}
+
+int TSystemFlags::FetchLogLevel() {
+    TIniFile ini(SettingsFileName());
+    fLogLevel = ini.ReadInteger(kSection, "logLevel", 1);
+    return fLogLevel;
+}
+
+TSystemFlags& SystemFlags() {
+    if (!gSystemFlags) {
+        auto flags = std::make_unique<TSystemFlags>();
+        try {
+            flags->FetchErrLogSettings();
+        } catch (...) {
+            // An unreadable settings file reads as the defaults.
+        }
+        gSystemFlags = std::move(flags);
+    }
+    return *gSystemFlags;
+}
+
+void ResetSystemFlags() {
+    gSystemFlags.reset();
+}
+
+bool LogEnabled() {
+    return SystemFlags().flogEnabled;
+}
+bool LogPassedAsserts() {
+    return SystemFlags().flogPassedAsserts;
+}
+bool LogCodesite() {
+    return SystemFlags().flogCodesite;
+}
+bool LogTasks() {
+    return SystemFlags().flogTasks;
+}
+
+int LogLevel() {
+    try {
+        return SystemFlags().FetchLogLevel();
+    } catch (...) {
+        return SystemFlags().fLogLevel;
+    }
+}
+
+std::string LogTimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+void writeSpecLog(const std::string& fileName, std::string_view text) {
+    try {
+        std::FILE* f = std::fopen(fileName.c_str(), "ab");
+        if (!f)
+            return;
+        const std::string line = LogTimeStamp() + " - " + std::string(text) + "\r\n";
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fclose(f);
+    }
+    KAVREL_WRAP("writeSpecLog")
+}
+
+void WriteToLog(std::string_view text) {
+    try {
+        if (LogEnabled())
+            writeSpecLog(SystemFlags().LogFileName(), text);
+    }
+    KAVREL_WRAP("WriteToLog")
+}
+
+void WriteToLog(int level, std::string_view text) {
+    if (LogEnabled() && level >= LogLevel())
+        WriteToLog(text);
+}
+
+void CheckAssertion(bool condition, std::string_view text) {
+    if (!condition)
+        throw Exception("Assertion Failed: " + std::string(text));
+    if (LogPassedAsserts())
+        WriteToLog("PASSED: " + std::string(text));
+}

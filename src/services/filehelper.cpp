@@ -1,0 +1,117 @@
+#include "services/filehelper.h"
+
+#include "services/Errlog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void RaiseIo(const std::string& what, const std::string& fileName, int err) {
+    throw Exception(what + " \"" + fileName + "\": " + std::strerror(err));
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+void WriteFileSafely(const std::string& fileName, std::string_view data) {
+    if (fileName.empty())
+        throw Exception("Cannot write a file without a name");
+    std::string tmpl = fileName + ".tmpXXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        RaiseIo("Cannot create a temporary file for", fileName, errno);
+    const std::string tmpName = tmpl;
+    auto fail = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(tmpName.c_str());
+        RaiseIo(what, fileName, err);
+    };
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write", errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail("Cannot flush", errno);
+    // Keep the old file's permissions (also a read-only file stays read-only); new files get the usual.
+    struct stat old {};
+    const mode_t mode =
+        ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (::fchmod(fd, mode) != 0)
+        fail("Cannot set the permissions of", errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmpName.c_str());
+        RaiseIo("Cannot write", fileName, err);
+    }
+    if (::rename(tmpName.c_str(), fileName.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpName.c_str());
+        RaiseIo("Cannot replace", fileName, err);
+    }
+}
+
+std::string ReadFileToString(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        RaiseIo("Cannot open", fileName, errno ? errno : ENOENT);
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        RaiseIo("Cannot read", fileName, errno ? errno : EIO);
+    return out.str();
+}
+
+bool CopyAnyFile(const std::string& source, const std::string& target) {
+    try {
+        std::error_code ec;
+        if (source == target || fs::equivalent(source, target, ec))
+            return true;
+        if (!fs::exists(source))
+            return false;
+        WriteFileSafely(target, ReadFileToString(source));
+        // A copy is a normal file, writable by its owner.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        return true;
+    }
+    KAVREL_WRAP("filehelper.CopyAnyFile: " + source + " -> " + target)
+}
+
+Tfileguard_ReadOnly::Tfileguard_ReadOnly(std::string pathAndFilename)
+    : fFileName(std::move(pathAndFilename)) {
+    struct stat st {};
+    if (::stat(fFileName.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+        fWasReadOnly = true;
+        fOldMode = st.st_mode & 07777;
+        ::chmod(fFileName.c_str(), fOldMode | S_IWUSR);
+    }
+}
+
+Tfileguard_ReadOnly::~Tfileguard_ReadOnly() {
+    struct stat st {};
+    if (fWasReadOnly && ::stat(fFileName.c_str(), &st) == 0)
+        ::chmod(fFileName.c_str(), fOldMode);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// File utilities shared by every writer of the program.
+
+#include <string>
+#include <string_view>
+
+// Replaces `fileName` by `data` safely: the bytes go to a temporary file in the same folder, are flushed
+// to disk and then renamed over the target, so a failed write leaves the old file whole. The permissions
+// of an existing file are kept (a read-only file stays read-only). Raises Exception on failure.
+void WriteFileSafely(const std::string& fileName, std::string_view data);
+
+// The whole file as bytes; raises Exception when it cannot be read.
+std::string ReadFileToString(const std::string& fileName);
+
+// Copies `source` over `target` (a read-only target is replaced). True without copying when both name
+// the same file, false when the source is missing. Errors are raised wrapped.
+bool CopyAnyFile(const std::string& source, const std::string& target);
+
+// Lifts the read-only flag of a file for the lifetime of the guard and puts it back afterwards.
+class Tfileguard_ReadOnly {
+public:
+    explicit Tfileguard_ReadOnly(std::string pathAndFilename);
+    ~Tfileguard_ReadOnly();
+    Tfileguard_ReadOnly(const Tfileguard_ReadOnly&) = delete;
+    Tfileguard_ReadOnly& operator=(const Tfileguard_ReadOnly&) = delete;
+
+private:
+    std::string fFileName;
+    bool fWasReadOnly = false;
+    unsigned fOldMode = 0;
+};
