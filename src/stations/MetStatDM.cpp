@@ -1,5 +1,6 @@
 #include "stations/MetStatDM.h"
 
+#include "services/AppPath.h"
 #include "stations/StationFiles.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string&
     return found;
 }
 
-void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXML) {
+void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXML) try {
     const std::string& fileName = AUserMeteoStationsXML.empty() ? fPaths.UserList : AUserMeteoStationsXML;
     std::error_code ec;
     if (!fs::exists(fileName, ec)) {
@@ -197,8 +198,9 @@ void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXM
         fUserListUnreadable = false;
     UpdateKeyCounter();
 }
+KAVREL_WRAP("TMetStatDataModule.LoadUserDefined")
 
-TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& AUserMeteoStationsXML) {
+TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& AUserMeteoStationsXML) try {
     TStationImportResult result;
     cdsTemp.Assign(ReadStationFile(AUserMeteoStationsXML));
     result.Read = cdsTemp.RecordCount();
@@ -225,6 +227,7 @@ TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& 
     cdsTemp.EmptyTable();
     return result;
 }
+KAVREL_WRAP("TMetStatDataModule.AppendToUserDefined")
 
 TStationImportResult TMetStatDataModule::ImportToUserDefined(const std::string& fileName) {
     if (!cdsUserDefined.IsEmpty())
@@ -244,8 +247,10 @@ bool TMetStatDataModule::AddUserStation(TStationRecord record) {
     return true;
 }
 
-void TMetStatDataModule::SaveUserDefined() {
+void TMetStatDataModule::SaveUserDefined() try {
     const std::string& fileName = fPaths.UserList;
+    if (fileName.empty())
+        throw EStationFile("There is no folder for the user-defined stations.");
     std::error_code ec;
     if (fUserListUnreadable && fs::exists(fileName, ec)) {
         // Never write over a list we could not read: an empty table stays unsaved, and anything
@@ -257,6 +262,44 @@ void TMetStatDataModule::SaveUserDefined() {
             throw EStationFile("Cannot keep the unreadable station list " + fileName + " as " + fileName +
                                ".bad: " + ec.message());
     }
+    fs::create_directories(fs::path(fileName).parent_path(), ec); // a failure shows in the write
     WriteStationXml(fileName, cdsUserDefined.Records());
     fUserListUnreadable = false;
+}
+KAVREL_WRAP("TMetStatDataModule.SaveUserDefined")
+
+// --- The program's station database ----------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TMetStatDataModule> gMetStatDataModule;
+}
+
+TStationPaths DefaultStationPaths() {
+    TStationPaths paths;
+    paths.DefaultList = AppName().ReferenceAppPath("Stations/MetStations.xml");
+    paths.LegacyUserList = AppName().ReferenceAppPath("Stations/MetStations_user.xml");
+    // Without a shared data folder (no home folder, or it cannot be made) there is no user list: the
+    // default stations still serve the look-up, and saving says why it cannot.
+    try {
+        const std::string shared = AppName().GetApplicationSharedPath();
+        if (!shared.empty())
+            paths.UserList = shared + "Stations/MetStations_user.xml";
+    } catch (const std::exception& e) {
+        WriteToLog(std::string("DefaultStationPaths: ") + e.what());
+    }
+    return paths;
+}
+
+TMetStatDataModule& MetStatDataModule() {
+    if (!gMetStatDataModule)
+        gMetStatDataModule = std::make_unique<TMetStatDataModule>(DefaultStationPaths());
+    return *gMetStatDataModule;
+}
+
+void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module) {
+    gMetStatDataModule = std::move(module);
+}
+
+std::optional<TStationLookup> LookupStation(const std::string& stationId) {
+    return MetStatDataModule().FindStation(stationId);
 }

@@ -2,10 +2,11 @@
 // The surface station database: the default list shipped with the program and the user's own list,
 // their files, and the look-up by station number.
 
+#include "services/Errlog.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +28,9 @@ struct TStationRecord {
 };
 
 // A station file or import that cannot be used. The message names the file and, where it can, the line.
-class EStationFile : public std::runtime_error {
+class EStationFile : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // One table of stations with a current record, in the order the records were added or loaded.
@@ -158,3 +159,16 @@ private:
     bool fUserListUnreadable = false;
     std::vector<std::string> fLoadErrors;
 };
+
+// The paths of the program: the default list in the program folder, the user list in the shared
+// data folder.
+TStationPaths DefaultStationPaths();
+
+// The one station database of the program, created from DefaultStationPaths on first use.
+TMetStatDataModule& MetStatDataModule();
+// Replaces the process-wide database (tests; nullptr: create it again on next use).
+void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module);
+
+// The processing run's station look-up after a read: name, state and position of the station whose
+// number the reader gave, from the user list first, then the default list.
+std::optional<TStationLookup> LookupStation(const std::string& stationId);

@@ -1,19 +1,18 @@
 #include "stations/StationFiles.h"
 
+#include "services/filehelper.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -110,38 +109,10 @@ std::string Truncate(std::string_view s, std::size_t width) {
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw EStationFile("Cannot open file: " + fileName);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        throw EStationFile("Cannot read file: " + fileName);
-    return std::move(buffer).str();
-}
-
-// Writes beside the target and renames over it, so that a failed write leaves the old file whole.
-void WriteFileSafely(const std::string& fileName, const std::string& content) {
-    const fs::path target(fileName);
     std::error_code ec;
-    if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        throw EStationFile("Cannot write file: " + fileName);
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        throw EStationFile("Cannot write file: " + fileName);
-    }
+    if (!fs::exists(fileName, ec))
+        throw EStationFile("Cannot find file: " + fileName);
+    return ReadFileToString(fileName);
 }
 
 // Bad lines of one file, reported together so that the user can mend them in one go.
@@ -635,7 +606,8 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
 }
 
 std::vector<TStationRecord> ReadAnyStationFile(const std::string& fileName) {
-    if (!fs::exists(fileName))
+    std::error_code ec;
+    if (!fs::exists(fileName, ec))
         throw EStationFile("Cannot find file: " + fileName);
     if (IsNoaaStationHistory(fileName))
         return ReadNoaaStationHistory(fileName);

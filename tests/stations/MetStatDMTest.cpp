@@ -2,6 +2,8 @@
 #include "stations/StationFiles.h"
 #include "stations/StationPrint.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,24 +27,23 @@ std::string Slurp(const std::string& fileName) {
 class StationDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
-        fRoot = fs::temp_directory_path() /
-                ("kavrel-metstat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(fRoot);
-        fPaths.DefaultList = (fRoot / "program/Stations/MetStations.xml").string();
-        fPaths.UserList = (fRoot / "shared/Stations/MetStations_user.xml").string();
-        fPaths.LegacyUserList = (fRoot / "program/Stations/MetStations_user.xml").string();
+        fRoot = fTemp.Path();
+        fPaths.DefaultList = fRoot + "program/Stations/MetStations.xml";
+        fPaths.UserList = fRoot + "shared/Stations/MetStations_user.xml";
+        fPaths.LegacyUserList = fRoot + "program/Stations/MetStations_user.xml";
+        fs::create_directories(fRoot + "program/Stations");
         WriteStationXml(fPaths.DefaultList,
                         {{1, 13960, "DALLAS LOVE FIELD", "TX", "", 32.852, 96.856, 149, {}, 6},
                          {2, 26451, "ANCHORAGE", "AK", "", 61.169, -150.028, 37, {}, 9}});
     }
-    void TearDown() override { fs::remove_all(fRoot); }
 
     void WriteUserList(const std::vector<TStationRecord>& records) {
+        fs::create_directories(fs::path(fPaths.UserList).parent_path());
         WriteStationXml(fPaths.UserList, records);
     }
 
-    fs::path fRoot;
+    TempDir fTemp;
+    std::string fRoot; // with a trailing "/"
     TStationPaths fPaths;
 };
 
@@ -130,11 +131,14 @@ TEST_F(StationDatabase, BadImportLeavesTheUserListWhole) {
         try {
             db.LoadUserDefined(path);
             ADD_FAILURE() << file << " replaced the list";
-        } catch (const EStationFile& e) {
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(EStackTrace::IsException<EStationFile>(e)) << e.what();
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("\r\nTMetStatDataModule.LoadUserDefined"),
+                      std::string::npos);
         }
-        EXPECT_THROW(db.AppendToUserDefined(path), EStationFile) << file;
-        EXPECT_THROW(db.ImportToUserDefined(path), EStationFile) << file;
+        EXPECT_THROW(db.AppendToUserDefined(path), EStackTrace) << file;
+        EXPECT_THROW(db.ImportToUserDefined(path), EStackTrace) << file;
         EXPECT_EQ(db.cdsUserDefined.Records(), kUserStations) << file;
         EXPECT_TRUE(db.cdsTemp.IsEmpty());
     }
@@ -190,7 +194,7 @@ TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
     EXPECT_EQ(db.NextKey(), 13);
 
     // A text file given to LoadUserDefined replaces the list, with new keys.
-    const std::string text = (fRoot / "two.txt").string();
+    const std::string text = fRoot + "two.txt";
     std::ofstream(text) << "723650;ALBUQUERQUE;NM;35.05;106.62;7;1619\n1;ONE;;;;;\n";
     db.LoadUserDefined(text);
     ASSERT_EQ(db.cdsUserDefined.RecordCount(), 2);
@@ -200,7 +204,7 @@ TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
 }
 
 TEST_F(StationDatabase, UserListRoundTripsThroughItsFileAndMovesFromTheProgramFolder) {
-    WriteStationXml(fPaths.LegacyUserList, kUserStations);
+    WriteStationXml(fPaths.LegacyUserList, kUserStations); // the program folder exists
     {
         TMetStatDataModule db(fPaths);
         EXPECT_FALSE(fs::exists(fPaths.LegacyUserList));

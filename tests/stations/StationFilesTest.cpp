@@ -1,6 +1,8 @@
 #include "stations/StationFiles.h"
 #include "stations/StationPrint.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,29 +10,11 @@
 #include <locale>
 #include <sstream>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kFixtures = std::string(KAVREL_FIXTURES) + "/stations/";
-
-class TempFolder {
-public:
-    TempFolder() {
-        fPath = fs::temp_directory_path() /
-                ("kavrel-stations-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(fPath);
-        fs::create_directories(fPath);
-    }
-    ~TempFolder() { fs::remove_all(fPath); }
-    std::string File(const std::string& name) const { return (fPath / name).string(); }
-
-private:
-    fs::path fPath;
-};
 
 std::string Slurp(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
@@ -79,7 +63,7 @@ private:
 } // namespace
 
 TEST(StationXml, RoundTripsEveryFieldWhateverTheLocale) {
-    TempFolder dir;
+    TempDir dir;
     const auto stations = SampleStations();
     const std::string file = dir.File("MetStations_user.xml");
     {
@@ -94,7 +78,8 @@ TEST(StationXml, RoundTripsEveryFieldWhateverTheLocale) {
     EXPECT_NE(text.find("<FIELD attrname=\"Latitude\" fieldtype=\"r8\" />"), std::string::npos);
     EXPECT_NE(text.find("<FIELD attrname=\"State\" fieldtype=\"string\" WIDTH=\"2\" />"), std::string::npos);
     EXPECT_EQ(text.find("AnemographHeight=\"\""), std::string::npos) << "empty fields are left out";
-    EXPECT_FALSE(fs::exists(file + ".tmp" + std::to_string(::getpid())));
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "MetStations_user.xml") << "no temporary file is left";
 }
 
 TEST(StationXml, RealNumbersWrittenUnderAnyLocaleAreRepaired) {
@@ -137,7 +122,7 @@ TEST(StationXml, BadFilesNameTheFileAndLine) {
 }
 
 TEST(StationText, ImportsGoodLinesAndRefusesTheFileWithBadOnes) {
-    TempFolder dir;
+    TempDir dir;
     const std::string good = dir.File("good.txt");
     std::ofstream(good) << "723650;ALBUQUERQUE;NM;35.05;106.62;7;1619\n"
                            "   \n"
@@ -165,7 +150,7 @@ TEST(StationText, ImportsGoodLinesAndRefusesTheFileWithBadOnes) {
 }
 
 TEST(StationText, ExportReadsBackUnderAnyLocale) {
-    TempFolder dir;
+    TempDir dir;
     auto stations = SampleStations();
     const std::string file = dir.File("export.txt");
     {
@@ -218,7 +203,7 @@ TEST(NoaaHistory, KeysByWbanThenUsafAndKeepsTheLatestRow) {
 }
 
 TEST(NoaaHistory, BadRowsRefuseTheFile) {
-    TempFolder dir;
+    TempDir dir;
     const std::string file = dir.File("history.csv");
     std::ofstream(file) << Slurp(kFixtures + "noaa_small.csv")
                         << "\"72258A\",\"99999\",\"X\",\"US\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n"
