@@ -1,17 +1,9 @@
 // kavrel: the command-line tool. Reads met files through the same processing run as the window.
-#include "kavrel_version.h"
+#include "cli/CliApp.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("kavrel %s\n", KAVREL_VERSION);
-            return 0;
-        }
-    }
-    std::printf("%s %s\n", KAVREL_APP_TITLE, KAVREL_VERSION);
-    return 0;
+int main(int argc, char** argv) {
+    return RunKavrelCli(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,0 +1,238 @@
+#include "cli/CliOptions.h"
+
+#include "engine/CalendarSelection.h"
+
+#include <charconv>
+#include <climits>
+#include <set>
+
+namespace {
+
+bool ToInt(const std::string& s, int& v) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+')
+        ++b;
+    const auto r = std::from_chars(b, e, v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == e;
+}
+
+bool ToDouble(const std::string& s, double& v) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    const auto r = std::from_chars(b, e, v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == e;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto p = s.find(sep, start);
+        parts.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos)
+            return parts;
+        start = p + 1;
+    }
+}
+
+bool ParseMonthDay(const std::string& s, int& m, int& d) {
+    const auto parts = Split(s, '/');
+    return parts.size() == 2 && ToInt(parts[0], m) && ToInt(parts[1], d) && d >= 1 && d <= DaysInLeapMonth(m);
+}
+
+// Options that take a value; the rest are switches.
+const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days", "--hours",
+                                             "--years",   "--hours-file", "--units"};
+// Options of the tool that this build does not offer yet.
+const std::set<std::string> kLaterOptions = {
+    "--sector-angles", "--class-set", "--display", "--orientation", "--percent", "--report", "--csv-count",
+    "--csv-dist",      "--rose",      "--size",    "--graph",       "--kml",     "--lat",    "--lon"};
+
+} // namespace
+
+bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, std::string& aError) {
+    TCalendarSelection calendar(2000); // a leap year, so February 29 is a day
+    for (const std::string& item : Split(aText, ',')) {
+        const auto ends = Split(item, '-');
+        int sm = 0, sd = 0, em = 0, ed = 0;
+        bool ok = false;
+        if (ends.size() == 1)
+            ok = ParseMonthDay(ends[0], sm, sd) && ((em = sm), (ed = sd), true);
+        else if (ends.size() == 2)
+            ok = ParseMonthDay(ends[0], sm, sd) && ParseMonthDay(ends[1], em, ed);
+        if (!ok) {
+            aError = "--days: '" + item + "' is not a day range M/D-M/D";
+            return false;
+        }
+        if (DayNumber(sm, sd) > DayNumber(em, ed)) {
+            aError =
+                "--days: '" + item + "' runs over the year end; give it as two ranges (M/D-12/31,1/1-M/D)";
+            return false;
+        }
+        calendar.MarkRanges({{"", PackDayRange(sm, sd, em, ed)}});
+    }
+    // The calendar orders the ranges and joins overlapping or touching ones, as the dialog does.
+    aRanges = calendar.BuildRanges();
+    if (aRanges.size() == 1 && aRanges[0].Range == PackDayRange(1, 1, 12, 31))
+        aRanges[0].Text = kAllObservations;
+    return true;
+}
+
+bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
+                   std::string& aError) {
+    const auto parts = Split(aText, '-');
+    int a = 0, b = 0;
+    const bool ok = (parts.size() == 1 && ToInt(parts[0], a) && ((b = a), true)) ||
+                    (parts.size() == 2 && ToInt(parts[0], a) && ToInt(parts[1], b));
+    if (!ok || a < aMin || a > aMax || b < aMin || b > aMax) {
+        aError =
+            "'" + aText + "' is not a range N1-N2 of " + std::to_string(aMin) + ".." + std::to_string(aMax);
+        return false;
+    }
+    aRange = {a, b};
+    return true;
+}
+
+bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError) {
+    aBounds.clear();
+    for (const std::string& item : Split(aText, ',')) {
+        double v = 0;
+        if (!ToDouble(item, v) || v < 0 || v >= 1000) {
+            aError = "--classes: '" + item + "' is not a speed in m/s";
+            return false;
+        }
+        if (!aBounds.empty() && v <= aBounds.back()) {
+            aError = "--classes: the lower bounds must rise";
+            return false;
+        }
+        aBounds.push_back(v);
+    }
+    if (aBounds.size() > 9) {
+        aError = "--classes: at most nine classes";
+        return false;
+    }
+    return true;
+}
+
+TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
+    TCliParseResult result;
+    TCliOptions& o = result.Options;
+    auto fail = [&](std::string aError) {
+        result.Action = TCliAction::caError;
+        result.Error = std::move(aError);
+        return result;
+    };
+    bool onlyFiles = false;
+    for (size_t i = 0; i < aArgs.size(); ++i) {
+        std::string arg = aArgs[i];
+        if (onlyFiles || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!onlyFiles && arg.size() > 1 && arg[0] == '-')
+                return fail("unknown option '" + arg + "'");
+            o.Files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            hasValue = true;
+        }
+        if (kLaterOptions.count(arg))
+            return fail(arg + " is not available in this version of kavrel");
+        if (kValueOptions.count(arg)) {
+            if (!hasValue) {
+                if (i + 1 >= aArgs.size())
+                    return fail(arg + " needs a value");
+                value = aArgs[++i];
+            }
+        } else if (hasValue) {
+            return fail(arg + " takes no value");
+        }
+        std::string error;
+        if (arg == "--help")
+            result.Action = TCliAction::caHelp;
+        else if (arg == "--version")
+            result.Action = result.Action == TCliAction::caHelp ? result.Action : TCliAction::caVersion;
+        else if (arg == "--list-formats") {
+            if (result.Action == TCliAction::caRun)
+                result.Action = TCliAction::caListFormats;
+        } else if (arg == "--sectors") {
+            int n = 0;
+            if (!ToInt(value, n) || n < 4 || n > 36)
+                return fail("--sectors: '" + value + "' is not a sector count of 4..36");
+            o.Sectors = n;
+        } else if (arg == "--classes") {
+            std::vector<double> bounds;
+            if (!ParseClassBounds(value, bounds, error))
+                return fail(error);
+            o.Classes = bounds;
+        } else if (arg == "--days") {
+            std::vector<TDayRange> ranges;
+            if (!ParseDayRanges(value, ranges, error))
+                return fail(error);
+            o.Days = ranges;
+        } else if (arg == "--hours") {
+            std::pair<int, int> r;
+            if (!ParseIntRange(value, 0, 23, r, error))
+                return fail("--hours: " + error);
+            o.Hours = r;
+        } else if (arg == "--years") {
+            std::pair<int, int> r;
+            if (!ParseIntRange(value, 1, 9999, r, error))
+                return fail("--years: " + error);
+            if (r.first > r.second)
+                return fail("--years: the first year comes after the last");
+            o.Years = r;
+        } else if (arg == "--hours-file") {
+            if (value.empty())
+                return fail("--hours-file needs a file name");
+            o.HoursFile = value;
+        } else if (arg == "--units") {
+            if (value == "knots")
+                o.Units = TCliUnits::cuKnots;
+            else if (value == "ms" || value == "m/s")
+                o.Units = TCliUnits::cuMetresPerSecond;
+            else
+                return fail("--units: '" + value + "' is neither knots nor ms");
+        } else if (arg == "--metric-huswo")
+            o.MetricHuswo = true;
+        else if (arg == "--errors")
+            o.Errors = true;
+        else if (arg == "--json")
+            o.Json = true;
+        else if (arg == "--summary")
+            o.Summary = true;
+        else
+            return fail("unknown option '" + arg + "'");
+    }
+    if (result.Action == TCliAction::caRun && o.Files.empty())
+        return fail("no met data file given");
+    return result;
+}
+
+std::string UsageText() {
+    return "Usage: kavrel [OPTIONS] FILE...\n"
+           "Reads hourly met data files in list order and prints the Met Data Information figures.\n"
+           "\n"
+           "  --sectors N            direction sectors, 4..36 (default 16)\n"
+           "  --classes B1,B2,...    speed class lower bounds in m/s (up to nine, rising)\n"
+           "  --days M/D-M/D[,...]   day ranges within the year, e.g. 6/1-8/31 or 1/1-1/31,7/1-7/31\n"
+           "  --hours H1-H2          time of day window, 0..23; 22-3 runs over midnight\n"
+           "  --years Y1-Y2          first and last year counted\n"
+           "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
+           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n"
+           "  --metric-huswo         HUSWO files hold metric units\n"
+           "  --errors               print each file's report of incomplete/missing records\n"
+           "  --json                 the figures as one JSON object on standard output\n"
+           "  --summary              the Met Data Information figures (the default output)\n"
+           "  --list-formats         the formats kavrel reads, in the order it tries them\n"
+           "  --version, --help\n"
+           "\n"
+           "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";
+}

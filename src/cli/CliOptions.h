@@ -1,0 +1,45 @@
+#pragma once
+// Command-line options of the kavrel tool. Parsing only: no file is opened here.
+
+#include "engine/DateFilter.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caError };
+
+enum class TCliUnits { cuDefault, cuKnots, cuMetresPerSecond };
+
+struct TCliOptions {
+    std::vector<std::string> Files;
+    std::optional<int> Sectors;                 // --sectors N, 4..36
+    std::optional<std::vector<double>> Classes; // --classes B1,B2,...: lower bounds in m/s, ascending
+    std::optional<std::vector<TDayRange>> Days; // --days M/D-M/D[,...], in calendar order
+    std::optional<std::pair<int, int>> Hours;   // --hours H1-H2, 0..23 each
+    std::optional<std::pair<int, int>> Years;   // --years Y1-Y2
+    std::string HoursFile;                      // --hours-file FILE
+    TCliUnits Units = TCliUnits::cuDefault;     // --units knots|ms
+    bool MetricHuswo = false;                   // --metric-huswo
+    bool Errors = false;                        // --errors
+    bool Json = false;                          // --json
+    bool Summary = false;                       // --summary (also the default output)
+};
+
+struct TCliParseResult {
+    TCliAction Action = TCliAction::caRun;
+    TCliOptions Options;
+    std::string Error; // for caError: what was wrong, for the user
+};
+
+// aArgs without the program name.
+TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs);
+
+// The parts of a value, for the option parser and its tests.
+bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, std::string& aError);
+bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
+                   std::string& aError);
+bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
+
+std::string UsageText();

@@ -1,0 +1,50 @@
+#include "coords/CoordConvBase.h"
+
+#include <typeinfo>
+
+TBaseCoordinateConverter::TBaseCoordinateConverter()
+    : fDatumParamProvider(std::make_unique<TBaseDatumParamProvider>(deWGS_1984_Global_Definition)) {}
+
+void TBaseCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) {
+    RegisterDatumProvider(ASource.DatumParamProvider().Clone());
+}
+
+void TBaseCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const {
+    ADestination.SetDatum(Datum());
+}
+
+void TBaseCoordinateConverter::ConvertPointsUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
+                                                   std::vector<std::pair<double, double>>& aPoints) const {
+    for (auto& p : aPoints) {
+        p.first = ConvertUnitTo(ACoordinateConverterTo, p.first);
+        p.second = ConvertUnitTo(ACoordinateConverterTo, p.second);
+    }
+}
+
+bool TBaseCoordinateConverter::IsSame(const TBaseCoordinateConverter& ACoordinateConverter) const {
+    return typeid(*this) == typeid(ACoordinateConverter) &&
+           fDatumParamProvider->IsSame(*ACoordinateConverter.fDatumParamProvider) &&
+           SameProjection(ACoordinateConverter);
+}
+
+void TBaseCoordinateConverter::RegisterDatumProvider(std::unique_ptr<TBaseDatumParamProvider> aProvider) {
+    fDatumParamProvider = std::move(aProvider);
+    DatumChanged();
+}
+
+void TBaseCoordinateConverter::SetDatum(TDatumEnum aDatum) {
+    RegisterDatumProvider(std::make_unique<TBaseDatumParamProvider>(aDatum));
+}
+
+void TBaseCoordinateConverter::SetZoneCode(int aZone) {
+    fZoneCode = aZone;
+    ZoneChanged();
+}
+
+bool TBaseCoordinateConverter::Fail(const std::string& aReason) {
+    // Keep the log short: a converter lives as long as its processor.
+    if (fMessageLog.size() >= 100)
+        fMessageLog.erase(fMessageLog.begin());
+    fMessageLog.push_back(aReason);
+    return false;
+}

@@ -1,0 +1,96 @@
+#include "coords/CoordConvProcessor.h"
+
+#include "coords/CoordConvGEO.h"
+#include "coords/CoordConvUTM.h"
+#include "coords/CoordErrors.h"
+
+const TCoordConvFactory_Container& TCoordConvFactory_Container::Instance() {
+    static const TCoordConvFactory_Container container = [] {
+        TCoordConvFactory_Container c;
+        c.Register(TCoordinateSystemDef_GEO::Identifier, 10,
+                   [] { return std::make_unique<TGEOCoordinateConverter>(); });
+        c.Register(TCoordinateSystemDef_UTM::Identifier, 20,
+                   [] { return std::make_unique<TUTMCoordinateConverter>(); });
+        return c;
+    }();
+    return container;
+}
+
+void TCoordConvFactory_Container::Register(const std::string& aID, int aOrder, TCreator aCreator) {
+    fEntries[aID] = TEntry{aOrder, std::move(aCreator)};
+}
+
+std::unique_ptr<TBaseCoordinateConverter>
+TCoordConvFactory_Container::CreateConverter(const std::string& aID) const {
+    auto it = fEntries.find(aID);
+    return it == fEntries.end() ? nullptr : it->second.Creator();
+}
+
+int TCoordConvFactory_Container::Order(const std::string& aID) const {
+    auto it = fEntries.find(aID);
+    return it == fEntries.end() ? -1 : it->second.Order;
+}
+
+bool TCoordConvProcessor::Prepare(std::unique_ptr<TBaseCoordinateConverter>& aConverter,
+                                  const TCoordinateSystemDef_Base* aDef) {
+    if (!aDef)
+        return false;
+    if (aConverter && aConverter->GetID() != aDef->GetIdentifier())
+        aConverter.reset();
+    if (!aConverter)
+        aConverter = TCoordConvFactory_Container::Instance().CreateConverter(aDef->GetIdentifier());
+    if (!aConverter)
+        return false;
+    aConverter->ReadCoordinateSystemDef(*aDef);
+    return true;
+}
+
+bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystemConversion,
+                                  double AFromCoord1, double AFromCoord2, double& AToCoord1,
+                                  double& AToCoord2) {
+    try {
+        TCoordinateSystemDef_Base* fromDef = ACoordinateSystemConversion.FromCoordinateSystem();
+        TCoordinateSystemDef_Base* toDef = ACoordinateSystemConversion.ToCoordinateSystem();
+        bool ok;
+        try {
+            ok = Prepare(fCurrentFromCoordConv, fromDef);
+        } catch (...) {
+            CoordRethrow("TCoordConvProcessor.prepare FROM convertor");
+        }
+        if (!ok)
+            return false;
+        try {
+            ok = Prepare(fCurrentToCoordConv, toDef);
+        } catch (...) {
+            CoordRethrow("TCoordConvProcessor.prepare TO convertor");
+        }
+        if (!ok)
+            return false;
+
+        TBaseCoordinateConverter& from = *fCurrentFromCoordConv;
+        TBaseCoordinateConverter& to = *fCurrentToCoordConv;
+        double c1, c2;
+        if (from.IsSame(to)) {
+            c1 = from.ConvertUnitTo(to, AFromCoord1);
+            c2 = from.ConvertUnitTo(to, AFromCoord2);
+        } else {
+            double lat, lon;
+            if (!from.CartesianToGeo(AFromCoord1, AFromCoord2, lat, lon))
+                return false;
+            if (!fDatumConvertor)
+                fDatumConvertor = std::make_unique<TDatumConverter>();
+            if (!fDatumConvertor->Convert(from.DatumParamProvider(), to.DatumParamProvider(), lat, lon))
+                return false;
+            to.SetLLUnits(from.LLUnits());
+            if (!to.GeoToCartesian(lat, lon, c1, c2))
+                return false;
+        }
+        AToCoord1 = c1;
+        AToCoord2 = c2;
+        from.WriteCoordinateSystemDef(*fromDef);
+        to.WriteCoordinateSystemDef(*toDef);
+        return true;
+    } catch (...) {
+        CoordRethrow("TCoordConvProcessor.Convert");
+    }
+}

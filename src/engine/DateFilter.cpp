@@ -1,0 +1,108 @@
+#include "engine/DateFilter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+constexpr int kLeapMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int kDaysBeforeMonth[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+
+std::string TrimmedCopy(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+} // namespace
+
+int DaysInLeapMonth(int aMonth) {
+    return (aMonth >= 1 && aMonth <= 12) ? kLeapMonthDays[aMonth - 1] : 0;
+}
+
+int DayNumber(int aMonth, int aDay) {
+    if (aDay < 1 || aDay > DaysInLeapMonth(aMonth)) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "(%d, %d) is not a valid Month-Day pair", aMonth, aDay);
+        throw std::runtime_error(buf);
+    }
+    return kDaysBeforeMonth[aMonth - 1] + aDay;
+}
+
+TPackedDayRange PackDayRange(int aStartMonth, int aStartDay, int aEndMonth, int aEndDay) {
+    return (TPackedDayRange(aStartMonth & 0xFF) << 24) | (TPackedDayRange(aStartDay & 0xFF) << 16) |
+           (TPackedDayRange(aEndMonth & 0xFF) << 8) | TPackedDayRange(aEndDay & 0xFF);
+}
+
+void UnpackDayRange(TPackedDayRange aRange, int& aStartMonth, int& aStartDay, int& aEndMonth, int& aEndDay) {
+    aStartMonth = int((aRange >> 24) & 0xFF);
+    aStartDay = int((aRange >> 16) & 0xFF);
+    aEndMonth = int((aRange >> 8) & 0xFF);
+    aEndDay = int(aRange & 0xFF);
+}
+
+TDayRange AllObservationsRange() {
+    return {kAllObservations, PackDayRange(1, 1, 12, 31)};
+}
+
+bool InTimeWindow(int aHour, int aStart, int aEnd) {
+    if (aStart <= aEnd)
+        return aStart <= aHour && aHour <= aEnd;
+    return aHour >= aStart || aHour <= aEnd;
+}
+
+bool TDateFilter::Accepts(int aYear, int aMonth, int aDay, int aHour) const {
+    const int h = aHour <= 23 ? aHour : 0;
+    if (!fAvailbleHours.empty() && !std::binary_search(fAvailbleHours.begin(), fAvailbleHours.end(),
+                                                       AvailableHourKey(aYear, aMonth, aDay, h)))
+        return false;
+    if (aYear < fYearStart || aYear > fYearEnd)
+        return false;
+    for (const TDayRange& r : RangeList) {
+        int sm, sd, em, ed;
+        UnpackDayRange(r.Range, sm, sd, em, ed);
+        const int d = DayNumber(aMonth, aDay);
+        if (DayNumber(sm, sd) <= d && d <= DayNumber(em, ed) && InTimeWindow(h, StartHour, EndHour))
+            return true;
+    }
+    return false;
+}
+
+void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
+    std::string name = TrimmedCopy(aFileName);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    else if (!name.empty() && name.front() == '"')
+        name.erase(0, 1);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec))
+        return;
+    std::ifstream in(name, std::ios::binary);
+    std::vector<std::int64_t> keys;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::string t = TrimmedCopy(line);
+        if (t.empty())
+            continue; // a trailing blank line is no key
+        std::int64_t key = 0;
+        const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
+        if (err != std::errc() || p != t.data() + t.size())
+            throw std::runtime_error("'" + t + "' is not a valid integer value\n" + name + " line " +
+                                     std::to_string(lineNo) + "\nTDateFilter.LoadAvailableHours");
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    fAvailbleHours = std::move(keys);
+}
+
+void TDateFilter::NormaliseAllObservations() {
+    if (DateRanges.size() == 1 && DateRanges.front().Range == PackDayRange(1, 1, 12, 31))
+        DateRanges.front().Text = kAllObservations;
+}

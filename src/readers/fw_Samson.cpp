@@ -1,0 +1,278 @@
+#include "readers/fw_Samson.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Adds a context line to an error on its way out, the way every layer of the program does.
+[[noreturn]] void Rethrow(const std::exception& e, const std::string& aContext) {
+    throw std::runtime_error(std::string(e.what()) + "\n" + aContext);
+}
+
+std::string PadLeft(const std::string& s, int aWidth) {
+    return int(s.size()) >= aWidth ? s : std::string(aWidth - s.size(), ' ') + s;
+}
+
+std::string FormatInt(const char* aFormat, long long aValue) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, aFormat, aValue);
+    return buf;
+}
+
+// Fixed notation with a point, whatever the process locale.
+std::string FixedText(double aValue, int aDecimals) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, aDecimals);
+    if (r.ec != std::errc())
+        throw std::runtime_error("value out of range");
+    return std::string(buf, r.ptr);
+}
+
+bool SameValue(double a, double b) {
+    // The usual tolerance of comparing reals: relative 1E-12, at least 1E-12.
+    return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+}
+
+enum class Kind { Int, Float, Str };
+
+struct Field {
+    const char* name;
+    Kind kind;
+    int width;           // of the format
+    int decimals;        // "f" only
+    double defNum;       // default number ("d" and "f")
+    const char* defText; // default text ("s", and "d" fields whose default is a text); nullptr for none
+};
+
+// The data line after the year, in column order.
+const Field kFields[] = {
+    {"Month", Kind::Int, 3, 0, 99999, nullptr},
+    {"Day", Kind::Int, 3, 0, 99999, nullptr},
+    {"Hour", Kind::Int, 3, 0, 99999, nullptr},
+    {"Observation", Kind::Str, 2, 0, 0, ""},
+    {"ExtraHorzRadiation", Kind::Int, 5, 0, 9999, nullptr},
+    {"ExtraNormRadiation", Kind::Int, 5, 0, 9999, nullptr},
+    {"GlobHorzRadiation", Kind::Str, 8, 0, 0, "9999 ?0"},
+    {"DirNormRadiation", Kind::Str, 8, 0, 0, "9999 ?0"},
+    {"DiffHorzRadiation", Kind::Str, 8, 0, 0, "9999 ?0"},
+    {"TotalCover", Kind::Int, 3, 0, 99, nullptr},
+    {"OpaqueCover", Kind::Int, 3, 0, 99, nullptr},
+    {"BulbTemperature", Kind::Float, 6, 1, 9999, nullptr},
+    {"DewTemperature", Kind::Float, 6, 1, 9999, nullptr},
+    {"RelHumidity", Kind::Int, 4, 0, 999, nullptr},
+    {"Pressure", Kind::Int, 5, 0, 9999, nullptr},
+    {"WindDir", Kind::Int, 4, 0, 999, nullptr},
+    {"WindSpeed", Kind::Float, 6, 1, 9999, nullptr},
+    {"Visibility", Kind::Float, 7, 1, 99999, nullptr},
+    {"CeilingHeight", Kind::Int, 7, 0, 999999, nullptr},
+    {"Weather", Kind::Str, 10, 0, 0, "999999999"},
+    {"PrecipWater", Kind::Int, 5, 0, 9999, nullptr},
+    {"OpticalDepth", Kind::Float, 7, 3, 99999, nullptr},
+    {"SnowDepth", Kind::Int, 5, 0, 9999, nullptr},
+    {"LastSnow", Kind::Int, 4, 0, 999, nullptr},
+    {"Precipitation", Kind::Int, 7, 0, 0, "       "},
+    {"PrecipitationFlag", Kind::Str, 0, 0, 0, ""},
+};
+
+std::string FormatField(const Field& f, const TWriterAttributes::TValue* v) {
+    switch (f.kind) {
+    case Kind::Int:
+        if (!v && f.defText)
+            return f.defText;
+        return PadLeft(std::to_string(v ? TWriterAttributes::AsInteger(*v) : (long long)f.defNum), f.width);
+    case Kind::Float: {
+        const double x = v ? TWriterAttributes::AsFloat(*v) : f.defNum;
+        if (SameValue(x, f.defNum)) {
+            // A missing value is written as a whole number and a point: " 9999." rather than " 9999.0".
+            const int width11 = int(FixedText(1.1, f.decimals).size()) > f.width
+                                    ? int(FixedText(1.1, f.decimals).size())
+                                    : f.width;
+            return PadLeft(std::to_string((long long)std::llround(x)), width11 - 1) + ".";
+        }
+        return PadLeft(FixedText(x, f.decimals), f.width);
+    }
+    case Kind::Str:
+        return PadLeft(v ? TWriterAttributes::AsString(*v) : std::string(f.defText), f.width);
+    }
+    return {};
+}
+
+const TWriterAttributes::TValue& Required(const TWriterAttributes& a, const char* aName) {
+    if (const auto* v = a.ByName(aName))
+        return *v;
+    throw std::runtime_error(std::string("Value '") + aName + "' is missing");
+}
+
+} // namespace
+
+const TWriterAttributes::TValue* TWriterAttributes::ByName(const std::string& aName) const {
+    for (const auto& [name, value] : fItems)
+        if (name == aName)
+            return &value;
+    return nullptr;
+}
+
+void TWriterAttributes::Define(const std::string& aName, TValue aValue) {
+    for (auto& [name, value] : fItems)
+        if (name == aName) {
+            value = std::move(aValue);
+            return;
+        }
+    fItems.emplace_back(aName, std::move(aValue));
+}
+
+std::string TWriterAttributes::AsString(const TValue& aValue) {
+    if (const auto* s = std::get_if<std::string>(&aValue))
+        return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&aValue))
+        return std::to_string(*i);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::get<double>(aValue));
+    return std::string(buf, r.ptr);
+}
+
+std::int64_t TWriterAttributes::AsInteger(const TValue& aValue) {
+    if (const auto* i = std::get_if<std::int64_t>(&aValue))
+        return *i;
+    if (const auto* d = std::get_if<double>(&aValue))
+        return std::int64_t(std::nearbyint(*d));
+    const std::string& s = std::get<std::string>(aValue);
+    const auto first = s.find_first_not_of(' ');
+    std::int64_t x = 0;
+    const char* b = s.data() + (first == std::string::npos ? s.size() : first);
+    const auto r = std::from_chars(b, s.data() + s.size(), x);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        throw std::runtime_error("'" + s + "' is not a valid integer value");
+    return x;
+}
+
+double TWriterAttributes::AsFloat(const TValue& aValue) {
+    if (const auto* d = std::get_if<double>(&aValue))
+        return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&aValue))
+        return double(*i);
+    const std::string& s = std::get<std::string>(aValue);
+    const auto first = s.find_first_not_of(' ');
+    const auto last = s.find_last_not_of(' ');
+    double x = 0;
+    if (first != std::string::npos) {
+        const char* b = s.data() + first;
+        const char* e = s.data() + last + 1;
+        if (*b == '+')
+            ++b;
+        const auto r = std::from_chars(b, e, x);
+        if (r.ec == std::errc() && r.ptr == e)
+            return x;
+    }
+    throw std::runtime_error("'" + s + "' is not a valid floating point value");
+}
+
+const char* const TSamsonWriter::kColumnHeaderLine = "~YR MO DA HR I    1    2       3       4       5  6  7 "
+                                                     "    8     9  10   11  12    13     14     15        "
+                                                     "16   17     18   19  20      21";
+
+TSamsonWriter::TSamsonWriter(const std::filesystem::path& aFileName) : fTarget(aFileName) {
+    fTempName = fTarget;
+    fTempName += ".tmp" + std::to_string(::getpid());
+    Text.open(fTempName, std::ios::binary | std::ios::trunc);
+    if (!Text)
+        throw std::runtime_error("Cannot create file \"" + fTarget.string() + "\"\nTSamsonWriter.Create");
+}
+
+TSamsonWriter::~TSamsonWriter() {
+    if (!fCommitted) {
+        Text.close();
+        std::error_code ec;
+        std::filesystem::remove(fTempName, ec);
+    }
+}
+
+void TSamsonWriter::WriteLine(const std::string& aLine) {
+    Text << aLine << "\r\n";
+    if (!Text)
+        throw std::runtime_error("Cannot write to file \"" + fTarget.string() + "\"");
+}
+
+std::string TSamsonWriter::FormatHeaderLine(const TAttributeCollectionRef& header) {
+    auto s = [&](const char* n) { return TWriterAttributes::AsString(Required(header, n)); };
+    auto i = [&](const char* n) { return (int)TWriterAttributes::AsInteger(Required(header, n)); };
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "~%5s %-22s %2s %3d  %s%.2d %.2d  %s%.3d %.2d  %4d",
+                  s("StationID").c_str(), s("City").c_str(), s("State").c_str(), i("TimeZone"),
+                  s("LatDir").c_str(), i("LatDeg"), i("LatMin"), s("LongDir").c_str(), i("LongDeg"),
+                  i("LongMin"), i("Elevation"));
+    return buf;
+}
+
+std::string TSamsonWriter::FormatDataLine(const TAttributeCollectionRef& record) {
+    std::string line;
+    try {
+        long long year = 0;
+        try {
+            year = TWriterAttributes::AsInteger(Required(record, "Year"));
+            if (year >= 1950 && year <= 1999)
+                year -= 1900;
+            else if (year >= 2000 && year <= 2049)
+                year -= 2000;
+            else if (year < 0 || year > 99)
+                throw std::runtime_error("year is either not [0..99] or [1950..2049]");
+        } catch (const std::exception& e) {
+            Rethrow(e, "TSamsonWriter.writefield - Year");
+        }
+        line = FormatInt(" %.2lld", year);
+        for (const Field& f : kFields) {
+            try {
+                line += FormatField(f, record.ByName(f.name));
+            } catch (const std::exception& e) {
+                Rethrow(e, std::string("TSamsonWriter.writefield - ") + f.name);
+            }
+        }
+    } catch (const std::exception& e) {
+        Rethrow(e, "TSamsonWriter.processRecord");
+    }
+    return line;
+}
+
+void TSamsonWriter::ProcessBegin(const TAttributeCollectionRef& header,
+                                 const TAttributeCollectionRef& fields) {
+    HeaderWritten = false;
+    try {
+        WriteLine(FormatHeaderLine(header));
+    } catch (const std::exception& e) {
+        Rethrow(e, "TSamsonWriter.processbegin");
+    }
+}
+
+void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
+    const std::string line = FormatDataLine(newRecord);
+    try {
+        if (!HeaderWritten) {
+            WriteLine(kColumnHeaderLine);
+            HeaderWritten = true;
+        }
+        WriteLine(line);
+    } catch (const std::exception& e) {
+        Rethrow(e, "TSamsonWriter.processRecord");
+    }
+}
+
+void TSamsonWriter::ProcessFinish(const TAttributeCollectionRef& footer) {
+    if (fCommitted)
+        return;
+    Text.close();
+    if (!Text)
+        throw std::runtime_error("Cannot write to file \"" + fTarget.string() +
+                                 "\"\nTSamsonWriter.ProcessFinish");
+    std::error_code ec;
+    std::filesystem::rename(fTempName, fTarget, ec);
+    if (ec)
+        throw std::runtime_error("Cannot replace file \"" + fTarget.string() + "\": " + ec.message() +
+                                 "\nTSamsonWriter.ProcessFinish");
+    fCommitted = true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Writes hourly surface records in the SAMSON layout from named values, so that anything we can turn into
+// named values (a spreadsheet, a synthetic data set) becomes a file the SAMSON reader takes.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+// A set of named values, each a string, an integer or a float. Defining a name again replaces its value.
+class TWriterAttributes {
+public:
+    using TValue = std::variant<std::string, std::int64_t, double>;
+
+    void DefineString(const std::string& aName, const std::string& aValue) { Define(aName, aValue); }
+    void DefineInteger(const std::string& aName, std::int64_t aValue) { Define(aName, aValue); }
+    void DefineFloat(const std::string& aName, double aValue) { Define(aName, aValue); }
+    // nullptr when the name is absent.
+    const TValue* ByName(const std::string& aName) const;
+    void Clear() { fItems.clear(); }
+    int Count() const { return int(fItems.size()); }
+
+    // Value conversions used by writers; a text that is not a number throws.
+    static std::string AsString(const TValue& aValue);
+    static std::int64_t AsInteger(const TValue& aValue);
+    static double AsFloat(const TValue& aValue);
+
+private:
+    void Define(const std::string& aName, TValue aValue);
+    std::vector<std::pair<std::string, TValue>> fItems;
+};
+
+using TAttributeCollectionRef = TWriterAttributes;
+
+struct attributeReaderStatus {
+    int Code = 0;
+    std::string Message;
+};
+
+class base_AttributeModifier {
+public:
+    virtual ~base_AttributeModifier() = default;
+    virtual void ProcessInit(const TAttributeCollectionRef& header, const TAttributeCollectionRef& fields) {}
+    virtual void ProcessRecord(const TAttributeCollectionRef& newRecord) = 0;
+    virtual void ProcessError(const attributeReaderStatus& error) = 0;
+    virtual void ProcessFinish(const TAttributeCollectionRef& footer) {}
+};
+
+class base_AttributeWriter : public base_AttributeModifier {
+public:
+    virtual void ProcessBegin(const TAttributeCollectionRef& header,
+                              const TAttributeCollectionRef& fields) = 0;
+};
+
+// Lines go to a temporary file beside the target; ProcessFinish renames it over the target, so an import
+// that fails half way leaves an existing file of that name whole. Without ProcessFinish the temporary
+// file is removed when the writer is destroyed.
+class TSamsonWriter : public base_AttributeWriter {
+public:
+    explicit TSamsonWriter(const std::filesystem::path& aFileName);
+    ~TSamsonWriter() override;
+    TSamsonWriter(const TSamsonWriter&) = delete;
+    TSamsonWriter& operator=(const TSamsonWriter&) = delete;
+
+    void ProcessBegin(const TAttributeCollectionRef& header, const TAttributeCollectionRef& fields) override;
+    void ProcessRecord(const TAttributeCollectionRef& newRecord) override;
+    void ProcessError(const attributeReaderStatus& error) override {}
+    void ProcessFinish(const TAttributeCollectionRef& footer) override;
+
+    bool HeaderWritten = false;
+
+    // The station header line and one data line, as written (without the line end).
+    static std::string FormatHeaderLine(const TAttributeCollectionRef& header);
+    static std::string FormatDataLine(const TAttributeCollectionRef& record);
+    static const char* const kColumnHeaderLine;
+
+private:
+    void WriteLine(const std::string& aLine);
+    std::filesystem::path fTarget;
+    std::filesystem::path fTempName;
+    std::ofstream Text;
+    bool fCommitted = false;
+};

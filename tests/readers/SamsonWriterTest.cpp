@@ -1,0 +1,227 @@
+#include "readers/SamsonSynthetic.h"
+#include "readers/fw_Samson.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Columns are 1-based and inclusive, as the layout is usually described.
+std::string Cols(const std::string& line, int first, int last) {
+    return line.substr(first - 1, last - first + 1);
+}
+
+TWriterAttributes SpringfieldHeader() {
+    TWriterAttributes h;
+    h.DefineString("StationID", "12345");
+    h.DefineString("City", "SPRINGFIELD");
+    h.DefineString("State", "IL");
+    h.DefineInteger("TimeZone", -6);
+    h.DefineString("LatDir", "N");
+    h.DefineInteger("LatDeg", 39);
+    h.DefineInteger("LatMin", 48);
+    h.DefineString("LongDir", "W");
+    h.DefineInteger("LongDeg", 89);
+    h.DefineInteger("LongMin", 39);
+    h.DefineInteger("Elevation", 180);
+    return h;
+}
+
+fs::path TempPath(const std::string& name) {
+    return fs::temp_directory_path() / name;
+}
+} // namespace
+
+TEST(SamsonWriter, HeaderLines) {
+    EXPECT_EQ(TSamsonWriter::FormatHeaderLine(SpringfieldHeader()),
+              "~12345 SPRINGFIELD            IL  -6  N39 48  W089 39   180");
+    const std::string h = TSamsonWriter::kColumnHeaderLine;
+    // The reader finds wind direction, speed and precipitation by these labels.
+    EXPECT_EQ(h.find(" 12 ") + 3, 79u);
+    EXPECT_EQ(h.find(" 13 ") + 3, 85u);
+    EXPECT_EQ(h.size(), 138u);
+    EXPECT_EQ(h.substr(136), "21");
+    TWriterAttributes missing = SpringfieldHeader();
+    missing.Clear();
+    EXPECT_THROW(TSamsonWriter::FormatHeaderLine(missing), std::runtime_error);
+}
+
+TEST(SamsonWriter, DataLineColumnsAndDefaults) {
+    TWriterAttributes r;
+    r.DefineInteger("Year", 1990);
+    r.DefineInteger("Month", 1);
+    r.DefineInteger("Day", 2);
+    r.DefineInteger("Hour", 24);
+    r.DefineString("Observation", " 0");
+    r.DefineInteger("WindDir", 250);
+    r.DefineFloat("WindSpeed", 5.14);
+    r.DefineInteger("Precipitation", 12);
+    const std::string line = TSamsonWriter::FormatDataLine(r);
+    EXPECT_EQ(Cols(line, 1, 12), " 90  1  2 24");
+    EXPECT_EQ(Cols(line, 13, 14), " 0");
+    EXPECT_EQ(Cols(line, 15, 24), " 9999 9999");
+    EXPECT_EQ(Cols(line, 25, 48), " 9999 ?0 9999 ?0 9999 ?0");
+    EXPECT_EQ(Cols(line, 49, 54), " 99 99");
+    EXPECT_EQ(Cols(line, 55, 66), " 9999. 9999.");
+    EXPECT_EQ(Cols(line, 67, 75), " 999 9999");
+    EXPECT_EQ(Cols(line, 76, 79), " 250");
+    EXPECT_EQ(Cols(line, 80, 85), "   5.1");
+    EXPECT_EQ(Cols(line, 86, 92), " 99999.");
+    EXPECT_EQ(Cols(line, 93, 99), " 999999");
+    EXPECT_EQ(Cols(line, 100, 109), " 999999999");
+    EXPECT_EQ(Cols(line, 110, 130), " 9999 99999. 9999 999");
+    EXPECT_EQ(Cols(line, 131, 137), "     12");
+    EXPECT_EQ(line.size(), 137u);
+
+    // Missing wind and precipitation as the spreadsheet import writes them.
+    r.DefineFloat("WindSpeed", 9999);
+    r.DefineInteger("WindDir", 999);
+    r.DefineString("PrecipitationFlag", "       ");
+    TWriterAttributes noPrecip;
+    for (const char* n : {"Year", "Month", "Day", "Hour", "WindDir", "WindSpeed", "PrecipitationFlag"})
+        if (const auto* v = r.ByName(n))
+            noPrecip.DefineString(n, TWriterAttributes::AsString(*v));
+    const std::string missing = TSamsonWriter::FormatDataLine(noPrecip);
+    EXPECT_EQ(Cols(missing, 76, 85), " 999 9999.");
+    EXPECT_EQ(missing.substr(130), std::string(14, ' '));
+}
+
+TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
+    struct Case {
+        long long year;
+        const char* written; // nullptr: refused
+    };
+    const Case cases[] = {{0, " 00"},      {49, " 49"},     {99, " 99"},    {1950, " 50"}, {2049, " 49"},
+                          {1949, nullptr}, {2050, nullptr}, {100, nullptr}, {-1, nullptr}};
+    for (const Case& c : cases) {
+        TWriterAttributes r;
+        r.DefineInteger("Year", c.year);
+        if (c.written) {
+            EXPECT_EQ(TSamsonWriter::FormatDataLine(r).substr(0, 3), c.written) << c.year;
+            continue;
+        }
+        try {
+            TSamsonWriter::FormatDataLine(r);
+            ADD_FAILURE() << c.year;
+        } catch (const std::exception& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("year is either not [0..99] or [1950..2049]"), std::string::npos) << m;
+            EXPECT_NE(m.find("TSamsonWriter.writefield - Year"), std::string::npos) << m;
+            EXPECT_NE(m.find("TSamsonWriter.processRecord"), std::string::npos) << m;
+        }
+    }
+    TWriterAttributes r;
+    r.DefineInteger("Year", 90);
+    r.DefineString("WindSpeed", "calm");
+    try {
+        TSamsonWriter::FormatDataLine(r);
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("TSamsonWriter.writefield - WindSpeed"), std::string::npos);
+    }
+    EXPECT_THROW(TSamsonWriter::FormatDataLine(TWriterAttributes{}), std::runtime_error);
+}
+
+TEST(SamsonWriter, NumbersUseAPointWhateverTheLocale) {
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    TWriterAttributes r;
+    r.DefineInteger("Year", 2001);
+    r.DefineFloat("WindSpeed", 3.25);
+    r.DefineFloat("OpticalDepth", 0.5);
+    const std::string line = TSamsonWriter::FormatDataLine(r);
+    std::setlocale(LC_NUMERIC, old.c_str());
+    EXPECT_EQ(Cols(line, 80, 85), "   3.2");
+    EXPECT_EQ(Cols(line, 115, 121), "  0.500");
+}
+
+TEST(SamsonWriter, ReplacesTheTargetOnlyWhenFinished) {
+    const fs::path p = TempPath("kavrel_writer_test.sam");
+    std::ofstream(p, std::ios::binary) << "old contents\n";
+    TWriterAttributes none, r;
+    r.DefineInteger("Year", 1990);
+    r.DefineInteger("Month", 1);
+    r.DefineInteger("Day", 1);
+    r.DefineInteger("Hour", 1);
+    {
+        TSamsonWriter w(p);
+        w.ProcessBegin(SpringfieldHeader(), none);
+        w.ProcessRecord(r);
+        r.DefineInteger("Year", 1800);
+        EXPECT_THROW(w.ProcessRecord(r), std::runtime_error);
+    } // abandoned import
+    EXPECT_EQ(ReadAll(p), "old contents\n");
+    for (const auto& e : fs::directory_iterator(p.parent_path()))
+        EXPECT_NE(e.path().filename().string().rfind("kavrel_writer_test.sam.tmp", 0), 0u)
+            << "temporary file left behind";
+    {
+        TSamsonWriter w(p);
+        w.ProcessBegin(SpringfieldHeader(), none);
+        r.DefineInteger("Year", 1990);
+        w.ProcessRecord(r);
+        r.DefineInteger("Hour", 2);
+        w.ProcessRecord(r);
+        EXPECT_TRUE(w.HeaderWritten);
+        w.ProcessFinish(none);
+    }
+    std::istringstream in(ReadAll(p));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 6), "~12345");
+    EXPECT_EQ(lines[1], std::string(TSamsonWriter::kColumnHeaderLine) + "\r");
+    EXPECT_EQ(lines[3].substr(0, 12), " 90  1  1  2");
+    fs::remove(p);
+}
+
+TEST(SyntheticSamson, SameOptionsGiveTheSameFile) {
+    const fs::path a = TempPath("kavrel_synth_a.sam"), b = TempPath("kavrel_synth_b.sam");
+    TSyntheticSamsonOptions o;
+    o.FirstYear = 1992; // leap year
+    EXPECT_EQ(WriteSyntheticSamson(a, o), 366 * 24);
+    EXPECT_EQ(WriteSyntheticSamson(b, o), 366 * 24);
+    const std::string text = ReadAll(a);
+    EXPECT_EQ(text, ReadAll(b));
+    o.Seed += 1;
+    WriteSyntheticSamson(b, o);
+    EXPECT_NE(text, ReadAll(b));
+
+    // Calms, missing hours and a prevailing direction are all present.
+    std::istringstream in(text);
+    std::string line;
+    int calms = 0, missing = 0, prevailing = 0, total = 0;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        ++total;
+        const std::string dir = Cols(line, 76, 79), speed = Cols(line, 80, 85);
+        if (speed == " 9999.")
+            ++missing;
+        else if (std::stod(speed) == 0)
+            ++calms;
+        else if (const int d = std::stoi(dir); d >= 200 && d <= 280)
+            ++prevailing;
+    }
+    EXPECT_EQ(total, 366 * 24);
+    EXPECT_GT(calms, total / 50);
+    EXPECT_GT(missing, 0);
+    EXPECT_LT(missing, total / 50);
+    EXPECT_GT(prevailing, total / 3);
+    EXPECT_THROW(WriteSyntheticSamson(a, {.FirstYear = 2040, .Years = 11}), std::invalid_argument);
+    fs::remove(a);
+    fs::remove(b);
+}
