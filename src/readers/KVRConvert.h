@@ -27,10 +27,8 @@ enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
 
 // A number or date field that does not convert.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// EConvertError is shared with the date arithmetic of the engine: one class, so a catch sees both.
+#include "engine/DateRangeContainer.h"
 
 class EStabilityClass : public std::runtime_error {
 public:
