@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -136,6 +137,12 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             onlyFiles = true;
             continue;
         }
+        try {
+            if (ParseReportOption(aArgs, i, o.Report))
+                continue;
+        } catch (const std::invalid_argument& e) {
+            return fail(e.what());
+        }
         std::string value;
         bool hasValue = false;
         if (const auto eq = arg.find('='); eq != std::string::npos) {
@@ -233,6 +240,7 @@ std::string UsageText() {
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
            "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n"
+           + ReportOptionsUsage() +
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"

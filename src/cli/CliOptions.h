@@ -2,6 +2,7 @@
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
 #include "engine/DateFilter.h"
+#include "reports/ReportOptions.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ struct TCliOptions {
     bool Errors = false;                        // --errors
     bool Json = false;                          // --json
     bool Summary = false;                       // --summary (also the default output)
+    TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
 };
 
 struct TCliParseResult {

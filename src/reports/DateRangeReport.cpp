@@ -1,0 +1,72 @@
+#include "reports/DateRangeReport.h"
+
+namespace {
+const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+TCalendarSelection Marked(int aYear, const std::vector<TDayRange>& aRanges) {
+    TCalendarSelection calendar(aYear);
+    calendar.MarkRanges(aRanges);
+    return calendar;
+}
+} // namespace
+
+TDateRangeReport::TDateRangeReport(int aYear, const std::vector<TDayRange>& aRanges, std::string aStationID,
+                                   std::string aRunID, std::string aTimeRange,
+                                   std::vector<std::string> aMonthNames)
+    : TDateRangeReport(Marked(aYear, aRanges), std::move(aStationID), std::move(aRunID),
+                       std::move(aTimeRange), std::move(aMonthNames)) {}
+
+TDateRangeReport::TDateRangeReport(const TCalendarSelection& aCalendar, std::string aStationID,
+                                   std::string aRunID, std::string aTimeRange,
+                                   std::vector<std::string> aMonthNames)
+    : fCalendar(aCalendar), fStationID(std::move(aStationID)), fRunID(std::move(aRunID)),
+      fTimeRange(std::move(aTimeRange)), fMonthNames(std::move(aMonthNames)) {
+    if (fMonthNames.size() != 12)
+        fMonthNames.assign(std::begin(kShortMonths), std::end(kShortMonths));
+}
+
+std::vector<TCalendarPictureCell> TDateRangeReport::PictureCells() const {
+    std::vector<TCalendarPictureCell> cells;
+    cells.reserve(13 * 32);
+    TCalendarPictureCell corner;
+    corner.Width = MonthColumnWidth;
+    corner.Height = CellSize;
+    corner.Header = true;
+    cells.push_back(corner);
+    for (int day = 1; day <= 31; ++day) {
+        TCalendarPictureCell cell;
+        cell.X = MonthColumnWidth + (day - 1) * CellSize;
+        cell.Width = cell.Height = CellSize;
+        cell.Header = true;
+        cell.Text = std::to_string(day);
+        cells.push_back(cell);
+    }
+    for (int month = 1; month <= 12; ++month) {
+        TCalendarPictureCell name;
+        name.Y = month * CellSize;
+        name.Width = MonthColumnWidth;
+        name.Height = CellSize;
+        name.Header = true;
+        name.Text = fMonthNames[month - 1];
+        cells.push_back(name);
+        for (int day = 1; day <= 31; ++day) {
+            TCalendarPictureCell cell;
+            cell.X = MonthColumnWidth + (day - 1) * CellSize;
+            cell.Y = month * CellSize;
+            cell.Width = cell.Height = CellSize;
+            switch (fCalendar.Cell(month, day)) {
+            case TCalendarCell::ccNotADay:
+                cell.Text = "X";
+                break;
+            case TCalendarCell::ccSelected:
+                cell.Selected = true;
+                break;
+            default:
+                break;
+            }
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}

@@ -1,0 +1,268 @@
+#include "reports/FrequencyTable.h"
+
+#include "engine/KVRDATA.h"
+#include "reports/ReportFormat.h"
+
+#include <cmath>
+
+const char* const AKTKnotCaptions[9] = {"2",        "3",        "4",        " 5 - 7", " 8 - 10",
+                                        " 11 - 13", " 14 - 16", " 17 - 19", ">= 20"};
+const char* const AKTSpeedCaptions[9] = {"< 1.4",     "1.4 - 1.8", "1.9 - 2.3",  "2.4 - 3.8", "3.9 - 5.4",
+                                         "5.5 - 6.9", "7.0 - 8.4", "8.5 - 10.0", "> 10"};
+const char* const StabilityCaptions[7] = {"A", "B", "C", "D", "E", "F", "G"};
+const char* const DispersionClassCaptions[7] = {"I", "II", "III1", "III2", "IV", "V", "Unknown"};
+
+TFrequencyTable::TFrequencyTable(const WRData& aData, const TWindDirections& aDirections,
+                                 const TFrequencyView& aView)
+    : fData(aData), fDirections(aDirections), fView(aView) {}
+
+int TFrequencyTable::SectorCount() const {
+    return fDirections.Count();
+}
+
+int TFrequencyTable::Shift() const {
+    return fView.FlowVector ? SectorCount() / 2 : 0;
+}
+
+int TFrequencyTable::GetWindClassesCount() const {
+    switch (fView.DisplayType) {
+    case dtStability:
+        return fData.AKSLoaded() && !fData.AKTLoaded() ? 6 : MaxStabClasses;
+    case dtRainRate:
+        return fData.RainClassesCount();
+    default:
+        return CurrentWindClasses.Count;
+    }
+}
+
+int TFrequencyTable::GetValue(int AI, int AJ) const {
+    const int n = SectorCount();
+    const int sector = n > 0 ? (AJ + Shift()) % n : AJ;
+    switch (fView.DisplayType) {
+    case dtStability:
+        return fData.AKTLoaded() || fData.AKSLoaded() ? fData.RetAKTStab(AI, sector)
+                                                      : fData.RetStab(AI, sector);
+    case dtRainRate:
+        return fData.RetrieveRain(AI, sector);
+    default:
+        return fData.Retrieve(AI, sector);
+    }
+}
+
+// Only speed-class columns can be blank: a missing speed bound says nothing about the stability or
+// rain-rate column of the same index, which may hold counts.
+bool TFrequencyTable::IsBlankClass(int AClass) const {
+    return fView.DisplayType == dtWindSpeed && AClass >= 0 && AClass < MaxWindClasses &&
+           CurrentWindClasses.Values[AClass] == MissingClassBound;
+}
+
+// Precipitation mode relabels the speed classes only; a stability or rain-rate display keeps its own
+// header, since its columns are not the precipitation classes.
+int TFrequencyTable::CaptionType() const {
+    switch (fView.DisplayType) {
+    case dtStability:
+        return 2;
+    case dtRainRate:
+        return 4;
+    default:
+        return fView.RainUse ? 3 : (fView.Knots ? 0 : 1);
+    }
+}
+
+std::string TFrequencyTable::CornerCaption() const {
+    switch (CaptionType()) {
+    case 0:
+        return "Directions / Wind Classes (Knots)";
+    case 1:
+        return "Directions / Wind Classes (m/s)";
+    case 2:
+        return "Directions / Stability Classes";
+    case 3:
+        return "Precipitation Intensity (mm/hour)";
+    default:
+        return "Directions / Rain Rate (mm/hr)";
+    }
+}
+
+std::vector<std::string> TFrequencyTable::ClassCaptions() const {
+    const int count = GetWindClassesCount();
+    const bool dispersion = fData.AKTLoaded() || fData.AKSLoaded();
+    const std::string& sep = fView.DecimalSeparator;
+    std::vector<std::string> captions;
+    captions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        switch (CaptionType()) {
+        case 0:
+            captions.push_back(dispersion && i < 9 ? AKTKnotCaptions[i]
+                                                   : LocalizeDecimal(WindClassCaption(i + 1, true), sep));
+            break;
+        case 1:
+            captions.push_back(dispersion && i < 9 ? AKTSpeedCaptions[i]
+                                                   : LocalizeDecimal(WindClassCaption(i + 1, false), sep));
+            break;
+        case 2:
+            captions.push_back(dispersion ? DispersionClassCaptions[i] : StabilityCaptions[i]);
+            break;
+        case 3:
+            captions.push_back(LocalizeDecimal(WindClassCaption(i + 1, false), sep));
+            break;
+        default:
+            captions.push_back(LocalizeDecimal(fData.RainClasses().ClassCaption(i, fData.AKSLoaded()), sep));
+            break;
+        }
+    }
+    return captions;
+}
+
+std::string TFrequencyTable::TotalCaption(TFrequencyGrid aGrid) const {
+    return aGrid == fgDistribution && fView.Percents ? "Total (%)" : "Total";
+}
+
+std::string TFrequencyTable::DirectionLabel(int ASector) const {
+    if (!fView.Degrees)
+        return fDirections.GetWindSectorName(ASector);
+    const TWindSector* sector = fDirections.GetWindSector(ASector);
+    return FormatGeneral(sector->StartAngle, fView.DecimalSeparator) + " - " +
+           FormatGeneral(sector->EndAngle, fView.DecimalSeparator);
+}
+
+std::string TFrequencyTable::CalmLabel() const {
+    return fView.RainUse || fView.DisplayType == dtRainRate ? "Dry Records" : "Calms";
+}
+
+int TFrequencyTable::RowSum(int ARow) const {
+    int sum = 0;
+    for (int c = 0; c < GetWindClassesCount(); ++c)
+        sum += GetValue(c, ARow);
+    return sum;
+}
+
+int TFrequencyTable::ColumnSum(int AClass) const {
+    int sum = 0;
+    for (int i = 0; i < SectorCount(); ++i)
+        sum += GetValue(AClass, i);
+    return sum;
+}
+
+int TFrequencyTable::SubTotal() const {
+    int t = fData.GetTotalRecords(false) - Calms();
+    if (fView.DisplayType != dtRainRate)
+        t -= fData.RotatedHours();
+    return t;
+}
+
+// The rain-rate display counts dry hours whatever mode the accumulator was left in.
+int TFrequencyTable::Calms() const {
+    return fView.DisplayType == dtRainRate ? fData.GetDryHours() : fData.CalmWinds;
+}
+
+int TFrequencyTable::Missing() const {
+    return fData.TotalErrorCount();
+}
+
+int TFrequencyTable::Total() const {
+    return fData.GetTotalRecords(true);
+}
+
+double TFrequencyTable::Normalize(double aValue) const {
+    return fData.NormalizeValue(aValue, fView.Percents);
+}
+
+int TFrequencyTable::RowCount() const {
+    return SectorCount() + 5;
+}
+
+std::string TFrequencyTable::Number(int aValue) const {
+    return std::to_string(aValue);
+}
+
+std::string TFrequencyTable::Frequency(double aCount) const {
+    return FormatFrequency(Normalize(aCount), fView.DecimalSeparator);
+}
+
+std::string TFrequencyTable::Value(TFrequencyGrid aGrid, int aCount) const {
+    return aGrid == fgCount ? Number(aCount) : Frequency(aCount);
+}
+
+std::string TFrequencyTable::Cell(TFrequencyGrid aGrid, int ACol, int ARow) const {
+    const int classes = GetWindClassesCount();
+    const int n = SectorCount();
+    const int last = classes + 2;
+    if (ACol < 0 || ACol > last || ARow < 0 || ARow >= RowCount())
+        return {};
+    if (ARow == 0) {
+        if (ACol == 1)
+            return CornerCaption();
+        if (ACol == last)
+            return TotalCaption(aGrid);
+        if (ACol >= 2)
+            return ClassCaptions()[ACol - 2];
+        return {};
+    }
+    if (ARow <= n) {
+        const int sector = ARow - 1;
+        if (ACol == 0)
+            return Number(ARow);
+        if (ACol == 1)
+            return DirectionLabel(sector);
+        if (ACol == last)
+            return Value(aGrid, RowSum(sector));
+        const int c = ACol - 2;
+        return IsBlankClass(c) ? std::string() : Value(aGrid, GetValue(c, sector));
+    }
+    const int summary = ARow - n - 1; // 0 Sub-Total, 1 calms, 2 missing, 3 total
+    if (ACol == 0)
+        return {};
+    if (ACol == 1) {
+        static const char* const labels[] = {"Sub-Total", nullptr, "Missing/Incomplete", "Total"};
+        return summary == 1 ? CalmLabel() : labels[summary];
+    }
+    if (summary == 0 && ACol < last) {
+        const int c = ACol - 2;
+        return IsBlankClass(c) ? std::string() : Value(aGrid, ColumnSum(c));
+    }
+    if (ACol != last)
+        return {};
+    switch (summary) {
+    case 0:
+        return Value(aGrid, SubTotal());
+    case 1:
+        return Value(aGrid, Calms());
+    case 2:
+        return Value(aGrid, Missing());
+    default:
+        return aGrid == fgCount ? Number(Total())
+                                : FormatFixed(Normalize(Total()), 2, fView.DecimalSeparator);
+    }
+}
+
+TGridTexts TFrequencyTable::Grid(TFrequencyGrid aGrid) const {
+    TGridTexts grid(RowCount(), std::vector<std::string>(ColCount()));
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < ColCount(); ++c)
+            grid[r][c] = Cell(aGrid, c, r);
+    return grid;
+}
+
+std::vector<int> FrequencyGridColumnWidths(int aWidth, int aClasses, int aScrollBarWidth) {
+    // nearbyint rounds half to even in the default rounding mode.
+    auto round = [](double x) { return static_cast<int>(std::nearbyint(x)); };
+    std::vector<int> widths;
+    widths.push_back(round(0.03 * aWidth));
+    widths.push_back(round(0.2 * aWidth));
+    for (int c = 0; c < aClasses; ++c)
+        widths.push_back(round(0.77 * aWidth / (aClasses + 2)));
+    int used = 0;
+    for (int w : widths)
+        used += w;
+    widths.push_back(aWidth - used - aScrollBarWidth);
+    return widths;
+}
+
+std::string DateCaption(const std::string& aCaption, const TDateRangeContainer& aRange) {
+    std::string caption = aCaption.substr(0, aCaption.find("  Dates:"));
+    caption += "  ";
+    if (!aRange.IsEmpty())
+        caption += "Dates: " + aRange.GetStartDateText() + " ... " + aRange.GetEndDateText();
+    return caption;
+}
