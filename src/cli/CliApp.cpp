@@ -84,7 +84,10 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         return ListFormats(aOut);
     case TCliAction::caMakeDemo:
         try {
-            const long lines = WriteSyntheticSamson(parsed.Options.Files.front());
+            const std::filesystem::path target = parsed.Options.Files.front();
+            if (target.has_parent_path())
+                std::filesystem::create_directories(target.parent_path());
+            const long lines = WriteSyntheticSamson(target);
             aErr << "kavrel: wrote " << lines << " hours to " << parsed.Options.Files.front() << "\n";
             return kExitOk;
         } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "cli/CliOutput.h"
 
 #include "engine/DateRangeContainer.h"
+#include "reports/ReportOptions.h"
 
 #include <cstdio>
 
@@ -35,42 +36,6 @@ std::string SpanEndText(const TDateRangeContainer& aSpan) {
     if (aSpan.IsEmpty())
         return {};
     return DateHourText(aSpan.EndYear(), aSpan.EndMonth(), aSpan.EndDay(), aSpan.EndHour());
-}
-
-std::string JsonString(const std::string& aText) {
-    std::string s = "\"";
-    for (unsigned char c : aText) {
-        switch (c) {
-        case '"':
-            s += "\\\"";
-            break;
-        case '\\':
-            s += "\\\\";
-            break;
-        case '\n':
-            s += "\\n";
-            break;
-        case '\r':
-            s += "\\r";
-            break;
-        case '\t':
-            s += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                s += buf;
-            } else if (c >= 0x80) {
-                // Met files are read as bytes; bytes above ASCII are Latin-1.
-                s += char(0xC0 | (c >> 6));
-                s += char(0x80 | (c & 0x3F));
-            } else {
-                s += char(c);
-            }
-        }
-    }
-    return s + "\"";
 }
 
 std::string FormatSummaryText(const TCliReport& r) {

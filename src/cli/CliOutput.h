@@ -11,8 +11,6 @@ class TDateRangeContainer;
 std::string SpanStartText(const TDateRangeContainer& aSpan);
 std::string SpanEndText(const TDateRangeContainer& aSpan);
 
-std::string JsonString(const std::string& aText);
-
 struct TCliReport {
     const TProcessingRun& Run;
     const TRunSummary& Summary;
