@@ -1,9 +1,72 @@
 #include "cli/CliApp.h"
 
 #include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
+#include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
+#include "engine/kvrWindClasses.h"
 #include "kavrel_version.h"
+#include "readers/MetReaderTable.h"
+#include "readers/SamsonSynthetic.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <vector>
+
+namespace {
+
+// Messages of the run go to standard error, naming the file being read.
+class TCliMessages : public TRunMessages {
+public:
+    explicit TCliMessages(std::ostream& aErr) : fErr(aErr) {}
+    void ShowError(const std::string& aText) override {
+        std::string text = aText;
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        fErr << "kavrel: " << (CurrentFile.empty() ? "" : CurrentFile + ": ") << text << "\n";
+    }
+    std::string CurrentFile;
+
+private:
+    std::ostream& fErr;
+};
+
+// The process-wide models are set up for one run of the tool and put back afterwards.
+class TGlobalModels {
+public:
+    TGlobalModels() : fData(CreateGlobalWindData()) {}
+    ~TGlobalModels() {
+        FreeGlobalWindData();
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+    }
+    WRData& Data() { return fData; }
+
+private:
+    WRData& fData;
+};
+
+int ListFormats(std::ostream& aOut) {
+    aOut << "Formats in the order kavrel tries them on a file:\n";
+    int i = 0;
+    for (const TMetReaderEntry& e : MetReaderOrder()) {
+        aOut << "  " << ++i << ". " << e.Format.Label;
+        if (e.Variant.Code != 0)
+            aOut << " / " << e.Variant.Label;
+        aOut << "\n";
+    }
+    return kExitOk;
+}
+
+bool IsReadableFile(const std::string& aPath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(aPath, ec))
+        return false;
+    return std::ifstream(aPath, std::ios::binary).good();
+}
+
+} // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
     const TCliParseResult parsed = ParseCommandLine(aArgs);
@@ -17,11 +80,82 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     case TCliAction::caVersion:
         aOut << "kavrel " << KAVREL_VERSION << "\n";
         return kExitOk;
-    default:
+    case TCliAction::caListFormats:
+        return ListFormats(aOut);
+    case TCliAction::caMakeDemo:
+        try {
+            const std::filesystem::path target = parsed.Options.Files.front();
+            if (target.has_parent_path())
+                std::filesystem::create_directories(target.parent_path());
+            const long lines = WriteSyntheticSamson(target);
+            aErr << "kavrel: wrote " << lines << " hours to " << parsed.Options.Files.front() << "\n";
+            return kExitOk;
+        } catch (const std::exception& e) {
+            aErr << "kavrel: " << parsed.Options.Files.front() << ": " << e.what() << "\n";
+            return kExitUnreadable;
+        }
+    case TCliAction::caRun:
         break;
     }
-    aErr << "kavrel: reading met files is not available in this build\n";
-    return kExitUnreadable;
+    const TCliOptions& o = parsed.Options;
+
+    TGlobalModels models;
+    TCliMessages messages(aErr);
+    TProcessingRun run(models.Data(), messages);
+    if (o.Sectors)
+        GlobalWindDirections->SetCount(*o.Sectors);
+    if (o.Classes)
+        SetCurrentWindClasses(*o.Classes, {}, {});
+    if (o.Days)
+        run.Filter.DateRanges = *o.Days;
+    if (o.Hours) {
+        run.Filter.StartHour = o.Hours->first;
+        run.Filter.EndHour = o.Hours->second;
+    }
+    if (!o.HoursFile.empty()) {
+        if (!IsReadableFile(o.HoursFile)) {
+            aErr << "kavrel: " << o.HoursFile << ": cannot open the hour list\n";
+            return kExitUnreadable;
+        }
+        try {
+            run.Filter.LoadAvailableHours(o.HoursFile);
+        } catch (const std::exception& e) {
+            aErr << "kavrel: " << e.what() << "\n";
+            return kExitUnreadable;
+        }
+    }
+    run.UseMetricHuswoUnits = o.MetricHuswo;
+
+    int exitCode = kExitOk;
+    for (const std::string& file : o.Files) {
+        messages.CurrentFile = file;
+        if (!IsReadableFile(file)) {
+            aErr << "kavrel: " << file << ": cannot open the file\n";
+            exitCode = kExitUnreadable;
+            continue;
+        }
+        if (!run.AddMetFile(file)) {
+            exitCode = kExitUnreadable;
+            continue;
+        }
+    }
+    messages.CurrentFile.clear();
+    if (run.Files().empty())
+        return kExitUnreadable;
+    if (o.Years) {
+        run.Filter.fYearStart = o.Years->first;
+        run.Filter.fYearEnd = o.Years->second;
+        run.Reprocess();
+    }
+
+    const bool knots =
+        o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
+    const TRunSummary summary = run.Summary(knots);
+    const TCliReport report{
+        run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
+        o.Errors};
+    aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
+    return exitCode;
 }
 
 int RunKavrelCli(const std::vector<std::string>& aArgs) {

@@ -43,8 +43,8 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
 }
 
 // Options that take a value; the rest are switches.
-const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days", "--hours",
-                                             "--years",   "--hours-file", "--units"};
+const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days",  "--hours",
+                                             "--years",   "--hours-file", "--units", "--make-demo"};
 // Options of the tool that this build does not offer yet.
 const std::set<std::string> kLaterOptions = {
     "--sector-angles", "--class-set", "--display", "--orientation", "--percent", "--report", "--csv-count",
@@ -207,6 +207,12 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
                 o.Units = TCliUnits::cuMetresPerSecond;
             else
                 return fail("--units: '" + value + "' is neither knots nor ms");
+        } else if (arg == "--make-demo") {
+            if (value.empty())
+                return fail("--make-demo needs a file name");
+            result.Action = TCliAction::caMakeDemo;
+            o.Files = {value};
+            return result;
         } else if (arg == "--metric-huswo")
             o.MetricHuswo = true;
         else if (arg == "--errors")
@@ -240,6 +246,7 @@ std::string UsageText() {
            "  --json                 the figures as one JSON object on standard output\n"
            "  --summary              the Met Data Information figures (the default output)\n"
            "  --list-formats         the formats kavrel reads, in the order it tries them\n"
+           "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
            "  --version, --help\n"
            "\n"
            "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";

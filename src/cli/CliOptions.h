@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caError };
+enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caMakeDemo, caError };
 
 enum class TCliUnits { cuDefault, cuKnots, cuMetresPerSecond };
 

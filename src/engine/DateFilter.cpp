@@ -1,5 +1,7 @@
 #include "engine/DateFilter.h"
 
+#include "services/Errlog.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -93,8 +95,10 @@ void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
         std::int64_t key = 0;
         const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
         if (err != std::errc() || p != t.data() + t.size())
-            throw std::runtime_error("'" + t + "' is not a valid integer value\n" + name + " line " +
-                                     std::to_string(lineNo) + "\nTDateFilter.LoadAvailableHours");
+            throw EStackTrace::CreateTrace(std::runtime_error("'" + t + "' is not a valid integer value (" +
+                                                              name + ", line " + std::to_string(lineNo) +
+                                                              ")"),
+                                           "TDateFilter.LoadAvailableHours");
         keys.push_back(key);
     }
     std::sort(keys.begin(), keys.end());

@@ -1,5 +1,7 @@
 #include "readers/fw_Samson.h"
 
+#include "services/Errlog.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,7 @@ namespace {
 
 // Adds a context line to an error on its way out, the way every layer of the program does.
 [[noreturn]] void Rethrow(const std::exception& e, const std::string& aContext) {
-    throw std::runtime_error(std::string(e.what()) + "\n" + aContext);
+    throw EStackTrace::CreateTrace(e, aContext);
 }
 
 std::string PadLeft(const std::string& s, int aWidth) {

@@ -1,5 +1,6 @@
 #include "readers/SamsonSynthetic.h"
 #include "readers/fw_Samson.h"
+#include "services/Errlog.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("TSamsonWriter.writefield - WindSpeed"), std::string::npos);
     }
-    EXPECT_THROW(TSamsonWriter::FormatDataLine(TWriterAttributes{}), std::runtime_error);
+    EXPECT_THROW(TSamsonWriter::FormatDataLine(TWriterAttributes{}), EStackTrace);
 }
 
 TEST(SamsonWriter, NumbersUseAPointWhateverTheLocale) {
@@ -161,7 +162,7 @@ TEST(SamsonWriter, ReplacesTheTargetOnlyWhenFinished) {
         w.ProcessBegin(SpringfieldHeader(), none);
         w.ProcessRecord(r);
         r.DefineInteger("Year", 1800);
-        EXPECT_THROW(w.ProcessRecord(r), std::runtime_error);
+        EXPECT_THROW(w.ProcessRecord(r), EStackTrace);
     } // abandoned import
     EXPECT_EQ(ReadAll(p), "old contents\n");
     for (const auto& e : fs::directory_iterator(p.parent_path()))

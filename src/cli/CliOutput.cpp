@@ -1,0 +1,109 @@
+#include "cli/CliOutput.h"
+
+#include "engine/DateRangeContainer.h"
+#include "reports/ReportOptions.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string DateHourText(int y, int m, int d, int h) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d", y, m, d, h);
+    return buf;
+}
+
+std::string Line(const std::string& aLabel, const std::string& aValue) {
+    std::string s = aLabel;
+    if (s.size() < 32)
+        s.resize(32, ' ');
+    return s + aValue + "\n";
+}
+
+std::string JsonUnit(const std::string& aUnit) {
+    return aUnit == "Knots" ? "knots" : aUnit;
+}
+
+} // namespace
+
+std::string SpanStartText(const TDateRangeContainer& aSpan) {
+    if (aSpan.IsEmpty())
+        return {};
+    return DateHourText(aSpan.StartYear(), aSpan.StartMonth(), aSpan.StartDay(), aSpan.StartHour());
+}
+
+std::string SpanEndText(const TDateRangeContainer& aSpan) {
+    if (aSpan.IsEmpty())
+        return {};
+    return DateHourText(aSpan.EndYear(), aSpan.EndMonth(), aSpan.EndDay(), aSpan.EndHour());
+}
+
+std::string FormatSummaryText(const TCliReport& r) {
+    std::string out;
+    int i = 0;
+    for (const TMetFileEntry& f : r.Run.Files()) {
+        out += "File " + std::to_string(++i) + ": " + f.Path + "\n";
+        out += "  Station " + f.Station + ", " + f.FormatLabel + ", " + SpanStartText(f.Span) + " to " +
+               SpanEndText(f.Span) + ", " + std::to_string(f.ErrorCount) + " incomplete/missing\n";
+    }
+    const TRunSummary& s = r.Summary;
+    out += "\n";
+    out += Line("Station ID:", r.Station);
+    out += Line("Format:", r.Format);
+    out += Line("Start Date:", SpanStartText(r.Accepted));
+    out += Line("End Date:", SpanEndText(r.Accepted));
+    out += Line("Calm Records:", std::to_string(s.CalmRecords));
+    out += Line("Calm Winds Frequency:", s.CalmFrequencyText);
+    out += Line("Total Records Used:", std::to_string(s.RecordsUsed));
+    out += Line("Incomplete/Missing Records:", std::to_string(s.Incomplete));
+    out += Line(s.HoursLabel, s.HoursText);
+    out += Line("Data Availability:", s.AvailabilityText);
+    out += Line("Average Wind Speed:", s.AverageSpeedText);
+    out += Line("Maximum Wind Speed:", s.MaximumSpeedText);
+    if (r.ErrorReports)
+        for (const TMetFileEntry& f : r.Run.Files()) {
+            out += "\n";
+            if (f.ErrorReport.empty())
+                out += "No Error Messages for file:\n" + f.Path + "\n";
+            for (const std::string& line : f.ErrorReport)
+                out += line + "\n";
+        }
+    return out;
+}
+
+std::string FormatJson(const TCliReport& r) {
+    const TRunSummary& s = r.Summary;
+    std::string out = "{\n  \"files\": [";
+    bool first = true;
+    for (const TMetFileEntry& f : r.Run.Files()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "    {\"path\": " + JsonString(f.Path) + ", \"station\": " + JsonString(f.Station) +
+               ", \"format\": " + JsonString(f.FormatLabel) +
+               ", \"start\": " + JsonString(SpanStartText(f.Span)) +
+               ", \"end\": " + JsonString(SpanEndText(f.Span)) +
+               ", \"errors\": " + std::to_string(f.ErrorCount);
+        if (r.ErrorReports) {
+            out += ", \"error_report\": [";
+            for (size_t i = 0; i < f.ErrorReport.size(); ++i)
+                out += (i ? ", " : "") + JsonString(f.ErrorReport[i]);
+            out += "]";
+        }
+        out += "}";
+    }
+    out += first ? "],\n" : "\n  ],\n";
+    out += "  \"summary\": {\"station\": " + JsonString(r.Station) + ", \"format\": " + JsonString(r.Format) +
+           ", \"start\": " + JsonString(SpanStartText(r.Accepted)) +
+           ", \"end\": " + JsonString(SpanEndText(r.Accepted)) + ",\n";
+    out += "              \"calms\": " + std::to_string(s.CalmRecords) +
+           ", \"calm_frequency\": " + FormatFixed2(s.CalmFrequency) +
+           ", \"records_used\": " + std::to_string(s.RecordsUsed) +
+           ", \"incomplete\": " + std::to_string(s.Incomplete) +
+           ", \"hours\": " + std::to_string(s.Hours == s.RecordsUsed ? s.HoursAndRecords : s.Hours) +
+           ", \"records\": " + std::to_string(s.HoursAndRecords) + ",\n";
+    out += "              \"availability\": " + FormatFixed2(s.Availability) +
+           ", \"average_speed\": " + FormatFixed2(s.AverageSpeed) +
+           ", \"maximum_speed\": " + FormatFixed2(s.MaximumSpeed) +
+           ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "}\n}\n";
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What kavrel prints: the Met Data Information figures as text, or as one JSON object.
+
+#include "engine/ProcessingRun.h"
+
+#include <string>
+
+class TDateRangeContainer;
+
+// "YYYY-MM-DD HH" of the first and last date-hour of a span; empty for an empty span.
+std::string SpanStartText(const TDateRangeContainer& aSpan);
+std::string SpanEndText(const TDateRangeContainer& aSpan);
+
+struct TCliReport {
+    const TProcessingRun& Run;
+    const TRunSummary& Summary;
+    std::string Station;                 // station id of the last file read
+    std::string Format;                  // format label of the last file read
+    const TDateRangeContainer& Accepted; // first and last accepted date-hour
+    bool ErrorReports = false;           // --errors
+};
+
+std::string FormatSummaryText(const TCliReport& aReport);
+std::string FormatJson(const TCliReport& aReport);

@@ -1,0 +1,313 @@
+#include "engine/ProcessingRun.h"
+
+#include "engine/KVRDATA.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kFormatISC = 1;
+constexpr int kFormatSCRAM = 2;
+constexpr int kFormatSAMSON = 3;
+constexpr int kFormatMETONE = 5;
+constexpr int kFormatHUSWO = 8;
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Round to the nearest integer, halves to even (the default rounding mode).
+int RoundInt(double x) {
+    return int(std::lrint(x));
+}
+
+// Shows the hourglass for as long as one file is read, also when the read fails.
+class TBusyGuard {
+public:
+    explicit TBusyGuard(TRunMessages& aMessages) : fMessages(aMessages) { fMessages.SetBusy(true); }
+    ~TBusyGuard() { fMessages.SetBusy(false); }
+
+private:
+    TRunMessages& fMessages;
+};
+
+} // namespace
+
+std::string FormatFixed2(double aValue, char aDecimalSeparator) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 2);
+    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+    std::replace(s.begin(), s.end(), '.', aDecimalSeparator);
+    return s;
+}
+
+TProcessingRun::TProcessingRun(WRData& aData, TRunMessages& aMessages) : fData(aData), fMessages(aMessages) {
+    fRandomVector.SetSupplement(0);
+}
+
+bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour) {
+    fCurrentDateRange.SetDate(AYear, AMonth, ADay, AHour);
+    if (!Filter.Accepts(AYear, AMonth, ADay, AHour))
+        return false;
+    fData.DateRange().SetDate(AYear, AMonth, ADay, AHour);
+    return true;
+}
+
+TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
+    switch (aLayout) {
+    case rlSamson:
+        // SAMSON and HUSWO: degrees and m/s, or precipitation in hundredths of an inch in rain mode.
+        return
+            [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
+                const int direction = I[4];
+                double value = F[0];
+                if (direction > 360 || value >= 500)
+                    return;
+                if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+                    return;
+                if (I[5] == 1)
+                    value = value / 100.0 * 25.4;
+                fData.SEntry(direction, value, 0);
+            };
+    case rlMET144:
+        // SCRAM and CD-144: tens of degrees and whole knots, spread by the random offset of the hour.
+        return
+            [this](std::span<const std::int32_t> I, std::span<const double>, std::span<const std::string>) {
+                const int direction = I[4];
+                const int speed = I[5];
+                // Tens of degrees: 36 is north; a larger code (99 = missing) would count outside the sectors.
+                if (direction * 10 > 360 || direction < 0 || speed > 499)
+                    return;
+                if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+                    return;
+                const int rand = RoundInt(
+                    fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
+                fData.METEntry(direction, speed, rand);
+            };
+    default:
+        throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
+    }
+}
+
+bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                                      std::string& aYears, bool& aReadStarted) {
+    aReadStarted = false;
+    Filter.TakeRangeSnapshot();
+    TOpenedMetReader opened = OpenMetReader(aFileName);
+    if (!opened.Reader) {
+        fMessages.ShowError(UnknownFileFormatMessage);
+        return false;
+    }
+    TKavrelReader& reader = *opened.Reader;
+    const TMetReaderEntry& entry = *opened.Entry;
+
+    reader.fCheckDateFunc = [this](int y, int m, int d, int h) { return CheckRecordDate(y, m, d, h); };
+    TReaderRunOptions options;
+    options.RainUse = RainUse;
+    options.UseMetricHuswoUnits = UseMetricHuswoUnits;
+    reader.SetRunOptions(options);
+    fData.SetStationId(reader.StationID);
+    if (entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON)
+        fMessages.SetLatLong(reader.Latitude, reader.Longitude);
+    aYear = std::to_string(reader.Year);
+    FLineCount = reader.LineCount;
+    if (!FChekingErrors)
+        reader.SetProcessing(RecordHandler(entry.Layout));
+
+    aReadStarted = true;
+    reader.Execute();
+
+    aYears = reader.Years;
+    ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
+    const TReaderFormat& format = entry.FormatOf(reader);
+    fData.TypeFlag = format.Code;
+    fLastLabel = format.Label ? format.Label : "";
+    if (format.Code == kFormatSAMSON || format.Code == kFormatHUSWO ||
+        (format.Code == kFormatISC && reader.CarriesPrecipitation()))
+        ++CntSamson;
+    ++CntTotal;
+    aStation = reader.StationID;
+    fMessages.StationLookup(aStation);
+    return true;
+}
+
+bool TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                                  std::string& aYears) {
+    bool started = false;
+    try {
+        return ReadDataFileImpl(aFileName, aYear, aStation, aYears, started);
+    } catch (const std::exception&) {
+        // A failed read is not shown; the file counts as not read.
+        return false;
+    }
+}
+
+int TProcessingRun::CountErrorLines(const std::vector<std::string>& aLines) {
+    int n = 0;
+    for (const std::string& line : aLines) {
+        const auto p = line.find("  Line ");
+        if (p != std::string::npos && line.find(':', p + 7) != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
+bool TProcessingRun::AddMetFile(const std::string& aFileName) {
+    for (const TMetFileEntry& f : fFiles)
+        if (f.Path == aFileName) {
+            fMessages.ShowError("File is already being used.");
+            return false;
+        }
+    TBusyGuard busy(fMessages);
+    ErrList.clear();
+    fCurrentDateRange.Reset();
+    // Adding a file shows all years again; files counted under a narrower choice are re-read below, so
+    // that every listed file is counted under the same filters.
+    const bool yearsWereNarrowed = Filter.fYearStart != -1 || Filter.fYearEnd != INT_MAX;
+    Filter.SetAllYears();
+
+    std::string year, station, years;
+    bool started = false;
+    bool ok = false;
+    try {
+        ok = ReadDataFileImpl(aFileName, year, station, years, started);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        // A read that failed part way has already counted some of its hours; an unlisted file must
+        // count for nothing, so the listed files are counted afresh.
+        if (started || yearsWereNarrowed)
+            Reprocess();
+        return false;
+    }
+
+    TMetFileEntry entry;
+    entry.Path = aFileName;
+    entry.Station = station.substr(0, 16);
+    entry.Years = years;
+    entry.Span = fCurrentDateRange;
+    entry.ErrorCount = CountErrorLines(ErrList);
+    entry.ErrorReport = ErrList;
+    entry.FormatLabel = fLastLabel;
+    entry.FormatCode = fData.TypeFlag;
+    fFiles.push_back(std::move(entry));
+    RefreshYearFilter();
+
+    const int code = fData.TypeFlag;
+    fMetresSuggested = code == kFormatSCRAM || code == kFormatSAMSON || code == kFormatMETONE ||
+                       (code == kFormatHUSWO && UseMetricHuswoUnits);
+    UpdateSamsonOnly();
+    if (yearsWereNarrowed && fFiles.size() > 1)
+        Reprocess();
+    else
+        UpdateTotalErrorCount();
+    return true;
+}
+
+void TProcessingRun::Reprocess() {
+    fData.Reset();
+    if (fFiles.empty()) {
+        ClearAll();
+        return;
+    }
+    CntSamson = 0;
+    CntTotal = 0;
+    for (TMetFileEntry& f : fFiles) {
+        TBusyGuard busy(fMessages);
+        ErrList.clear();
+        std::string year, station, years;
+        ReadDataFile(Trimmed(f.Path), year, station, years);
+        f.ErrorCount = CountErrorLines(ErrList);
+        f.ErrorReport = ErrList;
+    }
+    UpdateSamsonOnly();
+    UpdateTotalErrorCount();
+}
+
+void TProcessingRun::RemoveMetFile(std::size_t aIndex) {
+    if (aIndex >= fFiles.size())
+        return;
+    fFiles.erase(fFiles.begin() + std::ptrdiff_t(aIndex));
+    Filter.SetAllYears();
+    RefreshYearFilter();
+    Reprocess();
+}
+
+void TProcessingRun::ClearAll() {
+    fFiles.clear();
+    ErrList.clear();
+    fData.Reset();
+    CntSamson = 0;
+    CntTotal = 0;
+    UpdateSamsonOnly();
+    fLastLabel.clear();
+    fMetresSuggested = false;
+    RefreshYearFilter();
+}
+
+void TProcessingRun::SelectYears(int aStartIndex, int aEndIndex) {
+    YearFilter.SetStartIndex(aStartIndex);
+    YearFilter.SetEndIndex(aEndIndex);
+    Filter.fYearStart = YearFilter.GetStartYear();
+    Filter.fYearEnd = YearFilter.GetEndYear();
+    Reprocess();
+}
+
+std::vector<std::pair<int, int>> TProcessingRun::YearSpans() const {
+    std::vector<std::pair<int, int>> spans;
+    for (const TMetFileEntry& f : fFiles)
+        spans.emplace_back(f.Span.StartYear(), f.Span.EndYear());
+    return spans;
+}
+
+void TProcessingRun::RefreshYearFilter() {
+    const auto spans = YearSpans();
+    YearFilter.SetYearsList(&spans);
+}
+
+void TProcessingRun::UpdateTotalErrorCount() {
+    int total = 0;
+    for (const TMetFileEntry& f : fFiles)
+        if (f.Span.StartYear() <= Filter.fYearEnd && f.Span.EndYear() >= Filter.fYearStart)
+            total += f.ErrorCount;
+    fData.SetTotalErrorCount(total);
+}
+
+TRunSummary TProcessingRun::Summary(bool aKnots, char aDecimalSeparator) const {
+    TRunSummary s;
+    s.CalmRecords = fData.GetCalmWindsDryRain();
+    s.CalmFrequency = fData.NormalizeValue(s.CalmRecords, true);
+    s.RecordsUsed = fData.Total;
+    s.Incomplete = fData.TotalErrorCount();
+    s.Hours = fData.GetTotalHours();
+    s.HoursAndRecords = fData.Total + s.Incomplete;
+    s.Availability = fData.GetTotalRecords(true) > 0 ? fData.NormalizeValue(fData.Total, true) : 0.0;
+    // In precipitation-intensity mode the accumulator holds mm/h where it usually holds m/s.
+    const bool knots = aKnots && !RainUse;
+    s.AverageSpeed = fData.GetAvgWindSpeed(knots);
+    s.MaximumSpeed = fData.GetMaxWindSpeed(knots);
+    s.Unit = RainUse ? "mm/hr" : (knots ? "Knots" : "m/s");
+    s.AverageRainRate = fData.GetAvgRainRate();
+    s.MaximumRainRate = fData.GetMaxRainRate();
+    s.RainDays = fData.fRainDaysCount;
+
+    s.CalmFrequencyText = FormatFixed2(s.CalmFrequency, aDecimalSeparator) + "%";
+    if (s.Hours == s.RecordsUsed) {
+        s.HoursLabel = "Total No. of Hours:";
+        s.HoursText = std::to_string(s.HoursAndRecords);
+    } else {
+        s.HoursLabel = "Total No. of Hours / Records:";
+        s.HoursText = std::to_string(s.Hours) + " / " + std::to_string(s.HoursAndRecords);
+    }
+    s.AvailabilityText = FormatFixed2(s.Availability, aDecimalSeparator) + "%";
+    s.AverageSpeedText = FormatFixed2(s.AverageSpeed, aDecimalSeparator) + " " + s.Unit;
+    s.MaximumSpeedText = FormatFixed2(s.MaximumSpeed, aDecimalSeparator) + " " + s.Unit;
+    return s;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The processing run: turns the list of met files into the filled accumulator. It picks the reader for each
+// file, binds the reader's records to the accumulator with the conversions and plausibility checks, counts
+// the errors per file and computes the Met Data Information figures. No observation is kept: every change
+// of an option re-reads all listed files from disk, in list order.
+//
+// The main window owns one run and drives it; the command-line tool does the same without a window.
+// Whatever the user must be told goes through TRunMessages.
+
+#include "engine/DateFilter.h"
+#include "engine/DateRangeContainer.h"
+#include "engine/MetRandomFlowVector.h"
+#include "engine/YearFilter.h"
+#include "readers/MetReaderTable.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class WRData;
+
+class TRunMessages {
+public:
+    virtual ~TRunMessages() = default;
+    // A message box with the application title and an error icon; "\r" is a line break.
+    virtual void ShowError(const std::string& aText) = 0;
+    // Hourglass cursor while a file is read.
+    virtual void SetBusy(bool aBusy) {}
+    // After each read: the station lookup of the window (station fields, plot title).
+    virtual void StationLookup(const std::string& aStationID) {}
+    // A reader whose format carries the station position (SAMSON).
+    virtual void SetLatLong(double aLatitude, double aLongitude) {}
+};
+
+// One listed file (a row of the file list).
+struct TMetFileEntry {
+    std::string Path;
+    std::string Station;                  // station id, cut to 16 characters
+    std::string Years;                    // the reader's years text
+    TDateRangeContainer Span;             // first and last date-hour asked about when the file was added
+    int ErrorCount = 0;                   // incomplete/missing records of the last read
+    std::vector<std::string> ErrorReport; // the reader's error report of the last read
+    std::string FormatLabel;
+    int FormatCode = 0;
+};
+
+// The figures of the "Data File Info" group, as numbers and as the texts shown.
+struct TRunSummary {
+    int CalmRecords = 0;
+    double CalmFrequency = 0; // percent
+    int RecordsUsed = 0;
+    int Incomplete = 0;
+    int Hours = 0;           // FHours
+    int HoursAndRecords = 0; // records used + incomplete
+    double Availability = 0; // percent
+    double AverageSpeed = 0; // in Unit
+    double MaximumSpeed = 0;
+    std::string Unit; // "Knots", "m/s" or "mm/hr"
+    double AverageRainRate = 0;
+    double MaximumRainRate = 0;
+    int RainDays = 0;
+
+    std::string CalmFrequencyText; // "6.53%"
+    std::string HoursLabel;        // "Total No. of Hours:" or "Total No. of Hours / Records:"
+    std::string HoursText;         // "8760" or "9000 / 9010"
+    std::string AvailabilityText;
+    std::string AverageSpeedText; // "4.12 m/s"
+    std::string MaximumSpeedText;
+};
+
+class TProcessingRun {
+public:
+    TProcessingRun(WRData& aData, TRunMessages& aMessages);
+
+    // Options that decide what is counted; change them, then Reprocess.
+    TDateFilter Filter;
+    TYearFilter YearFilter; // list logic of the year filter frame, refreshed with the file list
+    bool RainUse = false;
+    bool UseMetricHuswoUnits = false;
+    int SelectedDispersionClass = 7; // I, II, III1, III2, IV, V, Unknown, Total -> 0..7
+
+    // State of the run.
+    bool FChekingErrors = false; // read only to collect errors, count nothing
+    std::vector<std::string> ErrList;
+    TDateRangeContainer fCurrentDateRange;
+    int CntSamson = 0;
+    int CntTotal = 0;
+    bool SamsonOnly = false;
+    int FLineCount = 0;
+    TMetRandomFlowVector fRandomVector;
+
+    // Adds one file and reads it on top of the current statistics. False when it is already listed, when
+    // no reader takes it or when its read fails; the file is then not listed and counts for nothing.
+    bool AddMetFile(const std::string& aFileName);
+    // Resets the statistics and re-reads every listed file in list order.
+    void Reprocess();
+    // Reads one file through the first reader that accepts it; out: the year text, station id, years text.
+    bool ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                      std::string& aYears);
+    void RemoveMetFile(std::size_t aIndex);
+    void ClearAll();
+
+    // The date call-back given to every reader: widens the span of the file being read, applies the
+    // filters and widens the accepted span.
+    bool CheckRecordDate(int AYear, int AMonth, int ADay, int AHour);
+
+    // The year filter's choice (indexes into YearFilter.Years()); re-reads everything.
+    void SelectYears(int aStartIndex, int aEndIndex);
+
+    const std::vector<TMetFileEntry>& Files() const { return fFiles; }
+    // (start year, end year) of each listed file, in list order.
+    std::vector<std::pair<int, int>> YearSpans() const;
+    // Sum of the error counts of the files whose years overlap the selected years; stored in the
+    // accumulator, which makes it part of the base of every frequency.
+    void UpdateTotalErrorCount();
+    // The unit choice the window switches to after the last added file (SCRAM, SAMSON, MET-ONE, metric
+    // HUSWO read in m/s).
+    bool MetresPerSecondSuggested() const { return fMetresSuggested; }
+    // Format label of the last file read.
+    const std::string& LastFormatLabel() const { return fLastLabel; }
+
+    TRunSummary Summary(bool aKnots, char aDecimalSeparator = '.') const;
+
+    // The record handler of a reader's record layout; throws std::logic_error for a layout without one.
+    TOnProcessing RecordHandler(TRecordLayout aLayout);
+
+    // Error records in a reader's report: lines holding "  Line " followed later by ":".
+    static int CountErrorLines(const std::vector<std::string>& aLines);
+
+private:
+    bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                          std::string& aYears, bool& aReadStarted);
+    void RefreshYearFilter();
+    void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
+
+    WRData& fData;
+    TRunMessages& fMessages;
+    std::vector<TMetFileEntry> fFiles;
+    std::string fLastLabel;
+    bool fMetresSuggested = false;
+};
+
+// Fixed notation with two decimals and the given decimal separator, whatever the process locale.
+std::string FormatFixed2(double aValue, char aDecimalSeparator = '.');

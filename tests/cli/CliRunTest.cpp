@@ -1,0 +1,129 @@
+#include "cli/CliApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Kv(const std::vector<std::string>& aArgs) {
+    std::ostringstream out, err;
+    const int code = RunKavrelCli(aArgs, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// The number after "key": in a JSON text.
+double JsonNumber(const std::string& aJson, const std::string& aKey) {
+    std::smatch m;
+    if (!std::regex_search(aJson, m, std::regex("\"" + aKey + "\": (-?[0-9.]+)")))
+        throw std::runtime_error("no key " + aKey);
+    return std::stod(m[1]);
+}
+
+class Kavrel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // ctest runs each test in its own process, in parallel: one file per process.
+        fDemo =
+            (fs::temp_directory_path() / ("kavrel_cli_demo" + std::to_string(getpid()) + ".sam")).string();
+        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
+    }
+    static void TearDownTestSuite() { fs::remove(fDemo); }
+    static std::string fDemo;
+};
+std::string Kavrel::fDemo;
+
+} // namespace
+
+TEST_F(Kavrel, JsonSummaryOfTheDemoYear) {
+    const Result r = Kv({"--json", "--sectors", "16", fDemo});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("\"files\": ["), std::string::npos);
+    EXPECT_NE(r.out.find("\"format\": \"SAMSON\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"start\": \"1990-01-01 00\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"unit\": \"m/s\""), std::string::npos);
+    const double used = JsonNumber(r.out, "records_used");
+    const double incomplete = JsonNumber(r.out, "incomplete");
+    EXPECT_EQ(used + incomplete, 8760) << "every hour of 1990 is used or reported as missing";
+    EXPECT_GT(incomplete, 0);
+    EXPECT_EQ(JsonNumber(r.out, "errors"), incomplete);
+    EXPECT_EQ(JsonNumber(r.out, "hours"), 8760);
+    EXPECT_NEAR(JsonNumber(r.out, "availability"), 100.0 * used / 8760, 0.006);
+    EXPECT_NEAR(JsonNumber(r.out, "calm_frequency"), 100.0 * JsonNumber(r.out, "calms") / 8760, 0.006);
+    EXPECT_GT(JsonNumber(r.out, "maximum_speed"), JsonNumber(r.out, "average_speed"));
+    // Objects and arrays are balanced (a cheap check that the text is one JSON object).
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '{'), std::count(r.out.begin(), r.out.end(), '}'));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '['), std::count(r.out.begin(), r.out.end(), ']'));
+}
+
+TEST_F(Kavrel, OptionsChangeWhatIsCounted) {
+    const Result all = Kv({"--json", fDemo});
+    const Result knots = Kv({"--json", "--units", "knots", fDemo});
+    EXPECT_NE(knots.out.find("\"unit\": \"knots\""), std::string::npos);
+    EXPECT_NEAR(JsonNumber(knots.out, "maximum_speed") * 0.5144444444, JsonNumber(all.out, "maximum_speed"),
+                0.01);
+
+    const Result night = Kv({"--json", "--hours", "22-3", fDemo});
+    EXPECT_LT(JsonNumber(night.out, "records_used"), JsonNumber(all.out, "records_used") * 0.3);
+    const Result july = Kv({"--json", "--days", "7/1-7/31", fDemo});
+    EXPECT_NEAR(JsonNumber(july.out, "records_used") + JsonNumber(july.out, "incomplete"), 31 * 24, 0.5);
+    EXPECT_NE(july.out.find("\"start\": \"1990-07-01 00\""), std::string::npos) << july.out;
+    const Result otherYear = Kv({"--json", "--years", "1991-1995", fDemo});
+    EXPECT_EQ(JsonNumber(otherYear.out, "records_used"), 0);
+}
+
+TEST_F(Kavrel, TextSummaryAndErrorReports) {
+    const Result r = Kv({"--errors", fDemo});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("Station ID:                     99999"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Total No. of Hours:             8760"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Calm Winds Frequency:"), std::string::npos);
+    EXPECT_NE(r.out.find(" m/s\n"), std::string::npos);
+    EXPECT_NE(r.out.find("(TYPE = SAMSON)"), std::string::npos);
+    EXPECT_NE(r.out.find("Missing wind speed"), std::string::npos);
+}
+
+TEST_F(Kavrel, UnreadableFilesAndBadArgumentsGiveTheirExitCodes) {
+    const fs::path text =
+        fs::temp_directory_path() / ("kavrel_cli_notmet" + std::to_string(getpid()) + ".txt");
+    std::ofstream(text) << "not a met file\n";
+    const Result unknown = Kv({text.string()});
+    EXPECT_EQ(unknown.code, kExitUnreadable);
+    EXPECT_NE(unknown.err.find("Unknown file format"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find(text.string()), std::string::npos) << "the message names the file";
+
+    // A good file and a bad one: the figures of the good one, and exit code 1.
+    const Result mixed = Kv({"--json", fDemo, "/no/such/file.sam"});
+    EXPECT_EQ(mixed.code, kExitUnreadable);
+    EXPECT_NE(mixed.err.find("/no/such/file.sam: cannot open the file"), std::string::npos) << mixed.err;
+    EXPECT_GT(JsonNumber(mixed.out, "records_used"), 0);
+
+    EXPECT_EQ(Kv({"--hours-file", "/no/such/hours.txt", fDemo}).code, kExitUnreadable);
+    EXPECT_EQ(Kv({"--sectors", "40", fDemo}).code, kExitBadArguments);
+    EXPECT_EQ(Kv({}).code, kExitBadArguments);
+    const Result formats = Kv({"--list-formats"});
+    EXPECT_EQ(formats.code, kExitOk);
+    EXPECT_NE(formats.out.find("1. SAMSON"), std::string::npos) << formats.out;
+    fs::remove(text);
+
+    // The built program returns the same codes.
+    const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
+    if (!fs::exists(kavrel))
+        GTEST_SKIP() << "kavrel not built";
+    EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " --bogus 2>/dev/null").c_str())), kExitBadArguments);
+    EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " /no/such/file 2>/dev/null").c_str())), kExitUnreadable);
+    EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " " + fDemo + " >/dev/null").c_str())), kExitOk);
+}
