@@ -120,6 +120,11 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     if (!FChekingErrors)
         reader.SetProcessing(RecordHandler(entry.Layout));
 
+    reader.SetProgressing([this, &reader, &aFileName](int, bool&) {
+        if ((reader.FLineNumber & 0xFFF) == 0)
+            fMessages.ReadProgress(aFileName, reader.FLineNumber, reader.LineCount);
+    });
+
     aReadStarted = true;
     reader.Execute();
 
