@@ -2,7 +2,7 @@
 
 #include "coords/CoordConvGEO.h"
 #include "coords/CoordConvUTM.h"
-#include "coords/CoordErrors.h"
+#include "services/Errlog.h"
 
 const TCoordConvFactory_Container& TCoordConvFactory_Container::Instance() {
     static const TCoordConvFactory_Container container = [] {
@@ -54,16 +54,14 @@ bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystem
         bool ok;
         try {
             ok = Prepare(fCurrentFromCoordConv, fromDef);
-        } catch (...) {
-            CoordRethrow("TCoordConvProcessor.prepare FROM convertor");
         }
+        KAVREL_WRAP("TCoordConvProcessor.prepare FROM convertor")
         if (!ok)
             return false;
         try {
             ok = Prepare(fCurrentToCoordConv, toDef);
-        } catch (...) {
-            CoordRethrow("TCoordConvProcessor.prepare TO convertor");
         }
+        KAVREL_WRAP("TCoordConvProcessor.prepare TO convertor")
         if (!ok)
             return false;
 
@@ -90,7 +88,6 @@ bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystem
         from.WriteCoordinateSystemDef(*fromDef);
         to.WriteCoordinateSystemDef(*toDef);
         return true;
-    } catch (...) {
-        CoordRethrow("TCoordConvProcessor.Convert");
     }
+    KAVREL_WRAP("TCoordConvProcessor.Convert")
 }

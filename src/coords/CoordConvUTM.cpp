@@ -1,6 +1,6 @@
 #include "coords/CoordConvUTM.h"
 
-#include "coords/CoordErrors.h"
+#include "services/Errlog.h"
 
 #include <cmath>
 #include <numbers>
@@ -203,9 +203,8 @@ bool TUTMCoordinateConverter::CheckZone(int aZone) const {
 int TUTMCoordinateConverter::ZoneFromPosition(double aLatDeg, double aLonDeg) const {
     try {
         return TUTMZoneCalculator::CalculateZone(aLatDeg, aLonDeg);
-    } catch (...) {
-        CoordRethrow("TUTMCoordinateConverter.FindZone");
     }
+    KAVREL_WRAP("TUTMCoordinateConverter.FindZone")
 }
 
 double TUTMCoordinateConverter::CentralMeridian() const {
@@ -266,17 +265,16 @@ bool TUTMCoordinateConverter::CartesianToGeo(double x, double y, double& lat, do
 int TUTMZoneCalculator::CalculateZone(double ALatitude, double ALongitude) {
     try {
         // Written so that NaN fails the checks too.
-        CoordAssert(ALatitude >= -90 && ALatitude <= 90, "Latitude is out of range: [-90, 90]");
-        CoordAssert(ALongitude >= -180 && ALongitude <= 180, "Longitude is out of range: [-180, 180]");
+        CheckAssertion(ALatitude >= -90 && ALatitude <= 90, "Latitude is out of range: [-90, 90]");
+        CheckAssertion(ALongitude >= -180 && ALongitude <= 180, "Longitude is out of range: [-180, 180]");
         int z = static_cast<int>(std::trunc(ALongitude / 6)) + (ALongitude >= 0 ? 31 : 30);
         if (z == 61)
             z = 60;
         else if (z == 0)
             z = 1;
         return ALatitude < 0 ? -z : z;
-    } catch (...) {
-        CoordRethrow("TUTMZoneCalculator.CalculateZone");
     }
+    KAVREL_WRAP("TUTMZoneCalculator.CalculateZone")
 }
 
 bool TUTMZoneCalculator::CheckZone(int Value) {

@@ -1,6 +1,6 @@
 #include "coords/CoordDatum.h"
 
-#include "coords/CoordErrors.h"
+#include "services/Errlog.h"
 
 #include <array>
 
@@ -48,7 +48,7 @@ const TGeoDatumRecord& DatumRecord(TDatumEnum aDatum) {
 }
 
 void TBaseDatumParamProvider::GetEllipsoidParam(double& aRadius, double& aFlattening) const {
-    CoordAssert(fDatum != deCustom, "Custom datum cannot be used");
+    CheckAssertion(fDatum != deCustom, "Custom datum cannot be used");
     const TEllipsoidRecord& e = EllipsoidRecord(DatumRecord(fDatum).EllipsoidID);
     aRadius = e.a;
     aFlattening = e.Flattening();

@@ -3,26 +3,27 @@
 // then streams the file one line at a time and cuts lines into text fields.
 #pragma once
 
+#include "services/Errlog.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The file could not be opened or read.
-class EInOutError : public std::runtime_error {
+class EInOutError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // A reader's own failure: empty file, wrong format, corrupt header, bad descriptor, range check.
-class EReaderError : public std::runtime_error {
+class EReaderError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Buffered byte input through zlib, so that ".gz" files are inflated on the fly while plain files pass
@@ -72,8 +73,6 @@ public:
     virtual void ReadHeader() {}
     virtual void Execute() {}
     virtual bool CheckFormat() { return true; }
-    // The class name used in error context texts.
-    virtual const char* ClassName() const { return "TFormatTextReader"; }
 
     // True when no line follows the current one.
     bool EndOfData();

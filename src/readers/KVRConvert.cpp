@@ -107,8 +107,7 @@ void CheckWindRange(double ADirection, double ASpeed) {
 }
 
 EStabilityClass::EStabilityClass(int AStabClass)
-    : std::runtime_error("'" + std::to_string(AStabClass) + "' - Wrong Stability Class"),
-      StabClass(AStabClass) {}
+    : Exception("'" + std::to_string(AStabClass) + "' - Wrong Stability Class"), StabClass(AStabClass) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // TKavrelReader
@@ -134,7 +133,11 @@ bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
     if (!fCheckDateFunc) {
         return true;
     }
-    return fCheckDateFunc(AYear, AMonth, ADay, AHour);
+    try {
+        return fCheckDateFunc(AYear, AMonth, ADay, AHour);
+    } catch (const std::exception& e) {
+        throw EStackTrace::CreateMethodTrace(e, *this, "AllowDateTime");
+    }
 }
 
 void TKavrelReader::ProcessException(const std::exception& AExcept) {

@@ -11,12 +11,12 @@
 //   reader->Years, reader->ErrorList
 #pragma once
 
+#include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
 #include "readers/FormatReader.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +26,7 @@ enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed
 // True when the hour is wanted (the processing run's date, time and year filter).
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
 
-// A number or date field that does not convert.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class EStabilityClass : public std::runtime_error {
+class EStabilityClass : public Exception {
 public:
     explicit EStabilityClass(int AStabClass);
     int StabClass;
@@ -52,10 +46,10 @@ public:
     void Create(const std::string& AFileName) override;
     // Clears ErrorList; every derived Execute calls it first.
     void Execute() override;
-    const char* ClassName() const override { return "TKavrelReader"; }
 
     // Appends one error record for the current line to ErrorList.
     void ProcessException(const std::exception& AExcept);
+    // Asks fCheckDateFunc (true when unassigned); its errors come back wrapped with "<class>.AllowDateTime".
     bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
 
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).

@@ -16,7 +16,6 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    const char* ClassName() const override { return "TSAMSONWReader"; }
     void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
     bool CarriesPrecipitation() const override { return true; }
 
@@ -35,7 +34,6 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    const char* ClassName() const override { return "THUSWOWReader"; }
     void SetRunOptions(const TReaderRunOptions& AOptions) override {
         IsRain = AOptions.RainUse;
         IsMetric = AOptions.UseMetricHuswoUnits;

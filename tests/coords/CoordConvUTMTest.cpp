@@ -3,6 +3,7 @@
 #include "coords/CoordConvUTM.h"
 #include "coords/CoordConvGEO.h"
 #include "coords/CoordConvProcessor.h"
+#include "services/Errlog.h"
 
 #include <GeographicLib/TransverseMercator.hpp>
 #include <GeographicLib/UTMUPS.hpp>
@@ -357,11 +358,11 @@ TEST(UTMConversion, DatumsAndMissingDefinitions) {
     try {
         proc.Convert(custom, 3, 0, x, y);
         ADD_FAILURE() << "custom datum accepted";
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        EXPECT_NE(text.find("Custom datum cannot be used"), std::string::npos) << text;
-        EXPECT_NE(text.find("TCoordConvProcessor.prepare TO convertor"), std::string::npos) << text;
-        EXPECT_NE(text.find("TCoordConvProcessor.Convert"), std::string::npos) << text;
+    } catch (const EStackTrace& e) {
+        EXPECT_EQ(e.ErrorMessage(), "Assertion Failed: Custom datum cannot be used");
+        EXPECT_EQ(std::string(e.what()),
+                  "Exception: Assertion Failed: Custom datum cannot be used\r\n"
+                  "TCoordConvProcessor.prepare TO convertor\r\nTCoordConvProcessor.Convert");
     }
 }
 

@@ -19,7 +19,6 @@ public:
         return true;
     }
     void ReadHeader() override { FormatName = "PROBE"; }
-    const char* ClassName() const override { return "TProbeReader"; }
     void Execute() override {
         TKavrelReader::Execute();
         ForEachLine([this] {
@@ -255,6 +254,9 @@ TEST(KavrelReader, DateCallbackAndYearList) {
     };
     failing->Execute();
     ASSERT_EQ(failing->ErrorList.size(), 6u);
-    EXPECT_THAT(failing->ErrorList[3], ::testing::HasSubstr("filter broke"));
+    // The call-back's error is wrapped with the reader's class and operation, then recorded.
+    EXPECT_THAT(failing->ErrorList[3],
+                ::testing::StartsWith("  'runtime_error: filter broke\r\n"
+                                      "TProbeReader.AllowDateTime' - Incorrect Date Value"));
     EXPECT_EQ(failing->ErrorList[4], "  Line 4: year 1992");
 }

@@ -1,0 +1,174 @@
+#pragma once
+// The surface station database: the default list shipped with the program and the user's own list,
+// their files, and the look-up by station number.
+
+#include "services/Errlog.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One station as the tables hold it. Fields a file leaves out stay empty (no value), as in the files.
+struct TStationRecord {
+    int PKey = 0;
+    int StationNo = 0;
+    std::string StationName;
+    std::string State;
+    std::string Description;
+    std::optional<double> Latitude;  // decimal degrees, positive north
+    std::optional<double> Longitude; // decimal degrees, positive east
+    std::optional<int> Height;       // station elevation in metres
+    std::optional<int> AnemographHeight;
+    std::optional<int> TimeZone; // hours behind UTC: 5 for US Eastern, -9 for Tokyo
+
+    bool operator==(const TStationRecord&) const = default;
+};
+
+// A station file or import that cannot be used. The message names the file and, where it can, the line.
+class EStationFile : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One table of stations with a current record, in the order the records were added or loaded.
+class TStationTable {
+public:
+    std::string FileName; // the table's own file (empty: none)
+
+    const std::vector<TStationRecord>& Records() const { return fRecords; }
+    int RecordCount() const { return static_cast<int>(fRecords.size()); }
+    bool IsEmpty() const { return fRecords.empty(); }
+
+    // The current record; nullptr when the table is empty.
+    const TStationRecord* Current() const;
+    TStationRecord* Current();
+    int RecNo() const { return fCurrent; } // 0-based; -1 when empty
+    void First() { fCurrent = fRecords.empty() ? -1 : 0; }
+    void Last() { fCurrent = static_cast<int>(fRecords.size()) - 1; }
+
+    // Makes the first record with that number current; false (current record kept) when there is none.
+    bool Locate(int stationNo);
+    bool Contains(int stationNo) const;
+
+    // The record's position (1, 2, ...) in the table's order.
+    int OrderNo(int recNo) const { return recNo + 1; }
+
+    void Append(TStationRecord record); // the appended record becomes current
+    void Delete();                      // deletes the current record
+    void EmptyTable();
+    void Assign(std::vector<TStationRecord> records);
+
+private:
+    void InvalidateIndex() { fIndexValid = false; }
+    void BuildIndex() const;
+
+    std::vector<TStationRecord> fRecords;
+    int fCurrent = -1;
+    mutable std::unordered_map<int, std::size_t> fIndex; // station number -> first record
+    mutable bool fIndexValid = false;
+};
+
+// One station as texts, for the clipboard and for handing a selected station to a caller.
+// Numbers are written with "." whatever the locale, so that the texts read back anywhere.
+struct TMetStatCopyPasteRecord {
+    std::string CStationNo, CStationName, CState, CLatitude, CLongitude, CTimeZone, CHeight;
+};
+
+// What the processing run shows after reading a file.
+struct TStationLookup {
+    int StationNo = 0;
+    std::string StationName;
+    std::string State;
+    double Latitude = -1E20;  // -1E20: not known
+    double Longitude = -1E20; // positive east, as stored: never negate it
+};
+
+// Where the two station lists live.
+struct TStationPaths {
+    std::string DefaultList;    // program folder: Stations/MetStations.xml
+    std::string UserList;       // shared data folder: Stations/MetStations_user.xml
+    std::string LegacyUserList; // a user list left in the program folder, moved to UserList once
+};
+
+// Counts of an import into the user-defined table.
+struct TStationImportResult {
+    int Read = 0;                      // stations the file gave
+    int Added = 0;                     // appended to the user-defined table
+    int Skipped = 0;                   // number already in the user-defined table
+    bool Replaced = false;             // the file replaced the table instead of adding to it
+    std::vector<std::string> Warnings; // "Station # %d already exists!" per skipped station
+};
+
+class TMetStatDataModule {
+public:
+    // Loads the default list, then the user list (moving a legacy one into place first).
+    // A list that cannot be read leaves its table empty; the error is kept in LoadErrors.
+    explicit TMetStatDataModule(TStationPaths paths);
+
+    TStationTable cdsDefault;
+    TStationTable cdsUserDefined;
+    TStationTable cdsTemp;
+
+    const TStationPaths& Paths() const { return fPaths; }
+    int NextKey() const { return FPKey; }
+
+    // The user-defined table first, then the default one; the table holding the station with that
+    // record current, or nullptr. A table without the station is moved to its first record.
+    TStationTable* LocateStation(int AStationNo);
+    // Whether the user-defined table holds the number; its current record is kept.
+    bool IsStationExists(int AStationNo) const;
+    // The current record's texts; nullptr for an empty table.
+    std::unique_ptr<TMetStatCopyPasteRecord> GetCurrent(const TStationTable& table) const;
+
+    // The processing run's look-up: a station id as a reader gives it (blanks around are allowed);
+    // nothing when it is not an integer or no table knows it.
+    std::optional<TStationLookup> FindStation(const std::string& stationId);
+
+    // Replaces the user-defined table with the stations of the file (XML, semicolon text or NOAA
+    // station history), or reloads the user list when no file is given. The file is read whole
+    // first: when it fails, the table is left as it was and EStationFile tells why.
+    void LoadUserDefined(const std::string& AUserMeteoStationsXML = "");
+    // Adds the stations of a file; numbers already in the user-defined table are skipped, each with
+    // a warning. A file that fails adds nothing.
+    TStationImportResult AppendToUserDefined(const std::string& AUserMeteoStationsXML);
+    // The import of the database dialog and the command line: replaces an empty table, adds otherwise.
+    TStationImportResult ImportToUserDefined(const std::string& fileName);
+
+    // Appends a station with a new key; false (nothing added) when its number is already there.
+    bool AddUserStation(TStationRecord record);
+
+    // Writes the user-defined table to the user list, safely. When the user list could not be read
+    // at start, the unreadable file is kept beside it as "<name>.bad" before it is replaced, and an
+    // empty table is never written over it.
+    void SaveUserDefined();
+
+    // Errors met while loading the lists at start (file and reason), to be shown to the user.
+    const std::vector<std::string>& LoadErrors() const { return fLoadErrors; }
+
+private:
+    std::vector<TStationRecord> ReadStationFile(const std::string& fileName);
+    bool LoadTable(TStationTable& table, const std::string& fileName); // false: unreadable
+    void UpdateKeyCounter();
+    int TakeKey() { return FPKey++; }
+
+    TStationPaths fPaths;
+    int FPKey = 1;
+    bool fUserListUnreadable = false;
+    std::vector<std::string> fLoadErrors;
+};
+
+// The paths of the program: the default list in the program folder, the user list in the shared
+// data folder.
+TStationPaths DefaultStationPaths();
+
+// The one station database of the program, created from DefaultStationPaths on first use.
+TMetStatDataModule& MetStatDataModule();
+// Replaces the process-wide database (tests; nullptr: create it again on next use).
+void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module);
+
+// The processing run's station look-up after a read: name, state and position of the station whose
+// number the reader gave, from the user list first, then the default list.
+std::optional<TStationLookup> LookupStation(const std::string& stationId);

@@ -1,0 +1,619 @@
+#include "stations/StationFiles.h"
+
+#include "services/filehelper.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+const char* const StationInvalidFormatText =
+    "Invalid File Format.\n\nPlease see Help file for the supported formats.";
+
+namespace {
+
+constexpr std::size_t kNameWidth = 100;
+constexpr std::size_t kStateWidth = 2;
+constexpr std::size_t kDescriptionWidth = 100;
+constexpr std::size_t kMaxListedErrors = 10;
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+    s = Trim(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+// "." is the only decimal point here; the callers repair other separators first where they may occur.
+std::optional<double> ParseReal(std::string_view s) {
+    s = Trim(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80           ? 0
+                              : (c >> 5) == 0x6  ? 1
+                              : (c >> 4) == 0xE  ? 2
+                              : (c >> 3) == 0x1E ? 3
+                                                 : 4;
+        if (n == 4 || i + n >= s.size() + (n == 0 ? 1 : 0))
+            return n == 0;
+        for (std::size_t k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2)
+                return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// Station files from older tools are in a single-byte code page; the lists are kept as UTF-8.
+std::string ToUtf8(std::string_view s) {
+    if (IsValidUtf8(s))
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The first `width` characters (not bytes) of a UTF-8 text.
+std::string Truncate(std::string_view s, std::size_t width) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == width)
+                return std::string(s.substr(0, i));
+            ++chars;
+        }
+    }
+    return std::string(s);
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    std::error_code ec;
+    if (!fs::exists(fileName, ec))
+        throw EStationFile("Cannot find file: " + fileName);
+    return ReadFileToString(fileName);
+}
+
+// Bad lines of one file, reported together so that the user can mend them in one go.
+class TLineErrors {
+public:
+    explicit TLineErrors(std::string fileName) : fFileName(std::move(fileName)) {}
+
+    void Add(std::size_t line, const std::string& reason) {
+        if (fCount++ < kMaxListedErrors)
+            fText += "\n" + fFileName + ", line " + std::to_string(line) + ": " + reason;
+    }
+    void ThrowIfAny() const {
+        if (fCount == 0)
+            return;
+        std::string message = std::string(StationInvalidFormatText) + "\n" + fText;
+        if (fCount > kMaxListedErrors)
+            message += "\n... and " + std::to_string(fCount - kMaxListedErrors) + " more bad lines";
+        throw EStationFile(message);
+    }
+
+private:
+    std::string fFileName;
+    std::string fText;
+    std::size_t fCount = 0;
+};
+
+// Line numbers of offsets that mostly grow, counted on from the last one asked for.
+class TLineCounter {
+public:
+    explicit TLineCounter(const std::string& buffer) : fBuffer(buffer) {}
+
+    std::size_t LineOf(std::ptrdiff_t offset) {
+        if (offset < 0)
+            return 0;
+        const auto to = static_cast<std::size_t>(std::min<std::ptrdiff_t>(offset, fBuffer.size()));
+        if (to < fOffset) {
+            fOffset = 0;
+            fLine = 1;
+        }
+        fLine += static_cast<std::size_t>(std::count(fBuffer.begin() + fOffset, fBuffer.begin() + to, '\n'));
+        fOffset = to;
+        return fLine;
+    }
+
+private:
+    const std::string& fBuffer;
+    std::size_t fOffset = 0;
+    std::size_t fLine = 1;
+};
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// Splits lines on LF, dropping a CR before it; the callback gets the 1-based line number.
+template <class F> void ForEachLine(std::string_view text, F&& f) {
+    std::size_t lineNo = 0;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(++lineNo, line);
+        if (nl == std::string_view::npos)
+            break;
+        text.remove_prefix(nl + 1);
+    }
+}
+
+std::string_view StripBom(std::string_view s) {
+    if (s.substr(0, 3) == "\xEF\xBB\xBF")
+        s.remove_prefix(3);
+    return s;
+}
+
+// --- XML data packet -------------------------------------------------------------------------------
+
+struct TFieldDef {
+    const char* Name;
+    const char* Type;
+    int Width; // strings only
+};
+
+constexpr TFieldDef kFields[] = {
+    {"PKey", "i4", 0},
+    {"StationNo", "i4", 0},
+    {"StationName", "string", static_cast<int>(kNameWidth)},
+    {"State", "string", static_cast<int>(kStateWidth)},
+    {"Description", "string", static_cast<int>(kDescriptionWidth)},
+    {"Latitude", "r8", 0},
+    {"Longitude", "r8", 0},
+    {"Height", "i4", 0},
+    {"AnemographHeight", "i4", 0},
+    {"TimeZone", "i4", 0},
+};
+
+} // namespace
+
+std::string StationRealText(double value) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string RepairRealText(std::string_view text) {
+    std::string s(Trim(text));
+    const char* localePoint = std::localeconv()->decimal_point;
+    const char userSep = localePoint && localePoint[0] ? localePoint[0] : '.';
+    const std::size_t sep = s.find_first_of(std::string(",._") + userSep);
+    if (sep != std::string::npos)
+        s[sep] = '.';
+    const auto value = ParseReal(s);
+    if (!value)
+        return std::string(text);
+    if (*value == 0)
+        return "0";
+    // The shortest digits that read back to the same double (16 would lose the last bit of some
+    // values), as an integer mantissa with trailing zeros moved into the exponent.
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::scientific);
+    const std::string_view sci(buf, end - buf);
+    const std::size_t e = sci.find('e');
+    std::string digits;
+    for (const char c : sci.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    int exponent = 0;
+    std::string_view expText = sci.substr(e + 1);
+    if (!expText.empty() && expText.front() == '+')
+        expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+    exponent -= static_cast<int>(digits.size()) - 1;
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    return std::string(*value < 0 ? "-" : "") + digits + "E" + std::to_string(exponent);
+}
+
+std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
+    const std::string buffer = ReadWholeFile(fileName);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(buffer.data(), buffer.size());
+    TLineCounter lines(buffer);
+    if (!parsed)
+        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName + ", line " +
+                           std::to_string(lines.LineOf(parsed.offset)) + ": " + parsed.description());
+    const pugi::xml_node packet = doc.child("DATAPACKET");
+    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
+    bool hasStationNo = false;
+    std::vector<std::string> realFields;
+    for (const pugi::xml_node field : fields.children("FIELD")) {
+        const std::string name = field.attribute("attrname").value();
+        hasStationNo = hasStationNo || name == "StationNo";
+        if (std::string_view(field.attribute("fieldtype").value()) == "r8")
+            realFields.push_back(name);
+    }
+    if (!packet || !hasStationNo)
+        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName +
+                           ": not a station list (no DATAPACKET with a StationNo field)");
+
+    TLineErrors errors(fileName);
+    std::vector<TStationRecord> records;
+    for (const pugi::xml_node row : packet.child("ROWDATA").children("ROW")) {
+        // Lists written under a locale with a decimal comma carry "35,05": read those as 35.05.
+        for (const std::string& name : realFields) {
+            pugi::xml_attribute a = row.attribute(name.c_str());
+            if (a && !Trim(a.value()).empty())
+                a.set_value(RepairRealText(a.value()).c_str());
+        }
+        const std::size_t line = lines.LineOf(row.offset_debug());
+        TStationRecord r;
+        bool ok = true;
+        const auto readInt = [&](const char* name, std::optional<int>& out) {
+            const pugi::xml_attribute a = row.attribute(name);
+            if (!a || Trim(a.value()).empty())
+                return;
+            out = ParseInt(a.value());
+            if (!out) {
+                errors.Add(line, std::string(name) + " " + Quoted(a.value()) + " is not a whole number");
+                ok = false;
+            }
+        };
+        const auto readReal = [&](const char* name, std::optional<double>& out) {
+            const pugi::xml_attribute a = row.attribute(name);
+            if (!a || Trim(a.value()).empty())
+                return;
+            out = ParseReal(RepairRealText(a.value()));
+            if (!out) {
+                errors.Add(line, std::string(name) + " " + Quoted(a.value()) + " is not a number");
+                ok = false;
+            }
+        };
+        std::optional<int> key, number;
+        readInt("PKey", key);
+        readInt("StationNo", number);
+        if (ok && !number) {
+            errors.Add(line, "the station has no StationNo");
+            ok = false;
+        }
+        readReal("Latitude", r.Latitude);
+        readReal("Longitude", r.Longitude);
+        readInt("Height", r.Height);
+        readInt("AnemographHeight", r.AnemographHeight);
+        readInt("TimeZone", r.TimeZone);
+        if (!ok)
+            continue;
+        r.PKey = key.value_or(0);
+        r.StationNo = *number;
+        r.StationName = Truncate(row.attribute("StationName").value(), kNameWidth);
+        r.State = Truncate(row.attribute("State").value(), kStateWidth);
+        r.Description = Truncate(row.attribute("Description").value(), kDescriptionWidth);
+        records.push_back(std::move(r));
+    }
+    errors.ThrowIfAny();
+    return records;
+}
+
+void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    decl.append_attribute("standalone") = "yes";
+    pugi::xml_node packet = doc.append_child("DATAPACKET");
+    packet.append_attribute("Version") = "2.0";
+    pugi::xml_node metadata = packet.append_child("METADATA");
+    pugi::xml_node fields = metadata.append_child("FIELDS");
+    for (const TFieldDef& def : kFields) {
+        pugi::xml_node field = fields.append_child("FIELD");
+        field.append_attribute("attrname") = def.Name;
+        field.append_attribute("fieldtype") = def.Type;
+        if (def.Width > 0)
+            field.append_attribute("WIDTH") = def.Width;
+    }
+    metadata.append_child("PARAMS");
+    pugi::xml_node rowdata = packet.append_child("ROWDATA");
+    for (const TStationRecord& r : records) {
+        pugi::xml_node row = rowdata.append_child("ROW");
+        // Written with "." (to_chars), so the list reads back the same under any locale.
+        const auto setInt = [&](const char* name, std::optional<int> v) {
+            if (v)
+                row.append_attribute(name) = std::to_string(*v).c_str();
+        };
+        const auto setText = [&](const char* name, const std::string& v) {
+            if (!v.empty())
+                row.append_attribute(name) = v.c_str();
+        };
+        setInt("PKey", r.PKey);
+        setInt("StationNo", r.StationNo);
+        setText("StationName", r.StationName);
+        setText("State", r.State);
+        setText("Description", r.Description);
+        if (r.Latitude)
+            row.append_attribute("Latitude") = StationRealText(*r.Latitude).c_str();
+        if (r.Longitude)
+            row.append_attribute("Longitude") = StationRealText(*r.Longitude).c_str();
+        setInt("Height", r.Height);
+        setInt("AnemographHeight", r.AnemographHeight);
+        setInt("TimeZone", r.TimeZone);
+    }
+    std::ostringstream out;
+    // One element per line and no indentation: small files, and errors point at a useful line.
+    doc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
+    WriteFileSafely(fileName, out.str());
+}
+
+// --- Semicolon text --------------------------------------------------------------------------------
+
+std::vector<TStationRecord> ReadStationText(const std::string& fileName) {
+    const std::string buffer = ReadWholeFile(fileName);
+    TLineErrors errors(fileName);
+    std::vector<TStationRecord> records;
+    ForEachLine(StripBom(buffer), [&](std::size_t lineNo, std::string_view raw) {
+        std::string_view line = raw;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (Trim(line).empty())
+            return;
+        const std::string text = ToUtf8(line);
+        // With ";" appended every item is ended by one: "a;b" has two items, "a;b;" three (the last empty).
+        std::vector<std::string_view> items;
+        const std::string ended = text + ";";
+        std::string_view rest = ended;
+        for (std::size_t semi = rest.find(';'); semi != std::string_view::npos; semi = rest.find(';')) {
+            items.push_back(Trim(rest.substr(0, semi)));
+            rest.remove_prefix(semi + 1);
+        }
+        if (text.front() < '0' || text.front() > '9' || items.size() < 7) {
+            errors.Add(lineNo, "expected number;name;state;latitude;longitude;time zone;elevation");
+            return;
+        }
+        TStationRecord r;
+        const auto number = ParseInt(items[0]);
+        if (!number) {
+            errors.Add(lineNo, "station number " + Quoted(items[0]) + " is not a whole number");
+            return;
+        }
+        r.StationNo = *number;
+        r.StationName = Truncate(items[1], kNameWidth);
+        r.State = Truncate(items[2], kStateWidth);
+        bool ok = true;
+        const auto real = [&](std::string_view item, const char* what, double limit,
+                              std::optional<double>& out) {
+            if (item.empty())
+                return;
+            out = ParseReal(item);
+            if (!out || std::fabs(*out) > limit) {
+                errors.Add(lineNo,
+                           std::string(what) + " " + Quoted(item) +
+                               (out ? " is out of range" : " is not a number with \".\" as decimal point"));
+                ok = false;
+            }
+        };
+        const auto integer = [&](std::string_view item, const char* what, std::optional<int>& out) {
+            if (item.empty())
+                return;
+            out = ParseInt(item);
+            if (!out) {
+                errors.Add(lineNo, std::string(what) + " " + Quoted(item) + " is not a whole number");
+                ok = false;
+            }
+        };
+        real(items[3], "latitude", 90, r.Latitude);
+        real(items[4], "longitude", 180, r.Longitude);
+        integer(items[5], "time zone", r.TimeZone);
+        integer(items[6], "elevation", r.Height);
+        if (ok)
+            records.push_back(std::move(r));
+    });
+    errors.ThrowIfAny();
+    return records;
+}
+
+void WriteStationText(const std::string& fileName, const std::vector<TStationRecord>& records) {
+    // A ";" inside a name would split it into two items when read back.
+    const auto item = [](std::string s) {
+        std::replace(s.begin(), s.end(), ';', ',');
+        return s;
+    };
+    const auto optInt = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string(); };
+    const auto optReal = [](std::optional<double> v) { return v ? StationRealText(*v) : std::string(); };
+    std::string out;
+    out.reserve(records.size() * 64);
+    for (const TStationRecord& r : records) {
+        out += std::to_string(r.StationNo) + ";" + item(r.StationName) + ";" + item(r.State) + ";" +
+               optReal(r.Latitude) + ";" + optReal(r.Longitude) + ";" + optInt(r.TimeZone) + ";" +
+               optInt(r.Height) + "\r\n";
+    }
+    WriteFileSafely(fileName, out);
+}
+
+// --- NOAA station history --------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kNoaaHeader =
+    R"x("USAF","WBAN","STATION NAME","CTRY","STATE","ICAO","LAT","LON","ELEV(M)","BEGIN","END")x";
+
+// Splits one CSV line with double-quoted fields ("" inside quotes is a quote).
+bool SplitCsv(std::string_view line, std::vector<std::string>& fields) {
+    fields.clear();
+    std::size_t i = 0;
+    while (true) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            while (true) {
+                if (i >= line.size())
+                    return false; // unterminated quote
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < line.size() && line[i] != ',')
+                return false;
+        } else {
+            const std::size_t comma = line.find(',', i);
+            field = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+            i = comma == std::string_view::npos ? line.size() : comma;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size())
+            return true;
+        ++i; // the comma
+    }
+}
+
+} // namespace
+
+bool IsNoaaStationHistory(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first))
+        return false;
+    std::string_view head = Trim(StripBom(first));
+    return head.substr(0, kNoaaHeader.size()) == kNoaaHeader;
+}
+
+std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, TNoaaHistoryStats* stats) {
+    const std::string buffer = ReadWholeFile(fileName);
+    TLineErrors errors(fileName);
+    TNoaaHistoryStats counts;
+    std::vector<TStationRecord> records;
+    std::vector<int> ends; // END of the row each record came from
+    std::unordered_map<int, std::size_t> byNumber;
+    records.reserve(buffer.size() / 90);
+    ends.reserve(buffer.size() / 90);
+    byNumber.reserve(buffer.size() / 90);
+    std::vector<std::string> f;
+    ForEachLine(StripBom(buffer), [&](std::size_t lineNo, std::string_view line) {
+        if (lineNo == 1) {
+            if (Trim(line).substr(0, kNoaaHeader.size()) != kNoaaHeader)
+                errors.Add(lineNo, "not a NOAA station history header");
+            return;
+        }
+        if (Trim(line).empty())
+            return;
+        ++counts.Rows;
+        if (!SplitCsv(line, f) || f.size() < 11) {
+            errors.Add(lineNo, "expected 11 comma-separated fields");
+            return;
+        }
+        const auto usaf = ParseInt(f[0]);
+        const auto wban = ParseInt(f[1]);
+        if (!usaf || !wban) {
+            errors.Add(lineNo, "USAF " + Quoted(f[0]) + " or WBAN " + Quoted(f[1]) + " is not a number");
+            return;
+        }
+        TStationRecord r;
+        r.StationNo = *wban != 99999 ? *wban : *usaf;
+        r.StationName = Truncate(ToUtf8(Trim(f[2])), kNameWidth);
+        r.State = Truncate(Trim(f[4]), kStateWidth);
+        std::string description;
+        const auto describe = [&](const char* label, std::string_view value) {
+            value = Trim(value);
+            if (!value.empty())
+                description +=
+                    (description.empty() ? "" : " ") + std::string(label) + " " + std::string(value);
+        };
+        describe("USAF", f[0]);
+        describe("WBAN", f[1]);
+        describe("ICAO", f[5]);
+        describe("CTRY", f[3]);
+        r.Description = Truncate(ToUtf8(description), kDescriptionWidth);
+        bool ok = true;
+        const auto real = [&](const std::string& item, const char* what, std::optional<double>& out) {
+            if (Trim(item).empty())
+                return;
+            out = ParseReal(item);
+            if (!out) {
+                errors.Add(lineNo, std::string(what) + " " + Quoted(item) + " is not a number");
+                ok = false;
+            }
+        };
+        std::optional<double> elevation;
+        real(f[6], "LAT", r.Latitude);
+        real(f[7], "LON", r.Longitude);
+        real(f[8], "ELEV(M)", elevation);
+        if (!ok)
+            return;
+        // NOAA marks an unknown position with 0, 0 and an unknown elevation with -999 or -99999.
+        if (r.Latitude && r.Longitude && *r.Latitude == 0 && *r.Longitude == 0)
+            r.Latitude = r.Longitude = std::nullopt;
+        if (elevation && *elevation > -999)
+            r.Height = static_cast<int>(std::nearbyint(*elevation)); // halves to even
+        const int end = ParseInt(f[10]).value_or(0);
+        const auto [it, inserted] = byNumber.try_emplace(r.StationNo, records.size());
+        if (inserted) {
+            records.push_back(std::move(r));
+            ends.push_back(end);
+        } else {
+            ++counts.Duplicates;
+            if (end >= ends[it->second]) {
+                records[it->second] = std::move(r);
+                ends[it->second] = end;
+            }
+        }
+    });
+    errors.ThrowIfAny();
+    if (stats)
+        *stats = counts;
+    return records;
+}
+
+std::vector<TStationRecord> ReadAnyStationFile(const std::string& fileName) {
+    std::error_code ec;
+    if (!fs::exists(fileName, ec))
+        throw EStationFile("Cannot find file: " + fileName);
+    if (IsNoaaStationHistory(fileName))
+        return ReadNoaaStationHistory(fileName);
+    std::string ext = fs::path(fileName).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".xml")
+        return ReadStationXml(fileName);
+    return ReadStationText(fileName);
+}

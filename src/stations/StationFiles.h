@@ -1,0 +1,45 @@
+#pragma once
+// The station file formats: the XML data packet of both lists, the semicolon text file and NOAA's
+// station history CSV. Every reader returns all stations of a file or throws EStationFile; a file is
+// never half read. Every writer writes a temporary file beside the target and renames it over it.
+
+#include "stations/MetStatDM.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "Invalid File Format.\n\nPlease see Help file for the supported formats."
+extern const char* const StationInvalidFormatText;
+
+// The XML data packet: METADATA/FIELDS lists the fields, ROWDATA one ROW per station with one
+// attribute per non-empty field.
+std::vector<TStationRecord> ReadStationXml(const std::string& fileName);
+void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records);
+
+// Real numbers of a data packet written under any locale ("35,05", "35.05", "35_05", "4178E-2") as
+// a locale-free text of an integer mantissa, "E" and an exponent ("3505E-2"); 0 gives "0". A text
+// that is not a number comes back unchanged.
+std::string RepairRealText(std::string_view text);
+
+// Semicolon text: number;name;state;latitude;longitude;time zone;elevation, numbers with ".".
+std::vector<TStationRecord> ReadStationText(const std::string& fileName);
+void WriteStationText(const std::string& fileName, const std::vector<TStationRecord>& records);
+
+// NOAA's station history ("USAF","WBAN","STATION NAME","CTRY","STATE","ICAO","LAT","LON","ELEV(M)",
+// "BEGIN","END"). A station is keyed by its WBAN number, or by its USAF number when the WBAN is 99999;
+// of several rows with one key the one used last (latest END) is kept.
+struct TNoaaHistoryStats {
+    int Rows = 0;       // data rows read
+    int Duplicates = 0; // rows dropped for a later row with the same number
+};
+bool IsNoaaStationHistory(const std::string& fileName);
+std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName,
+                                                   TNoaaHistoryStats* stats = nullptr);
+
+// Which reader a station file needs: the NOAA history by its header line, XML by the ".xml" name
+// ending, semicolon text otherwise.
+std::vector<TStationRecord> ReadAnyStationFile(const std::string& fileName);
+
+// Numbers as the files and the copy texts hold them: "." always, shortest text that reads back.
+std::string StationRealText(double value);

@@ -1,0 +1,272 @@
+#include "stations/MetStatDM.h"
+#include "stations/StationFiles.h"
+#include "stations/StationPrint.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(KAVREL_FIXTURES) + "/stations/";
+
+std::string Slurp(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A program folder with a default list and a shared data folder for the user list.
+class StationDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fRoot = fTemp.Path();
+        fPaths.DefaultList = fRoot + "program/Stations/MetStations.xml";
+        fPaths.UserList = fRoot + "shared/Stations/MetStations_user.xml";
+        fPaths.LegacyUserList = fRoot + "program/Stations/MetStations_user.xml";
+        fs::create_directories(fRoot + "program/Stations");
+        WriteStationXml(fPaths.DefaultList,
+                        {{1, 13960, "DALLAS LOVE FIELD", "TX", "", 32.852, 96.856, 149, {}, 6},
+                         {2, 26451, "ANCHORAGE", "AK", "", 61.169, -150.028, 37, {}, 9}});
+    }
+
+    void WriteUserList(const std::vector<TStationRecord>& records) {
+        fs::create_directories(fs::path(fPaths.UserList).parent_path());
+        WriteStationXml(fPaths.UserList, records);
+    }
+
+    TempDir fTemp;
+    std::string fRoot; // with a trailing "/"
+    TStationPaths fPaths;
+};
+
+const std::vector<TStationRecord> kUserStations = {
+    {5, 13960, "MY DALLAS", "TX", "", 32.85, -96.85, 150, {}, 6},
+    {9, 10384, "BERLIN", "", "", 52.467, 13.4, 48, {}, -1},
+};
+
+} // namespace
+
+TEST_F(StationDatabase, LooksUpTheUserListFirstThenTheDefaultList) {
+    WriteUserList(kUserStations);
+    TMetStatDataModule db(fPaths);
+    EXPECT_TRUE(db.LoadErrors().empty());
+    EXPECT_EQ(db.NextKey(), 10);
+
+    TStationTable* table = db.LocateStation(13960);
+    ASSERT_EQ(table, &db.cdsUserDefined);
+    EXPECT_EQ(table->Current()->StationName, "MY DALLAS");
+    EXPECT_EQ(db.LocateStation(26451), &db.cdsDefault);
+    EXPECT_EQ(db.cdsDefault.Current()->StationName, "ANCHORAGE");
+    EXPECT_EQ(db.cdsUserDefined.RecNo(), 0) << "a table without the station moves to its first record";
+
+    db.cdsDefault.Last();
+    db.cdsUserDefined.Last();
+    EXPECT_EQ(db.LocateStation(99999), nullptr);
+    EXPECT_EQ(db.cdsDefault.RecNo(), 0);
+    EXPECT_EQ(db.cdsUserDefined.RecNo(), 0);
+
+    EXPECT_TRUE(db.IsStationExists(10384));
+    EXPECT_FALSE(db.IsStationExists(26451)) << "only the user list counts for duplicates";
+
+    db.LocateStation(10384);
+    const auto copy = db.GetCurrent(db.cdsUserDefined);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->CStationNo, "10384");
+    EXPECT_EQ(copy->CLatitude, "52.467");
+    EXPECT_EQ(copy->CLongitude, "13.4");
+    EXPECT_EQ(copy->CTimeZone, "-1");
+    EXPECT_EQ(copy->CState, "");
+    TStationTable empty;
+    EXPECT_FALSE(db.GetCurrent(empty));
+}
+
+TEST_F(StationDatabase, ProcessingRunLookUpKeepsTheSignOfLongitudes) {
+    WriteUserList(kUserStations);
+    TMetStatDataModule db(fPaths);
+    const struct {
+        const char* id;
+        bool found;
+        const char* name;
+        double longitude;
+    } cases[] = {
+        {"10384", true, "BERLIN", 13.4},          // east of Greenwich stays east
+        {" 26451 ", true, "ANCHORAGE", -150.028}, // blanks around a reader's id
+        {"13960", true, "MY DALLAS", -96.85},     // user list wins
+        {"0013960", true, "MY DALLAS", -96.85},
+        {"ABC", false, "", 0},
+        {"13960A", false, "", 0},
+        {"", false, "", 0},
+        {"12345", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        const auto found = db.FindStation(c.id);
+        ASSERT_EQ(found.has_value(), c.found) << c.id;
+        if (!found)
+            continue;
+        EXPECT_EQ(found->StationName, c.name) << c.id;
+        EXPECT_DOUBLE_EQ(found->Longitude, c.longitude) << c.id;
+    }
+    db.cdsUserDefined.Current()->Latitude.reset();
+    db.cdsUserDefined.Current()->Longitude.reset();
+    const auto unplaced = db.FindStation("13960");
+    EXPECT_EQ(unplaced->Latitude, -1E20);
+    EXPECT_EQ(unplaced->Longitude, -1E20);
+}
+
+TEST_F(StationDatabase, BadImportLeavesTheUserListWhole) {
+    WriteUserList(kUserStations);
+    const std::string before = Slurp(fPaths.UserList);
+    TMetStatDataModule db(fPaths);
+
+    for (const char* file : {"bad_lines.txt", "bad_row.xml", "truncated.xml", "missing.txt"}) {
+        const std::string path = kFixtures + file;
+        try {
+            db.LoadUserDefined(path);
+            ADD_FAILURE() << file << " replaced the list";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(EStackTrace::IsException<EStationFile>(e)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("\r\nTMetStatDataModule.LoadUserDefined"),
+                      std::string::npos);
+        }
+        EXPECT_THROW(db.AppendToUserDefined(path), EStackTrace) << file;
+        EXPECT_THROW(db.ImportToUserDefined(path), EStackTrace) << file;
+        EXPECT_EQ(db.cdsUserDefined.Records(), kUserStations) << file;
+        EXPECT_TRUE(db.cdsTemp.IsEmpty());
+    }
+    db.SaveUserDefined();
+    EXPECT_EQ(ReadStationXml(fPaths.UserList), kUserStations);
+    EXPECT_EQ(Slurp(fPaths.UserList), before);
+}
+
+TEST_F(StationDatabase, CorruptUserListIsNeverOverwrittenByAnEmptyOne) {
+    fs::create_directories(fs::path(fPaths.UserList).parent_path());
+    const std::string corrupt = Slurp(kFixtures + "truncated.xml");
+    std::ofstream(fPaths.UserList, std::ios::binary) << corrupt;
+
+    TMetStatDataModule db(fPaths);
+    ASSERT_EQ(db.LoadErrors().size(), 1u);
+    EXPECT_NE(db.LoadErrors()[0].find(fPaths.UserList + ", line "), std::string::npos) << db.LoadErrors()[0];
+    EXPECT_EQ(db.cdsDefault.RecordCount(), 2) << "the default list still loads";
+
+    db.SaveUserDefined();
+    EXPECT_EQ(Slurp(fPaths.UserList), corrupt);
+
+    ASSERT_TRUE(db.AddUserStation({0, 10384, "BERLIN", "", "", 52.467, 13.4, {}, {}, {}}));
+    db.SaveUserDefined();
+    EXPECT_EQ(Slurp(fPaths.UserList + ".bad"), corrupt);
+    ASSERT_EQ(ReadStationXml(fPaths.UserList).size(), 1u);
+}
+
+TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
+    TMetStatDataModule db(fPaths);
+    ASSERT_TRUE(db.cdsUserDefined.IsEmpty());
+    EXPECT_EQ(db.NextKey(), 1);
+
+    const auto first = db.ImportToUserDefined(kFixtures + "comma_decimal.xml");
+    EXPECT_TRUE(first.Replaced);
+    EXPECT_EQ(first.Added, 2);
+    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 7) << "XML keeps its keys";
+    EXPECT_EQ(db.NextKey(), 8);
+
+    const auto second = db.ImportToUserDefined(kFixtures + "noaa_small.csv");
+    EXPECT_FALSE(second.Replaced);
+    EXPECT_EQ(second.Read, 5);
+    EXPECT_EQ(second.Added, 5);
+    EXPECT_EQ(second.Skipped, 0);
+    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 7);
+    EXPECT_EQ(db.cdsUserDefined.Records().back().PKey, 12);
+    EXPECT_FALSE(db.cdsUserDefined.Records().back().TimeZone.has_value()) << "unknown stays unknown";
+
+    const auto again = db.AppendToUserDefined(kFixtures + "noaa_small.csv");
+    EXPECT_EQ(again.Added, 0);
+    EXPECT_EQ(again.Skipped, 5);
+    ASSERT_EQ(again.Warnings.size(), 5u);
+    EXPECT_EQ(again.Warnings[0], "Station # 13960 already exists!");
+    EXPECT_EQ(db.NextKey(), 13);
+
+    // A text file given to LoadUserDefined replaces the list, with new keys.
+    const std::string text = fRoot + "two.txt";
+    std::ofstream(text) << "723650;ALBUQUERQUE;NM;35.05;106.62;7;1619\n1;ONE;;;;;\n";
+    db.LoadUserDefined(text);
+    ASSERT_EQ(db.cdsUserDefined.RecordCount(), 2);
+    EXPECT_EQ(db.cdsUserDefined.Records()[0].PKey, 13);
+    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 14);
+    EXPECT_FALSE(db.AddUserStation({0, 1, "DUPLICATE", "", "", {}, {}, {}, {}, {}}));
+}
+
+TEST_F(StationDatabase, UserListRoundTripsThroughItsFileAndMovesFromTheProgramFolder) {
+    WriteStationXml(fPaths.LegacyUserList, kUserStations); // the program folder exists
+    {
+        TMetStatDataModule db(fPaths);
+        EXPECT_FALSE(fs::exists(fPaths.LegacyUserList));
+        EXPECT_EQ(db.cdsUserDefined.Records(), kUserStations);
+        ASSERT_TRUE(db.AddUserStation({0, 723650, "ALBUQUERQUE", "NM", "", 35.05, -106.62, 1619, {}, 7}));
+        db.SaveUserDefined();
+    }
+    TMetStatDataModule db(fPaths);
+    ASSERT_EQ(db.cdsUserDefined.RecordCount(), 3);
+    EXPECT_EQ(db.cdsUserDefined.Records()[2].PKey, 10);
+    EXPECT_DOUBLE_EQ(*db.cdsUserDefined.Records()[2].Longitude, -106.62);
+    // Reloading from its own file after changes drops them.
+    db.cdsUserDefined.EmptyTable();
+    db.LoadUserDefined();
+    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 3);
+}
+
+TEST_F(StationDatabase, ImportsTheRealNoaaHistoryIntoTheUserList) {
+    const std::string file = std::string(KAVREL_SHARED_DATA) + "/stations/isd-history.csv";
+    if (!fs::exists(file))
+        GTEST_SKIP() << file << " is absent";
+    WriteUserList(kUserStations);
+    TMetStatDataModule db(fPaths);
+    const auto result = db.ImportToUserDefined(file);
+    EXPECT_EQ(result.Read, 28804);
+    EXPECT_EQ(result.Skipped, 1) << "13960 is already a user station";
+    EXPECT_EQ(result.Added, 28803);
+    db.SaveUserDefined();
+
+    TMetStatDataModule reloaded(fPaths);
+    ASSERT_EQ(reloaded.cdsUserDefined.RecordCount(), 28805);
+    EXPECT_EQ(reloaded.cdsUserDefined.Records(), db.cdsUserDefined.Records());
+    const auto laPlata = reloaded.FindStation("875930");
+    ASSERT_TRUE(laPlata);
+    EXPECT_EQ(laPlata->StationName, "LA PLATA");
+    EXPECT_DOUBLE_EQ(laPlata->Longitude, -57.895);
+    EXPECT_EQ(reloaded.FindStation("13960")->StationName, "MY DALLAS");
+}
+
+TEST(DefaultStationList, KnowsTheStationsOfTheSampleFiles) {
+    TStationPaths paths;
+    paths.DefaultList = std::string(KAVREL_SOURCE_DIR) + "/resources/Stations/MetStations.xml";
+    TMetStatDataModule db(paths);
+    ASSERT_TRUE(db.LoadErrors().empty()) << db.LoadErrors()[0];
+    const struct {
+        const char* id;
+        const char* name;
+        double latitude, longitude;
+    } cases[] = {
+        {"13960", "DALLAS LOVE FIELD", 32.852, -96.856},
+        {"875930", "LA PLATA", -34.972, -57.895},
+        {"26451", "ANCHORAGE", 61.169, -150.028},
+        {"93134", "LOS ANGELES DOWNTOWN", 34.024, -118.291},
+        {"14735", "ALBANY", 42.747, -73.799},
+        {"723170", "GREENSBORO", 36.097, -79.943},
+        {"89999", "KAVREL DEMO FIELD", 38.5, -98.0},
+    };
+    for (const auto& c : cases) {
+        const auto found = db.FindStation(c.id);
+        ASSERT_TRUE(found) << c.id;
+        EXPECT_EQ(found->StationName, c.name);
+        EXPECT_DOUBLE_EQ(found->Latitude, c.latitude) << c.id;
+        EXPECT_DOUBLE_EQ(found->Longitude, c.longitude) << c.id;
+    }
+}
