@@ -83,6 +83,14 @@ void TMetFileGrid::AddFileRow(const QStringList& aCells) {
     insertRow(row);
     for (int c = 0; c < flcCount; ++c)
         setItem(row, c, new QTableWidgetItem(c < aCells.size() ? aCells[c] : QString()));
+    // Dates, stations and labels are never shortened: their columns grow to the text; the path column
+    // gives up the width.
+    for (int c : {flcStation, flcStartDate, flcEndDate, flcFormat}) {
+        const int needed = fontMetrics().horizontalAdvance(Cell(row, c)) + 8;
+        if (needed > columnWidth(c))
+            setColumnWidth(c, needed);
+    }
+    FitPathColumn();
     setCurrentCell(row, flcPath);
 }
 

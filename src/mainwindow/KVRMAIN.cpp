@@ -449,12 +449,16 @@ QWidget* TKavrelTable::BuildRoseTab() {
     pnlPlotTitle->setMinimumHeight(24);
     layout->addWidget(pnlPlotTitle);
     auto* row = new QHBoxLayout;
-    DrawSpace2D1 = new TDrawSpace2DControl(fRose.DrawSpace2D1);
+    // The rose stays square and centred in the room it is given.
+    auto* roseArea = new QWidget;
+    roseArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    roseArea->setMinimumSize(200, 200);
+    DrawSpace2D1 = new TDrawSpace2DControl(fRose.DrawSpace2D1, roseArea);
+    roseArea->installEventFilter(this);
+    fRoseArea = roseArea;
     DrawSpace2D2 = new TDrawSpace2DControl(fRose.DrawSpace2D2);
-    DrawSpace2D1->setMinimumSize(200, 200);
     DrawSpace2D2->setFixedWidth(150);
-    DrawSpace2D1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    row->addWidget(DrawSpace2D1, 1);
+    row->addWidget(roseArea, 1);
     auto* side = new QVBoxLayout;
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
     auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
@@ -592,6 +596,15 @@ void TKavrelTable::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!fSetupDone && isWindow())
         QTimer::singleShot(0, this, &TKavrelTable::Setup);
+}
+
+bool TKavrelTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fRoseArea && event->type() == QEvent::Resize) {
+        const QSize area = fRoseArea->size();
+        const int side = std::min(area.width(), area.height());
+        DrawSpace2D1->setGeometry((area.width() - side) / 2, (area.height() - side) / 2, side, side);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TKavrelTable::closeEvent(QCloseEvent* event) {

@@ -101,6 +101,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -216,6 +217,7 @@ private:
     QPushButton* btnExport2 = nullptr;
 
     QLabel* pnlPlotTitle = nullptr;
+    QWidget* fRoseArea = nullptr;
     TDrawSpace2DControl* DrawSpace2D1 = nullptr;
     TDrawSpace2DControl* DrawSpace2D2 = nullptr;
     QPushButton* btnOptions = nullptr;
