@@ -554,3 +554,32 @@ TEST(OtherTextReaders, FileDialogTypesInTheirPlaces) {
     EXPECT_LT(csv, own);
     EXPECT_EQ(own + 1, all);
 }
+
+TEST(OtherTextReaders, RealFilesOfOtherFormatsAreLeftToTheirReaders) {
+    // AERMET, TD-3505, AKTerm, AUSTAL, TMY3 and station lists: none of these loose recognitions may take
+    // them, or the readers later in the order would never see them.
+    const std::filesystem::path root = KAVREL_SHARED_DATA;
+    if (!std::filesystem::exists(root)) {
+        GTEST_SKIP() << "shared data absent";
+    }
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> readers = {
+        {"generic CSV", [](const std::string& p) { CreateReader<TGenericCSVReader>(p); }},
+        {"CALMET", [](const std::string& p) { CreateReader<TTimeSeriesTRCReader>(p); }},
+        {"MET-ONE", [](const std::string& p) { CreateReader<TMetOneReader>(p); }},
+        {"CARB", [](const std::string& p) { CreateReader<TCARBReader>(p); }},
+        {"USWX", [](const std::string& p) { CreateReader<TUSWXDecodedOBSReader>(p); }},
+        {"in-house", [](const std::string& p) { CreateReader<TKavrelMeteoReader>(p); }},
+    };
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().extension() == ".md") {
+            continue;
+        }
+        ++files;
+        for (const auto& [name, create] : readers) {
+            EXPECT_NE(CreationError([&] { create(e.path().string()); }), "(no error)")
+                << name << " took " << e.path();
+        }
+    }
+    EXPECT_GT(files, 0);
+}
