@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/CliKml.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "engine/KVRDATA.h"
@@ -8,6 +9,7 @@
 #include "kavrel_version.h"
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
+#include "stations/StationsCli.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -94,6 +96,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             aErr << "kavrel: " << parsed.Options.Files.front() << ": " << e.what() << "\n";
             return kExitUnreadable;
         }
+    case TCliAction::caImportStations:
+        return ImportStationsCommand(parsed.Options.Files.front(), aOut, aErr);
     case TCliAction::caRun:
         break;
     }
@@ -155,6 +159,11 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
         o.Errors};
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
+    if (!o.Kml.Folder.empty()) {
+        TReportOptions rose = o.Report;
+        rose.Knots = knots;
+        exitCode = std::max(exitCode, WriteKmlExport(o.Kml, rose, run, models.Data(), aErr));
+    }
     return exitCode;
 }
 
