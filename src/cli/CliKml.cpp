@@ -4,6 +4,7 @@
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
+#include "graphics/RosePlotOptions.h"
 #include "kml/kmlExporter_WindRose.h"
 #include "reports/ReportOptions.h"
 #include "services/dataHive.h"
@@ -80,6 +81,10 @@ int WriteKmlExport(const TCliKmlOptions& aKml, const TReportOptions& aReport, TP
         source.BlowingTo = aReport.FlowVector;
         source.DispersionClassesLoaded = aData.AKTLoaded() || aData.AKSLoaded();
         source.StationID = aRun.Station.StationID;
+        // Petals as the rose picture draws them, handed over as plain numbers.
+        LoadGlobalWindRoseOptions();
+        source.PetalSize = GlobalWindRoseOptions.PetalsSize();
+        source.PetalUniform = GlobalWindRoseOptions.PetalsUniform();
         source.GetValue = [&table](int aClass, int aSector) { return table.GetValue(aClass, aSector); };
 
         TKavrel_KML kml;

@@ -47,9 +47,7 @@ const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--day
                                              "--years",   "--hours-file", "--units", "--make-demo",
                                              "--kml",     "--lat",        "--lon",   "--import-stations"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--display",   "--orientation",
-                                             "--percent",       "--report",    "--csv-count", "--csv-dist",
-                                             "--rose",          "--size",      "--graph"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph"};
 
 } // namespace
 
@@ -174,7 +172,7 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             continue;
         }
         try {
-            if (ParseReportOption(aArgs, i, o.Report))
+            if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
                 continue;
         } catch (const std::invalid_argument& e) {
             return fail(e.what());
@@ -287,7 +285,7 @@ std::string UsageText() {
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
            "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
-           ReportOptionsUsage() +
+           ReportOptionsUsage() + PictureOptionsUsage() +
            "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
            "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
            "                         the position the files or the station list give\n"

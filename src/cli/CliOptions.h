@@ -2,6 +2,7 @@
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
 #include "cli/CliKml.h"
+#include "cli/CliPictures.h"
 #include "engine/DateFilter.h"
 #include "reports/ReportOptions.h"
 
@@ -28,6 +29,7 @@ struct TCliOptions {
     bool Json = false;                          // --json
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
+    TPictureOptions Pictures;                   // --rose, --size, --title
     TCliKmlOptions Kml;                         // --kml DIR [--lat D --lon D]
 };
 
