@@ -1,5 +1,8 @@
 #include "readers/MetReaderTable.h"
 
+#include "readers/AUSTALMeteoReader.h"
+#include "readers/AustalZReader.h"
+#include "readers/MetStatReader.h"
 #include "readers/SamsonHuswoReader.h"
 
 #include <algorithm>
@@ -29,6 +32,22 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<THUSWOWReader>,
          {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}},
+        {"TAUSTALMeteoOldReader", rlAKTOld, {14, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoOldReader>, {}},
+        {"TAUSTALMeteoNewReader", rlAKTNew, {14, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoNewReader>, {}},
+        {"TMetStatReader", rlMetStat, {15, "AKS"}, {}, &CreateMetReader<TMetStatReader>, {}},
+        {"TAustalZFileReader", rlAustalZ, {17, "AustalZ"}, {}, &CreateMetReader<TAustalZFileReader>, {}},
+        {"TAustalMoninObukhovFileReader",
+         rlMoninObukhov,
+         {18, "Monin-Obukhov"},
+         {},
+         &CreateMetReader<TAustalMoninObukhovFileReader>,
+         {}},
+        {"TAUSTALMeteoRainReader",
+         rlAKTRain,
+         {19, "AKT (Rain)"},
+         {},
+         &CreateMetReader<TAUSTALMeteoRainReader>,
+         {}},
     };
     return table;
 }
