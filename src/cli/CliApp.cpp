@@ -8,6 +8,7 @@
 #include "kavrel_version.h"
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
+#include "reports/ReportOptions.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -125,6 +126,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         }
     }
     run.UseMetricHuswoUnits = o.MetricHuswo;
+    run.SelectedDispersionClass = o.DispersionClass;
+    models.Data().SetOnlyRainHours(o.OnlyRainHours);
 
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
@@ -142,18 +145,54 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     messages.CurrentFile.clear();
     if (run.Files().empty())
         return kExitUnreadable;
+    bool reread = false;
+    if (!o.Precipitation.empty()) {
+        const auto& choices = run.PrecipitationChoices;
+        const auto it = std::find(choices.begin(), choices.end(), o.Precipitation);
+        if (it == choices.end()) {
+            std::string known;
+            for (const std::string& c : choices)
+                known += (known.empty() ? "'" : ", '") + c + "'";
+            aErr << "kavrel: --precipitation: "
+                 << (choices.empty() ? "no statistics (AKS) file with precipitation blocks was read"
+                                     : "'" + o.Precipitation + "' is none of the file's blocks " + known)
+                 << "\n";
+            return kExitBadArguments;
+        }
+        if (it + 1 != choices.end()) {
+            run.SelectedPrecipitation = static_cast<int>(it - choices.begin());
+            reread = true;
+        }
+    }
     if (o.Years) {
         run.Filter.fYearStart = o.Years->first;
         run.Filter.fYearEnd = o.Years->second;
-        run.Reprocess();
+        reread = true;
     }
+    if (reread)
+        run.Reprocess();
 
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
+    TReportOptions tableOptions = o.Report;
+    tableOptions.Knots = knots;
+    PrepareDataForDisplay(models.Data(), tableOptions);
+    const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(tableOptions));
+    try {
+        WriteReportFiles(table, tableOptions, {models.Data().GetStationId(), tableOptions.RunID});
+    } catch (const std::exception& e) {
+        aErr << "kavrel: " << e.what() << "\n";
+        exitCode = kExitUnreadable;
+    }
+
     const TRunSummary summary = run.Summary(knots);
-    const TCliReport report{
+    TCliReport report{
         run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
         o.Errors};
+    report.RainDisplay = tableOptions.DisplayType == dtRainRate;
+    report.TableJson = FrequencyTableJson(table);
+    if (o.DisplayGiven)
+        report.TableText = FormatGridText(table.Grid(fgCount));
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
     return exitCode;
 }

@@ -27,6 +27,10 @@ struct TCliOptions {
     bool Json = false;                          // --json
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
+    bool DisplayGiven = false;                  // --display named: the text output shows the count table
+    int DispersionClass = 7;                    // --dispersion-class I|II|III1|III2|IV|V|Unknown|Total
+    bool OnlyRainHours = false;                 // --only-rain-hours
+    std::string Precipitation;                  // --precipitation LABEL (a block of a statistics file)
 };
 
 struct TCliParseResult {
@@ -42,6 +46,9 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs);
 bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, std::string& aError);
 bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
                    std::string& aError);
+// Index of a dispersion class name (I, II, III1, III2, IV, V, Unknown, Total -> 0..7, any letter case);
+// -1 for any other text.
+int DispersionClassIndex(const std::string& aName);
 bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
 
 std::string UsageText();

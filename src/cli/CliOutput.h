@@ -18,7 +18,12 @@ struct TCliReport {
     std::string Format;                  // format label of the last file read
     const TDateRangeContainer& Accepted; // first and last accepted date-hour
     bool ErrorReports = false;           // --errors
+    bool RainDisplay = false;            // --display rain: the rain figures of the summary
+    std::string TableText;               // the count table, when it is asked for
+    std::string TableJson;               // the JSON "table" object
 };
 
 std::string FormatSummaryText(const TCliReport& aReport);
+// The grid's rows with the cells padded to their column's width.
+std::string FormatGridText(const std::vector<std::vector<std::string>>& aGrid);
 std::string FormatJson(const TCliReport& aReport);

@@ -90,6 +90,13 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
+    case rlAKTOld:
+    case rlAKTNew:
+    case rlAKTRain:
+    case rlAustalZ:
+    case rlMoninObukhov:
+    case rlMetStat:
+        return DispersionRecordHandler(aLayout);
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
     }
@@ -112,6 +119,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     options.RainUse = RainUse;
     options.UseMetricHuswoUnits = UseMetricHuswoUnits;
     reader.SetRunOptions(options);
+    BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
     if (entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON)
         fMessages.SetLatLong(reader.Latitude, reader.Longitude);
@@ -122,6 +130,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
 
     aReadStarted = true;
     reader.Execute();
+    AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
@@ -199,6 +208,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.FormatCode = fData.TypeFlag;
     fFiles.push_back(std::move(entry));
     RefreshYearFilter();
+    DispersionFileAdded();
 
     const int code = fData.TypeFlag;
     fMetresSuggested = code == kFormatSCRAM || code == kFormatSAMSON || code == kFormatMETONE ||
