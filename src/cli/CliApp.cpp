@@ -2,12 +2,14 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPictures.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
 #include "kavrel_version.h"
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
+#include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
 
 #include <algorithm>
@@ -103,8 +105,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     TGlobalModels models;
     TCliMessages messages(aErr);
     TProcessingRun run(models.Data(), messages);
-    if (o.Sectors)
-        GlobalWindDirections->SetCount(*o.Sectors);
+    GlobalWindDirections->SetCount(o.Sectors.value_or(16));
     if (o.Classes)
         SetCurrentWindClasses(*o.Classes, {}, {});
     if (o.Days)
@@ -174,23 +175,24 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
 
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
-    TReportOptions tableOptions = o.Report;
-    tableOptions.Knots = knots;
-    PrepareDataForDisplay(models.Data(), tableOptions);
-    const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(tableOptions));
+    const TRunSummary summary = run.Summary(knots);
+    TReportOptions view = o.Report;
+    view.Knots = knots;
+    PrepareDataForDisplay(models.Data(), view);
+    const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
-        WriteReportFiles(table, tableOptions, {models.Data().GetStationId(), tableOptions.RunID});
+        WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
+        WritePictures(o.Pictures, view);
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
-        exitCode = kExitUnreadable;
+        return kExitUnreadable;
     }
-
-    const TRunSummary summary = run.Summary(knots);
     TCliReport report{
         run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
         o.Errors};
-    report.RainDisplay = tableOptions.DisplayType == dtRainRate;
-    report.TableJson = FrequencyTableJson(table);
+    if (o.Json)
+        report.TableJson = FrequencyTableJson(table);
+    report.RainDisplay = view.DisplayType == dtRainRate;
     if (o.DisplayGiven)
         report.TableText = FormatGridText(table.Grid(fgCount));
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));

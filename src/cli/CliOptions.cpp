@@ -48,9 +48,8 @@ const std::set<std::string> kValueOptions = {
     "--sectors",   "--classes",          "--days",         "--hours", "--years", "--hours-file", "--units",
     "--make-demo", "--dispersion-class", "--precipitation"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {
-    "--sector-angles", "--class-set", "--display", "--orientation", "--percent", "--report", "--csv-count",
-    "--csv-dist",      "--rose",      "--size",    "--graph",       "--kml",     "--lat",    "--lon"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph",
+                                             "--kml",           "--lat",       "--lon"};
 
 } // namespace
 
@@ -157,7 +156,7 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         if (arg == "--display" || arg.rfind("--display=", 0) == 0)
             o.DisplayGiven = true;
         try {
-            if (ParseReportOption(aArgs, i, o.Report))
+            if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
                 continue;
         } catch (const std::invalid_argument& e) {
             return fail(e.what());
@@ -271,7 +270,7 @@ std::string UsageText() {
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
            "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
-           ReportOptionsUsage() +
+           ReportOptionsUsage() + PictureOptionsUsage() +
            "  --dispersion-class C   dispersion-class data: count class C only (I, II, III1, III2, IV, V,\n"
            "                         Unknown; default Total)\n"
            "  --only-rain-hours      dispersion-class series with rain: count the raining hours only\n"

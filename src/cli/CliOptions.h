@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
+#include "cli/CliPictures.h"
 #include "engine/DateFilter.h"
 #include "reports/ReportOptions.h"
 
@@ -27,6 +28,7 @@ struct TCliOptions {
     bool Json = false;                          // --json
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
+    TPictureOptions Pictures;                   // --rose, --size, --title
     bool DisplayGiven = false;                  // --display named: the text output shows the count table
     int DispersionClass = 7;                    // --dispersion-class I|II|III1|III2|IV|V|Unknown|Total
     bool OnlyRainHours = false;                 // --only-rain-hours

@@ -19,8 +19,8 @@ struct TCliReport {
     const TDateRangeContainer& Accepted; // first and last accepted date-hour
     bool ErrorReports = false;           // --errors
     bool RainDisplay = false;            // --display rain: the rain figures of the summary
-    std::string TableText;               // the count table, when it is asked for
-    std::string TableJson;               // the JSON "table" object
+    std::string TableText;               // the count table, when a display is named
+    std::string TableJson;               // the "table" object, when the frequency table is wanted
 };
 
 std::string FormatSummaryText(const TCliReport& aReport);

@@ -90,6 +90,12 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
+    case rlTimeSeriesTRC:
+        return TimeSeriesTRCRecordHandler();
+    case rlGenericCSV:
+        return GenericCSVRecordHandler();
+    case rlNewHour:
+        return NewHourRecordHandler();
     case rlAKTOld:
     case rlAKTNew:
     case rlAKTRain:
@@ -133,6 +139,8 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
+    if (entry.Layout == rlGenericCSV)
+        fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;

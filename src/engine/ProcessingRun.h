@@ -138,6 +138,11 @@ public:
     static int CountErrorLines(const std::vector<std::string>& aLines);
 
 private:
+    // Record handlers of the delimited text formats (ProcessingRunOther.cpp).
+    TOnProcessing TimeSeriesTRCRecordHandler();
+    TOnProcessing GenericCSVRecordHandler();
+    TOnProcessing NewHourRecordHandler();
+
     bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
