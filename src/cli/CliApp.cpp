@@ -131,6 +131,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         }
     }
     run.UseMetricHuswoUnits = o.MetricHuswo;
+    run.SelectedDispersionClass = o.DispersionClass;
+    models.Data().SetOnlyRainHours(o.OnlyRainHours);
 
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
@@ -148,11 +150,32 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     messages.CurrentFile.clear();
     if (run.Files().empty())
         return kExitUnreadable;
+    bool reread = false;
+    if (!o.Precipitation.empty()) {
+        const auto& choices = run.PrecipitationChoices;
+        const auto it = std::find(choices.begin(), choices.end(), o.Precipitation);
+        if (it == choices.end()) {
+            std::string known;
+            for (const std::string& c : choices)
+                known += (known.empty() ? "'" : ", '") + c + "'";
+            aErr << "kavrel: --precipitation: "
+                 << (choices.empty() ? "no statistics (AKS) file with precipitation blocks was read"
+                                     : "'" + o.Precipitation + "' is none of the file's blocks " + known)
+                 << "\n";
+            return kExitBadArguments;
+        }
+        if (it + 1 != choices.end()) {
+            run.SelectedPrecipitation = static_cast<int>(it - choices.begin());
+            reread = true;
+        }
+    }
     if (o.Years) {
         run.Filter.fYearStart = o.Years->first;
         run.Filter.fYearEnd = o.Years->second;
-        run.Reprocess();
+        reread = true;
     }
+    if (reread)
+        run.Reprocess();
 
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
@@ -173,6 +196,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         o.Errors};
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
+    report.RainDisplay = view.DisplayType == dtRainRate;
+    if (o.DisplayGiven)
+        report.TableText = FormatGridText(table.Grid(fgCount));
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
     if (!o.Kml.Folder.empty())
         exitCode = std::max(exitCode, WriteKmlExport(o.Kml, view, run, models.Data(), aErr));

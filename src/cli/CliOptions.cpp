@@ -2,6 +2,7 @@
 
 #include "engine/CalendarSelection.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <set>
@@ -43,9 +44,20 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
 }
 
 // Options that take a value; the rest are switches.
-const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days",  "--hours",
-                                             "--years",   "--hours-file", "--units", "--make-demo",
-                                             "--kml",     "--lat",        "--lon",   "--import-stations"};
+const std::set<std::string> kValueOptions = {"--sectors",
+                                             "--classes",
+                                             "--days",
+                                             "--hours",
+                                             "--years",
+                                             "--hours-file",
+                                             "--units",
+                                             "--make-demo",
+                                             "--dispersion-class",
+                                             "--precipitation",
+                                             "--kml",
+                                             "--lat",
+                                             "--lon",
+                                             "--import-stations"};
 // Options of the tool that this build does not offer yet.
 const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph"};
 
@@ -77,6 +89,21 @@ bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, s
     if (aRanges.size() == 1 && aRanges[0].Range == PackDayRange(1, 1, 12, 31))
         aRanges[0].Text = kAllObservations;
     return true;
+}
+
+int DispersionClassIndex(const std::string& aName) {
+    static const char* const names[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown", "Total"};
+    std::string upper = aName;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int i = 0; i < 8; ++i) {
+        std::string name = names[i];
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == name)
+            return i;
+    }
+    return -1;
 }
 
 bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
@@ -171,6 +198,8 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             onlyFiles = true;
             continue;
         }
+        if (arg == "--display" || arg.rfind("--display=", 0) == 0)
+            o.DisplayGiven = true;
         try {
             if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
                 continue;
@@ -256,7 +285,19 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             result.Action = TCliAction::caImportStations;
             o.Files = {value};
             return result;
-        } else if (arg == "--metric-huswo")
+        } else if (arg == "--dispersion-class") {
+            const int index = DispersionClassIndex(value);
+            if (index < 0)
+                return fail("--dispersion-class: '" + value +
+                            "' is none of I, II, III1, III2, IV, V, Unknown, Total");
+            o.DispersionClass = index;
+        } else if (arg == "--precipitation") {
+            if (value.empty())
+                return fail("--precipitation needs a block label");
+            o.Precipitation = value;
+        } else if (arg == "--only-rain-hours")
+            o.OnlyRainHours = true;
+        else if (arg == "--metric-huswo")
             o.MetricHuswo = true;
         else if (arg == "--errors")
             o.Errors = true;
@@ -289,6 +330,10 @@ std::string UsageText() {
            "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
            "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
            "                         the position the files or the station list give\n"
+           "  --dispersion-class C   dispersion-class data: count class C only (I, II, III1, III2, IV, V,\n"
+           "                         Unknown; default Total)\n"
+           "  --only-rain-hours      dispersion-class series with rain: count the raining hours only\n"
+           "  --precipitation LABEL  statistics (AKS) files: count the precipitation block LABEL only\n"
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"

@@ -31,6 +31,10 @@ struct TCliOptions {
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
     TPictureOptions Pictures;                   // --rose, --size, --title
     TCliKmlOptions Kml;                         // --kml DIR [--lat D --lon D]
+    bool DisplayGiven = false;                  // --display named: the text output shows the count table
+    int DispersionClass = 7;                    // --dispersion-class I|II|III1|III2|IV|V|Unknown|Total
+    bool OnlyRainHours = false;                 // --only-rain-hours
+    std::string Precipitation;                  // --precipitation LABEL (a block of a statistics file)
 };
 
 struct TCliParseResult {
@@ -50,6 +54,9 @@ bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, 
 bool ParseKmlOption(const std::string& aName, const std::string& aValue, TCliOptions& aOptions,
                     std::string& aError);
 bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError);
+// Index of a dispersion class name (I, II, III1, III2, IV, V, Unknown, Total -> 0..7, any letter case);
+// -1 for any other text.
+int DispersionClassIndex(const std::string& aName);
 bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
 
 std::string UsageText();

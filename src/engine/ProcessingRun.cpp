@@ -100,6 +100,13 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return GenericCSVRecordHandler();
     case rlNewHour:
         return NewHourRecordHandler();
+    case rlAKTOld:
+    case rlAKTNew:
+    case rlAKTRain:
+    case rlAustalZ:
+    case rlMoninObukhov:
+    case rlMetStat:
+        return DispersionRecordHandler(aLayout);
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
     }
@@ -122,6 +129,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     options.RainUse = RainUse;
     options.UseMetricHuswoUnits = UseMetricHuswoUnits;
     reader.SetRunOptions(options);
+    BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
     // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
     if ((entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON) ||
@@ -140,6 +148,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
 
     aReadStarted = true;
     reader.Execute();
+    AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
     if (entry.Layout == rlGenericCSV)
@@ -261,6 +270,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.FormatCode = fData.TypeFlag;
     fFiles.push_back(std::move(entry));
     RefreshYearFilter();
+    DispersionFileAdded();
 
     const int code = fData.TypeFlag;
     fMetresSuggested = code == kFormatSCRAM || code == kFormatSAMSON || code == kFormatMETONE ||

@@ -103,6 +103,10 @@ public:
     bool RainUse = false;
     bool UseMetricHuswoUnits = false;
     int SelectedDispersionClass = 7; // I, II, III1, III2, IV, V, Unknown, Total -> 0..7
+    // Precipitation choice of a statistics file: its block labels and a final "Total", filled when the
+    // file is added; SelectedPrecipitation indexes them, -1 (or the last) is "Total".
+    std::vector<std::string> PrecipitationChoices;
+    int SelectedPrecipitation = -1;
 
     // State of the run.
     bool FChekingErrors = false; // read only to collect errors, count nothing
@@ -115,6 +119,12 @@ public:
     TMetRandomFlowVector fRandomVector;
     TRunStation Station;
     TExportLocation Location;
+    // Rain-day bookkeeping of rain-bearing dispersion series: the rain of the day being read.
+    double fDayRain = 0;
+    int fCurYear = 0;
+    int fCurMon = 0;
+    int fCurDay = 0;
+    std::string AKSDateRange; // date range text of the statistics file read last
 
     // Adds one file and reads it on top of the current statistics. False when it is already listed, when
     // no reader takes it or when its read fails; the file is then not listed and counts for nothing.
@@ -165,6 +175,15 @@ private:
     void RefreshYearFilter();
     void OfferPosition(double aLatitude, double aLongitude);
     void LookupStationOf(const TKavrelReader& aReader);
+    // Dispersion-class data (ProcessingRunDispersion.cpp): record handlers, what the runner copies into
+    // the reader before Execute and takes from it after, and what adding such a file sets up.
+    TOnProcessing DispersionRecordHandler(TRecordLayout aLayout);
+    void BeforeDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader);
+    void AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader);
+    void DispersionFileAdded();
+    void CountRainDay(int aYear, int aMonth, int aDay, double aRain);
+    void EndRainDay();
+    std::string fDispersionWarning; // shown once when the file is added
     void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
 
     WRData& fData;
