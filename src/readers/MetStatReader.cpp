@@ -33,8 +33,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+// A row holds the 36 sector counts. Any text line can split into 36 words, so the words must also be
+// whole numbers; otherwise a long remark in another format's file would pass as statistics.
 bool IsRow(const std::vector<std::string_view>& AItems) {
-    return AItems.size() == AKSSectorColumns;
+    if (AItems.size() != AKSSectorColumns)
+        return false;
+    std::int32_t value = 0;
+    for (std::string_view item : AItems)
+        if (!TryStrToInt(item, value))
+            return false;
+    return true;
 }
 
 // A count above this is no hour count of any real period (a century has 876,600 hours); refusing it
