@@ -14,6 +14,8 @@ constexpr int kFormatSCRAM = 2;
 constexpr int kFormatSAMSON = 3;
 constexpr int kFormatMETONE = 5;
 constexpr int kFormatHUSWO = 8;
+constexpr int kFormatAermetSurface = 9;
+constexpr int kFormatTD3505 = 12;
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -90,6 +92,12 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
+    case rlPreProcess:
+        return PreProcessRecordHandler();
+    case rlSpeedDir:
+        return SpeedDirRecordHandler();
+    case rlTD3505:
+        return TD3505RecordHandler();
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
     }
@@ -113,7 +121,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     options.UseMetricHuswoUnits = UseMetricHuswoUnits;
     reader.SetRunOptions(options);
     fData.SetStationId(reader.StationID);
-    if (entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON)
+    if (entry.Format.Code == kFormatSAMSON || entry.Format.Code == kFormatAermetSurface)
         fMessages.SetLatLong(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
     FLineCount = reader.LineCount;
@@ -124,6 +132,11 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     reader.Execute();
 
     aYears = reader.Years;
+    // TD-3505 files name their station on every line; the reader knows it only once it has read one.
+    if (entry.Format.Code == kFormatTD3505) {
+        fData.SetStationId(reader.StationID);
+        aYear = std::to_string(reader.Year);
+    }
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;

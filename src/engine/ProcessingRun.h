@@ -132,6 +132,10 @@ private:
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
     void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
+    // Record handlers of the hourly preprocessor and archive formats (ProcessingRunHourly.cpp).
+    TOnProcessing PreProcessRecordHandler();
+    TOnProcessing SpeedDirRecordHandler();
+    TOnProcessing TD3505RecordHandler();
 
     WRData& fData;
     TRunMessages& fMessages;

@@ -1,6 +1,10 @@
 #include "readers/MetReaderTable.h"
 
+#include "readers/AermetReaders.h"
+#include "readers/MET144Reader.h"
+#include "readers/PreProcessReader.h"
 #include "readers/SamsonHuswoReader.h"
+#include "readers/TD3505Reader.h"
 
 #include <algorithm>
 
@@ -23,12 +27,50 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TSAMSONWReader>,
          {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}},
+        {"TPreProcessReader",
+         rlPreProcess,
+         {1, "ISC FORMAT"},
+         {},
+         &CreateMetReader<TPreProcessReader>,
+         {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}},
+        {"TMET144Reader",
+         rlMET144,
+         {2, "SCRAM"},
+         {16, "CD-144"},
+         &CreateMetReader<TMET144Reader>,
+         {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
+          {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}},
         {"THUSWOWReader",
          rlSamson,
          {8, "HUSWO"},
          {},
          &CreateMetReader<THUSWOWReader>,
          {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}},
+        {"TAermetSurfaceReader",
+         rlSpeedDir,
+         {9, "AERMET-SURFACE"},
+         {},
+         &CreateMetReader<TAermetSurfaceReader>,
+         {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}},
+        {"TAermetProfileReader",
+         rlSpeedDir,
+         {10, "AERMET-PROFILE"},
+         {},
+         &CreateMetReader<TAermetProfileReader>,
+         {{90, "Preprocessed AERMET Profile File (*.pfl)", "*.pfl"}}},
+        {"TAerminuteReader",
+         rlSpeedDir,
+         {22, "AERMINUTE File"},
+         {},
+         &CreateMetReader<TAerminuteReader>,
+         {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}},
+        {"TTD3505Reader",
+         rlTD3505,
+         {12, "TD-3505"},
+         {},
+         &CreateMetReader<TTD3505Reader>,
+         {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}},
+        {"TTD3505OldReader", rlTD3505, {12, "TD-3505"}, {}, &CreateMetReader<TTD3505OldReader>, {}},
     };
     return table;
 }
