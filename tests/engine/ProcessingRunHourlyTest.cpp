@@ -146,6 +146,44 @@ TEST_F(HourlyRun, ScramAndCD144FilesThroughTheRun) {
     EXPECT_EQ(data.Total, 4);
 }
 
+TEST_F(HourlyRun, IscFilesWithPrecipitationEnableTheRainCommands) {
+    const std::string header = "14735 1988 14735 1988\n";
+    const std::string plain = header + "88 1 1 1 180.0000   3.0870 273.2 4 1200.0 1200.0\n";
+    // Wet deposition layout: the precipitation rate is the last column.
+    const std::string wet = header + "88 1 1 2 180.0000   3.0870 273.2 4 1200.0 1200.0   0.2500    -120.0  "
+                                     "0.1000  11   2.50\n";
+    ASSERT_TRUE(run.AddMetFile(Write("wet.met", wet)));
+    EXPECT_EQ(run.Files().back().FormatLabel, "ISC FORMAT");
+    EXPECT_TRUE(run.SamsonOnly);
+    EXPECT_EQ(data.RetStab(3, 0), 1); // blowing to the south: from the north
+    ASSERT_TRUE(run.AddMetFile(Write("plain.met", plain)));
+    EXPECT_FALSE(run.SamsonOnly);
+    EXPECT_EQ(data.Total, 2);
+
+    run.RainUse = true;
+    run.RemoveMetFile(1);
+    EXPECT_TRUE(run.SamsonOnly);
+    const TRunSummary s = run.Summary(false);
+    EXPECT_EQ(s.Unit, "mm/hr");
+    EXPECT_EQ(s.MaximumSpeedText, "2.50 mm/hr");
+}
+
+TEST_F(HourlyRun, AerminuteRecordsAreFilteredByTheRun) {
+    run.Filter.StartHour = 2;
+    run.Filter.EndHour = 23;
+    const std::string text = "AERMINUTE v15272  WBAN: 13874  IFW flag 1\n"
+                             "10 01 01 01   3.10  180.0\n"
+                             "10 01 01 02   2.90  190.0\n"
+                             "10 01 01 03   2.70  999.0\n";
+    ASSERT_TRUE(run.AddMetFile(Write("m.dat", text)));
+    EXPECT_EQ(run.Files().back().FormatLabel, "AERMINUTE File");
+    EXPECT_EQ(run.Files().back().Station, "13874");
+    EXPECT_EQ(run.Files().back().Years, "2010");
+    const TRunSummary s = run.Summary(false);
+    EXPECT_EQ(s.RecordsUsed, 1);
+    EXPECT_EQ(s.Incomplete, 1);
+}
+
 TEST_F(HourlyRun, AermetSurfacePositionGoesToTheWindow) {
     const std::string path = Shared("aermet-sfc/AERMET2.SFC");
     if (!fs::exists(path))
