@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/CliKml.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPictures.h"
@@ -11,6 +12,7 @@
 #include "readers/SamsonSynthetic.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
+#include "stations/StationsCli.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +99,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             aErr << "kavrel: " << parsed.Options.Files.front() << ": " << e.what() << "\n";
             return kExitUnreadable;
         }
+    case TCliAction::caImportStations:
+        return ImportStationsCommand(parsed.Options.Files.front(), aOut, aErr);
     case TCliAction::caRun:
         break;
     }
@@ -170,6 +174,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
+    if (!o.Kml.Folder.empty())
+        exitCode = std::max(exitCode, WriteKmlExport(o.Kml, view, run, models.Data(), aErr));
     return exitCode;
 }
 

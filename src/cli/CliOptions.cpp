@@ -44,10 +44,10 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
 
 // Options that take a value; the rest are switches.
 const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days",  "--hours",
-                                             "--years",   "--hours-file", "--units", "--make-demo"};
+                                             "--years",   "--hours-file", "--units", "--make-demo",
+                                             "--kml",     "--lat",        "--lon",   "--import-stations"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph",
-                                             "--kml",           "--lat",         "--lon"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph"};
 
 } // namespace
 
@@ -110,6 +110,41 @@ bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, st
     }
     if (aBounds.size() > 9) {
         aError = "--classes: at most nine classes";
+        return false;
+    }
+    return true;
+}
+
+bool ParseKmlOption(const std::string& aName, const std::string& aValue, TCliOptions& aOptions,
+                    std::string& aError) {
+    if (aName == "--kml") {
+        if (aValue.empty()) {
+            aError = "--kml needs a folder";
+            return false;
+        }
+        aOptions.Kml.Folder = aValue;
+        return true;
+    }
+    const bool lat = aName == "--lat";
+    const double limit = lat ? 90 : 180;
+    double v = 0;
+    if (!ToDouble(aValue, v) || !(v >= -limit && v <= limit)) {
+        aError = aName + ": '" + aValue + "' is not " + (lat ? "a latitude" : "a longitude") +
+                 " in degrees of -" + (lat ? "90..90" : "180..180");
+        return false;
+    }
+    (lat ? aOptions.Kml.Latitude : aOptions.Kml.Longitude) = v;
+    return true;
+}
+
+bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError) {
+    const TCliKmlOptions& k = aOptions.Kml;
+    if (k.Latitude.has_value() != k.Longitude.has_value()) {
+        aError = "--lat and --lon go together";
+        return false;
+    }
+    if (k.Latitude && k.Folder.empty()) {
+        aError = "--lat and --lon place the rose of --kml DIR; no --kml given";
         return false;
     }
     return true;
@@ -212,6 +247,15 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             result.Action = TCliAction::caMakeDemo;
             o.Files = {value};
             return result;
+        } else if (arg == "--kml" || arg == "--lat" || arg == "--lon") {
+            if (!ParseKmlOption(arg, value, o, error))
+                return fail(error);
+        } else if (arg == "--import-stations") {
+            if (value.empty())
+                return fail("--import-stations needs a file name");
+            result.Action = TCliAction::caImportStations;
+            o.Files = {value};
+            return result;
         } else if (arg == "--metric-huswo")
             o.MetricHuswo = true;
         else if (arg == "--errors")
@@ -225,6 +269,8 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
     }
     if (result.Action == TCliAction::caRun && o.Files.empty())
         return fail("no met data file given");
+    if (std::string error; result.Action == TCliAction::caRun && !CheckKmlOptions(o, error))
+        return fail(error);
     return result;
 }
 
@@ -238,14 +284,19 @@ std::string UsageText() {
            "  --hours H1-H2          time of day window, 0..23; 22-3 runs over midnight\n"
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
-           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n"
-           + ReportOptionsUsage() + PictureOptionsUsage() +
+           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
+           ReportOptionsUsage() + PictureOptionsUsage() +
+           "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
+           "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
+           "                         the position the files or the station list give\n"
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"
            "  --summary              the Met Data Information figures (the default output)\n"
            "  --list-formats         the formats kavrel reads, in the order it tries them\n"
            "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
+           "  --import-stations FILE add the stations of FILE (NOAA station history CSV, XML list or\n"
+           "                         semicolon text) to the user's station list\n"
            "  --version, --help\n"
            "\n"
            "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";

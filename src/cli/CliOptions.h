@@ -1,8 +1,9 @@
 #pragma once
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
-#include "engine/DateFilter.h"
+#include "cli/CliKml.h"
 #include "cli/CliPictures.h"
+#include "engine/DateFilter.h"
 #include "reports/ReportOptions.h"
 
 #include <optional>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caMakeDemo, caError };
+enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caMakeDemo, caImportStations, caError };
 
 enum class TCliUnits { cuDefault, cuKnots, cuMetresPerSecond };
 
@@ -29,6 +30,7 @@ struct TCliOptions {
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
     TPictureOptions Pictures;                   // --rose, --size, --title
+    TCliKmlOptions Kml;                         // --kml DIR [--lat D --lon D]
 };
 
 struct TCliParseResult {
@@ -44,6 +46,10 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs);
 bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, std::string& aError);
 bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
                    std::string& aError);
+// --kml, --lat and --lon; false with aError for a bad value. aResult.Kml gets them.
+bool ParseKmlOption(const std::string& aName, const std::string& aValue, TCliOptions& aOptions,
+                    std::string& aError);
+bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError);
 bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
 
 std::string UsageText();

@@ -26,10 +26,35 @@ public:
     virtual void ShowError(const std::string& aText) = 0;
     // Hourglass cursor while a file is read.
     virtual void SetBusy(bool aBusy) {}
-    // After each read: the station lookup of the window (station fields, plot title).
+    // After each read, once TProcessingRun::Station is filled: the window's station fields and plot
+    // title.
     virtual void StationLookup(const std::string& aStationID) {}
-    // A reader whose format carries the station position (SAMSON).
+    // The export location took a coordinate (TProcessingRun::Location; -1E20 for one not known).
     virtual void SetLatLong(double aLatitude, double aLongitude) {}
+    // Every 4096 lines of a read: lines read so far and the file's line count (0 when not known), so a
+    // window can show how far a long read is.
+    virtual void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) {}
+};
+
+// What the station look-up after the last read found.
+struct TRunStation {
+    std::string StationID; // as the reader gave it
+    std::string LookupID;  // the number the station list knows it by; empty when not found
+    std::string Name;
+    std::string State;
+};
+
+// The station position handed to the Google Earth export: each coordinate is the first one a file
+// or the station list gave since the file list was last cleared. Longitudes are positive east.
+struct TExportLocation {
+    static constexpr double NoCoordinate = -1E20;
+    double Latitude = NoCoordinate;
+    double Longitude = NoCoordinate;
+    bool Modified = false; // a file was removed since the position was taken
+
+    bool Known() const { return Latitude != NoCoordinate && Longitude != NoCoordinate; }
+    // Takes each coordinate that is given and not yet known; true when one was taken.
+    bool Offer(double aLatitude, double aLongitude);
 };
 
 // One listed file (a row of the file list).
@@ -88,6 +113,8 @@ public:
     bool SamsonOnly = false;
     int FLineCount = 0;
     TMetRandomFlowVector fRandomVector;
+    TRunStation Station;
+    TExportLocation Location;
 
     // Adds one file and reads it on top of the current statistics. False when it is already listed, when
     // no reader takes it or when its read fails; the file is then not listed and counts for nothing.
@@ -128,9 +155,16 @@ public:
     static int CountErrorLines(const std::vector<std::string>& aLines);
 
 private:
+    // Record handlers of the delimited text formats (ProcessingRunOther.cpp).
+    TOnProcessing TimeSeriesTRCRecordHandler();
+    TOnProcessing GenericCSVRecordHandler();
+    TOnProcessing NewHourRecordHandler();
+
     bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
+    void OfferPosition(double aLatitude, double aLongitude);
+    void LookupStationOf(const TKavrelReader& aReader);
     void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
     // Record handlers of the hourly preprocessor and archive formats (ProcessingRunHourly.cpp).
     TOnProcessing PreProcessRecordHandler();

@@ -1,10 +1,16 @@
 #include "readers/MetReaderTable.h"
 
 #include "readers/AermetReaders.h"
+#include "readers/CARBReader.h"
+#include "readers/GenericCSVReader.h"
+#include "readers/KavrelMeteoReader.h"
 #include "readers/MET144Reader.h"
+#include "readers/MetOneReader.h"
 #include "readers/PreProcessReader.h"
 #include "readers/SamsonHuswoReader.h"
 #include "readers/TD3505Reader.h"
+#include "readers/TimeSeriesTRCReader.h"
+#include "readers/USWXDecodedOBSReader.h"
 
 #include <algorithm>
 
@@ -40,6 +46,25 @@ const std::vector<TMetReaderEntry>& Table() {
          &CreateMetReader<TMET144Reader>,
          {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
           {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}},
+        {"TGenericCSVReader",
+         rlGenericCSV,
+         {20, "Generic CSV"},
+         {},
+         &CreateMetReader<TGenericCSVReader>,
+         {{120, "Generic CSV Files (*.csv)", "*.csv"}}},
+        {"TTimeSeriesTRCReader",
+         rlTimeSeriesTRC,
+         {21, "Time Series File"},
+         {},
+         &CreateMetReader<TTimeSeriesTRCReader>,
+         {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}},
+        {"TMetOneReader", rlNewHour, {5, "MET-ONE"}, {}, &CreateMetReader<TMetOneReader>, {}},
+        {"TCARBReader",
+         rlNewHour,
+         {6, "CARB"},
+         {},
+         &CreateMetReader<TCARBReader>,
+         {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}},
         {"THUSWOWReader",
          rlSamson,
          {8, "HUSWO"},
@@ -64,6 +89,12 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TAerminuteReader>,
          {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}},
+        {"TUSWXDecodedOBSReader",
+         rlNewHour,
+         {11, "USWX Decoded OBS"},
+         {},
+         &CreateMetReader<TUSWXDecodedOBSReader>,
+         {}},
         {"TTD3505Reader",
          rlTD3505,
          {12, "TD-3505"},
@@ -71,6 +102,12 @@ const std::vector<TMetReaderEntry>& Table() {
          &CreateMetReader<TTD3505Reader>,
          {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}},
         {"TTD3505OldReader", rlTD3505, {12, "TD-3505"}, {}, &CreateMetReader<TTD3505OldReader>, {}},
+        {"TKavrelMeteoReader",
+         rlNewHour,
+         {13, "Tamsel Format"},
+         {},
+         &CreateMetReader<TKavrelMeteoReader>,
+         {{130, "Tamsel Format (*.txt)", "*.txt"}}},
     };
     return table;
 }

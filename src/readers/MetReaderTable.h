@@ -19,7 +19,7 @@ enum TRecordLayout {
     rlMET144,        // direction (tens of degrees), speed (knots) / none / station id and extra fields
     rlSamson,        // direction (degrees), rain flag 0/1 / speed m/s or precipitation
     rlPreProcess,    // flow vector, stability class 1..7, rain flag / speed m/s or precipitation rate
-    rlSpeedDir,      // 1 / speed (m/s), direction (degrees)  (AERMET, AERMINUTE, USWX, in-house)
+    rlSpeedDir,      // 1 / speed (m/s), direction (degrees)  (AERMET, AERMINUTE)
     rlTD3505,        // as rlSpeedDir, whole degrees that get the random offset of their hour
     rlAKTOld,        // dispersion class, 1, column-16 digit / speed as in file, direction (tens)
     rlAKTNew,        // dispersion class, extra value / speed (m/s), direction (degrees)
@@ -28,7 +28,7 @@ enum TRecordLayout {
     rlMoninObukhov,  // 1 / speed, direction
     rlTimeSeriesTRC, // direction, knots flag, stability class or -1 / speed as in file
     rlGenericCSV,    // direction, precipitation flag, precipitation / speed
-    rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB)
+    rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB, USWX, in-house)
     rlMetStat,       // 36 sector counts, no date
 };
 

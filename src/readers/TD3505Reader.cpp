@@ -45,6 +45,8 @@ void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADi
                                        int ATypeColumn, int ASpeedColumn) {
     if (StationID.empty()) {
         StationID = std::string(TrimBlanks(CopyColumns(FLine, 11, 5)));
+        // Stations outside the US carry no WBAN number (99999); the look-up then tries the USAF number.
+        AlternateStationID = std::string(TrimBlanks(CopyColumns(FLine, 5, 6)));
     }
     TTD3505Observation& o = AObservation;
     FErrorType = erDate;
@@ -219,6 +221,7 @@ bool TTD3505Reader::CheckFormat() {
 void TTD3505Reader::ReadHeader() {
     FormatName = "TD-3505";
     StationID.clear(); // the first decoded line sets it again
+    AlternateStationID.clear();
 }
 
 void TTD3505Reader::DecodeLine(TTD3505Observation& AObservation) {
@@ -235,6 +238,7 @@ bool TTD3505OldReader::CheckFormat() {
 void TTD3505OldReader::ReadHeader() {
     FormatName = "TD-3505";
     StationID.clear();
+    AlternateStationID.clear();
 }
 
 void TTD3505OldReader::DecodeLine(TTD3505Observation& AObservation) {
