@@ -16,6 +16,7 @@ constexpr int kFormatSAMSON = 3;
 constexpr int kFormatMETONE = 5;
 constexpr int kFormatHUSWO = 8;
 constexpr int kFormatAERMETSurface = 9;
+constexpr int kFormatTD3505 = 12;
 // The WBAN number of a station that has none (TD-3505 files of stations outside the US).
 constexpr const char* kNoWBAN = "99999";
 
@@ -94,6 +95,12 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
+    case rlPreProcess:
+        return PreProcessRecordHandler();
+    case rlSpeedDir:
+        return SpeedDirRecordHandler();
+    case rlTD3505:
+        return TD3505RecordHandler();
     case rlTimeSeriesTRC:
         return TimeSeriesTRCRecordHandler();
     case rlGenericCSV:
@@ -151,6 +158,11 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
+    // TD-3505 files name their station on every line; the reader knows it only once it has read one.
+    if (entry.Format.Code == kFormatTD3505) {
+        fData.SetStationId(reader.StationID);
+        aYear = std::to_string(reader.Year);
+    }
     if (entry.Layout == rlGenericCSV)
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());

@@ -185,6 +185,10 @@ private:
     void EndRainDay();
     std::string fDispersionWarning; // shown once when the file is added
     void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
+    // Record handlers of the hourly preprocessor and archive formats (ProcessingRunHourly.cpp).
+    TOnProcessing PreProcessRecordHandler();
+    TOnProcessing SpeedDirRecordHandler();
+    TOnProcessing TD3505RecordHandler();
 
     WRData& fData;
     TRunMessages& fMessages;

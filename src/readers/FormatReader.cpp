@@ -217,8 +217,25 @@ void TFormatTextReader::Rewind() {
     FLine.clear();
 }
 
+namespace {
+thread_local TLineCountReuse* tLineCountReuse = nullptr;
+} // namespace
+
+TLineCountReuse::TLineCountReuse() : fOuter(tLineCountReuse) {
+    tLineCountReuse = this;
+}
+
+TLineCountReuse::~TLineCountReuse() {
+    tLineCountReuse = fOuter;
+}
+
 void TFormatTextReader::CountLines() {
     Rewind();
+    TLineCountReuse* reuse = tLineCountReuse;
+    if (reuse != nullptr && reuse->LineCount >= 0 && reuse->FileName == FFileName) {
+        LineCount = reuse->LineCount;
+        return;
+    }
     long long lines = 0;
     bool partial = false; // bytes after the last line feed make one more line
     TGzInput& in = *FDataFile;
@@ -242,6 +259,10 @@ void TFormatTextReader::CountLines() {
     }
     LineCount = static_cast<int>(std::min<long long>(lines, INT32_MAX));
     Rewind();
+    if (reuse != nullptr) {
+        reuse->FileName = FFileName;
+        reuse->LineCount = LineCount;
+    }
 }
 
 bool TFormatTextReader::EndOfData() {

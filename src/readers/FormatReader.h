@@ -119,6 +119,23 @@ private:
     std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
 };
 
+// While one of these lives, readers created on the same file on this thread take its line count from the
+// first one instead of counting the whole file again: the processing run tries up to some twenty readers on
+// a file, and every creation counts lines before the reader looks at the file.
+class TLineCountReuse {
+public:
+    TLineCountReuse();
+    ~TLineCountReuse();
+    TLineCountReuse(const TLineCountReuse&) = delete;
+    TLineCountReuse& operator=(const TLineCountReuse&) = delete;
+
+    std::string FileName;
+    int LineCount = -1; // -1 until a reader has counted FileName
+
+private:
+    TLineCountReuse* fOuter;
+};
+
 // Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
 std::string_view TrimBlanks(std::string_view s);
 

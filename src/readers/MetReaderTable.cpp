@@ -1,13 +1,17 @@
 #include "readers/MetReaderTable.h"
 
 #include "readers/AUSTALMeteoReader.h"
+#include "readers/AermetReaders.h"
 #include "readers/AustalZReader.h"
 #include "readers/CARBReader.h"
 #include "readers/GenericCSVReader.h"
 #include "readers/KavrelMeteoReader.h"
+#include "readers/MET144Reader.h"
 #include "readers/MetOneReader.h"
 #include "readers/MetStatReader.h"
+#include "readers/PreProcessReader.h"
 #include "readers/SamsonHuswoReader.h"
+#include "readers/TD3505Reader.h"
 #include "readers/TimeSeriesTRCReader.h"
 #include "readers/USWXDecodedOBSReader.h"
 
@@ -15,11 +19,8 @@
 
 namespace {
 
-// Readers not written yet take their place in this order: TPreProcessReader after SAMSON, then
-// TMET144Reader, TGenericCSVReader, TTimeSeriesTRCReader, TMetOneReader, TCARBReader, then HUSWO, then
-// TAermetSurfaceReader, TAermetProfileReader, TAerminuteReader, TUSWXDecodedOBSReader, TTD3505Reader,
-// TTD3505OldReader, TKavrelMeteoReader, TAUSTALMeteoOldReader, TAUSTALMeteoNewReader, TMetStatReader,
-// TAustalZFileReader, TAustalMoninObukhovFileReader, TAUSTALMeteoRainReader.
+// The order matters: a reader whose recognition is loose (AKS statistics, the AUSTAL series) comes after
+// those whose files it could otherwise mistake for its own.
 //
 // Filter ranks (the Add File dialog's order): 10 SCRAM, 20 CD-144, 30 SAMSON, 40 HUSWO, 50 TD-3505,
 // 60 CARB, 70 preprocessed ISC, 80 AERMET surface, 90 AERMET profile, 100 AERMINUTE, 110 CALMET time
@@ -32,6 +33,19 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TSAMSONWReader>,
          {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}},
+        {"TPreProcessReader",
+         rlPreProcess,
+         {1, "ISC FORMAT"},
+         {},
+         &CreateMetReader<TPreProcessReader>,
+         {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}},
+        {"TMET144Reader",
+         rlMET144,
+         {2, "SCRAM"},
+         {16, "CD-144"},
+         &CreateMetReader<TMET144Reader>,
+         {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
+          {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}},
         {"TGenericCSVReader",
          rlGenericCSV,
          {20, "Generic CSV"},
@@ -57,12 +71,37 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<THUSWOWReader>,
          {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}},
+        {"TAermetSurfaceReader",
+         rlSpeedDir,
+         {9, "AERMET-SURFACE"},
+         {},
+         &CreateMetReader<TAermetSurfaceReader>,
+         {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}},
+        {"TAermetProfileReader",
+         rlSpeedDir,
+         {10, "AERMET-PROFILE"},
+         {},
+         &CreateMetReader<TAermetProfileReader>,
+         {{90, "Preprocessed AERMET Profile File (*.pfl)", "*.pfl"}}},
+        {"TAerminuteReader",
+         rlSpeedDir,
+         {22, "AERMINUTE File"},
+         {},
+         &CreateMetReader<TAerminuteReader>,
+         {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}},
         {"TUSWXDecodedOBSReader",
          rlNewHour,
          {11, "USWX Decoded OBS"},
          {},
          &CreateMetReader<TUSWXDecodedOBSReader>,
          {}},
+        {"TTD3505Reader",
+         rlTD3505,
+         {12, "TD-3505"},
+         {},
+         &CreateMetReader<TTD3505Reader>,
+         {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}},
+        {"TTD3505OldReader", rlTD3505, {12, "TD-3505"}, {}, &CreateMetReader<TTD3505OldReader>, {}},
         {"TKavrelMeteoReader",
          rlNewHour,
          {13, "Tamsel Format"},
@@ -107,6 +146,7 @@ std::vector<TFileFilter> MetFileDialogFilters() {
 }
 
 TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections) {
+    TLineCountReuse countOnce;
     for (const auto& entry : Table()) {
         try {
             TOpenedMetReader opened;

@@ -19,7 +19,8 @@ enum TRecordLayout {
     rlMET144,        // direction (tens of degrees), speed (knots) / none / station id and extra fields
     rlSamson,        // direction (degrees), rain flag 0/1 / speed m/s or precipitation
     rlPreProcess,    // flow vector, stability class 1..7, rain flag / speed m/s or precipitation rate
-    rlSpeedDir,      // 1 / speed (m/s), direction (degrees)  (AERMET, AERMINUTE, TD-3505, USWX, in-house)
+    rlSpeedDir,      // 1 / speed (m/s), direction (degrees)  (AERMET, AERMINUTE)
+    rlTD3505,        // as rlSpeedDir, whole degrees that get the random offset of their hour
     rlAKTOld,        // dispersion class, 1, column-16 digit / speed as in file, direction (tens)
     rlAKTNew,        // dispersion class, extra value / speed (m/s), direction (degrees)
     rlAKTRain,       // dispersion class, extra value, rain flag / speed, direction, rain rate (mm/h)

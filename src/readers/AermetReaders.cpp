@@ -1,0 +1,225 @@
+#include "readers/AermetReaders.h"
+
+#include "readers/typ_meteoFormat.h"
+
+#include <array>
+
+namespace {
+
+bool ContainsLetter(std::string_view s, char ALower) {
+    for (char c : s) {
+        if (c == ALower || c == ALower - 'a' + 'A') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "41.300N" -> 41.3, "74.000W" -> -74.0: the last character is the hemisphere.
+double Coordinate(std::string_view AItem, char ANegativeLetter) {
+    double value = 0;
+    if (AItem.empty() || !TryStrToFloat(AItem.substr(0, AItem.size() - 1), value)) {
+        value = 0;
+    }
+    return ContainsLetter(AItem, ANegativeLetter) ? -value : value;
+}
+
+bool BlankLine(std::string_view s) {
+    return TrimBlanks(s).empty();
+}
+
+std::string ToUpper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return u;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TAermetSurfaceReader
+
+bool TAermetSurfaceReader::CheckFormat() {
+    NewLine();
+    return FLine.find("UA_ID") != std::string::npos && FLine.find("SF_ID") != std::string::npos &&
+           FLine.find("OS_ID") != std::string::npos;
+}
+
+void TAermetSurfaceReader::ReadHeader() {
+    FormatName = "AERMET-SURFACE";
+    Separator = ' ';
+    try {
+        SplitLine();
+        StationID = std::string(Param(5));
+        Latitude = Coordinate(Param(0), 's');
+        Longitude = Coordinate(Param(1), 'w');
+        NewLine();
+        SplitLine();
+        SetFirstYear(ExpandYear(StrToInt(Param(0))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void TAermetSurfaceReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 5> integers{};
+    std::array<double, 2> floats{};
+    ForEachLine([&] {
+        if (BlankLine(FLine)) {
+            return;
+        }
+        SplitLine();
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(Param(0)));
+        const int month = StrToInt(Param(1));
+        const int day = StrToInt(Param(2));
+        FErrorType = erHour;
+        const int hour = StrToInt(Param(4));
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindSpeed;
+        const double speed = StrToFloat(Param(15));
+        FErrorType = erWindDir;
+        const double direction = StrToFloat(Param(16));
+        CheckWindRange(direction, speed);
+        FErrorType = erUnknown;
+        integers = {year, month, day, hour, 1};
+        floats = {speed, direction};
+        Deliver(integers, floats);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TAermetProfileReader
+
+void TAermetProfileReader::Create(const std::string& AFileName) {
+    FHour = -1;
+    fLastDate = -1;
+    TKavrelReader::Create(AFileName);
+}
+
+bool TAermetProfileReader::CheckFormat() {
+    NewLine();
+    if (FLine.size() < 57 || FLine.size() > 69) {
+        return false;
+    }
+    Separator = ' ';
+    SplitLine();
+    std::int32_t year = 0;
+    return StrParams.size() == 11 && TryStrToInt(Param(0), year);
+}
+
+void TAermetProfileReader::ReadHeader() {
+    FormatName = "AERMET-PROFILE";
+    Separator = ' ';
+    try {
+        SplitLine();
+        StationID = std::string(7, ' ');
+        SetFirstYear(ExpandYear(StrToInt(Param(0))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void TAermetProfileReader::Execute() {
+    TKavrelReader::Execute();
+    FHour = -1;
+    fLastDate = -1;
+    std::array<std::int32_t, 5> integers{};
+    std::array<double, 2> floats{};
+    ForEachLine([&] {
+        if (BlankLine(FLine)) {
+            return;
+        }
+        SplitLine();
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(Param(0)));
+        const int month = StrToInt(Param(1));
+        const int day = StrToInt(Param(2));
+        FErrorType = erHour;
+        const int hour = StrToInt(Param(3));
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindSpeed;
+        const double speed = StrToFloat(Param(7));
+        FErrorType = erWindDir;
+        const double direction = StrToFloat(Param(6));
+        CheckWindRange(direction, speed);
+        FErrorType = erUnknown;
+        // Every level is checked, only the first one of an hour is delivered.
+        const int date = (year * 100 + month) * 100 + day;
+        if (hour != FHour || date != fLastDate) {
+            FHour = hour;
+            fLastDate = date;
+            integers = {year, month, day, hour, 1};
+            floats = {speed, direction};
+            Deliver(integers, floats);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TAerminuteReader
+
+bool TAerminuteReader::CheckFormat() {
+    return IsMeteoFormat(FFileName, mfASOSWindHour);
+}
+
+void TAerminuteReader::ReadHeader() {
+    FormatName = "AERMINUTE";
+    StationID.clear();
+    Separator = ' ';
+    try {
+        NewLine();
+        const std::string upper = ToUpper(FLine);
+        if (const std::size_t p = upper.find("WBAN:"); p != std::string::npos) {
+            std::size_t b = p + 5;
+            while (b < FLine.size() && FLine[b] == ' ') {
+                ++b;
+            }
+            std::size_t e = b;
+            while (e < FLine.size() && FLine[e] != ' ') {
+                ++e;
+            }
+            StationID = FLine.substr(b, e - b);
+        }
+        NewLine();
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void TAerminuteReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 5> integers{};
+    std::array<double, 2> floats{};
+    ForEachLine([&] {
+        if (BlankLine(FLine)) {
+            return;
+        }
+        SplitLine();
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(Param(0)));
+        const int month = StrToInt(Param(1));
+        const int day = StrToInt(Param(2));
+        FErrorType = erHour;
+        const int hour = StrToInt(Param(3));
+        // No date check here: the processing run filters the delivered records itself.
+        FErrorType = erWindSpeed;
+        const double speed = StrToFloat(Param(4));
+        FErrorType = erWindDir;
+        const double direction = StrToFloat(Param(5));
+        CheckWindRange(direction, speed);
+        FErrorType = erUnknown;
+        integers = {year, month, day, hour, 1};
+        floats = {speed, direction};
+        Deliver(integers, floats);
+    });
+}

@@ -1,0 +1,92 @@
+#include "readers/MET144Reader.h"
+
+#include <array>
+
+namespace {
+
+// Fields: year, month, day, hour, columns 14-16, direction, speed, columns 22-24, 25-26, 27-28.
+constexpr std::string_view kScramFormat = "5x,4i2,i3,i2,i3,i3,i2,i2";
+// Fields: year, month, day, hour, columns 14-16, 25-29, direction, speed, 43-46, 47-49, 53-55, 79.
+constexpr std::string_view kCD144Format = "5x,4i2,i3,8x,a5,9x,i2,i2,i4,i3,3x,i3,23x,i1";
+constexpr std::string_view kHeaderFormat = "a5,i2";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+void TMET144Reader::Create(const std::string& AFileName) {
+    FIsCD144 = false;
+    TKavrelReader::Create(AFileName);
+}
+
+bool TMET144Reader::CheckFormat() {
+    FIsCD144 = false;
+    // Only the last line decides; a single long line anywhere makes the whole file CD-144.
+    bool result = false;
+    while (NewLine()) {
+        const std::size_t n = FLine.size();
+        result = (n == 28 || (n >= 79 && n <= 99)) && IsDigit(FLine[0]) && FLine[4] != '/' && FLine[5] != ' ';
+        if (n > 78) {
+            FIsCD144 = true;
+        }
+    }
+    FLineNumber = 0;
+    Rewind();
+    NewLine();
+    return result;
+}
+
+void TMET144Reader::ReadHeader() {
+    FormatName = "SCRAM";
+    try {
+        ReadFormatted(kHeaderFormat);
+        StationID = std::string(Param(0));
+        SetFirstYear(ExpandYear(StrToInt(Param(1))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void TMET144Reader::Execute() {
+    TKavrelReader::Execute();
+    const std::string_view format = FIsCD144 ? kCD144Format : kScramFormat;
+    // Positions of direction and speed, and of the extra fields passed on as text.
+    const std::size_t dirField = FIsCD144 ? 6 : 5;
+    const std::size_t speedField = FIsCD144 ? 7 : 6;
+    static constexpr std::array<std::size_t, 4> kScramExtras = {4, 7, 8, 9};
+    static constexpr std::array<std::size_t, 6> kCD144Extras = {4, 5, 8, 9, 10, 11};
+    const std::span<const std::size_t> extras =
+        FIsCD144 ? std::span<const std::size_t>(kCD144Extras) : std::span<const std::size_t>(kScramExtras);
+
+    std::array<std::int32_t, 6> integers{};
+    std::array<std::string, 7> strings;
+    ForEachLine([&] {
+        ReadFormatted(format);
+        FErrorType = erDate;
+        const int year = ExpandYear(StrToInt(Param(0)));
+        const int month = StrToInt(Param(1));
+        const int day = StrToInt(Param(2));
+        FErrorType = erHour;
+        const int hour = StrToInt(Param(3));
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindDir;
+        const int direction = StrToInt(Param(dirField));
+        FErrorType = erWindSpeed;
+        const int speed = StrToInt(Param(speedField));
+        CheckWindRange(0, speed);
+        // The direction is checked in degrees: codes 37 to 99 (99 is the missing code) have no sector.
+        FErrorType = erWindDir;
+        CheckWindRange(direction * 10.0, 0);
+        FErrorType = erUnknown;
+        integers = {year, month, day, hour, direction, speed};
+        strings[0].assign(TrimBlanks(CopyColumns(FLine, 1, 5)));
+        for (std::size_t k = 0; k < extras.size(); ++k) {
+            strings[k + 1].assign(Param(extras[k]));
+        }
+        Deliver(integers, {}, std::span<const std::string>(strings.data(), extras.size() + 1));
+    });
+}

@@ -1,0 +1,171 @@
+#include "readers/MET144Reader.h"
+
+#include "RecordCapture.h"
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// A 28-column SCRAM line; the texts go into their columns as they are.
+std::string Scram(const char* ADate, const char* ADir, const char* ASpeed) {
+    char line[64];
+    std::snprintf(line, sizeof line, "13874%-8s020%2s%3s04510 8", ADate, ADir, ASpeed);
+    return line;
+}
+
+// An 80-column CD-144 line.
+std::string CD144(const char* ADate, const char* ADir, const char* ASpeed) {
+    std::string l(80, ' ');
+    auto put = [&l](int col, std::string_view s) {
+        l.replace(static_cast<std::size_t>(col - 1), s.size(), s);
+    };
+    put(1, "13874");
+    put(6, ADate);
+    put(14, "022");
+    put(25, "10000");
+    put(39, ADir);
+    put(41, ASpeed);
+    put(43, "0120");
+    put(47, "080");
+    put(53, "000");
+    put(79, "7");
+    return l;
+}
+
+std::string Lines(std::initializer_list<std::string> ALines) {
+    std::string s;
+    for (const auto& l : ALines) {
+        s += l + "\r\n";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(MET144Reader, ScramHeaderRecordsAndExtraFields) {
+    TempDir dir;
+    const auto path = dir.Write("s.dat", Lines({Scram("97010101", "18", " 5"), Scram("97010102", "00", "  0"),
+                                                Scram("05010103", "36", " 12")}));
+    auto r = CreateReader<TMET144Reader>(path);
+    EXPECT_EQ(r->FormatName, "SCRAM");
+    EXPECT_EQ(r->StationID, "13874");
+    EXPECT_EQ(r->Year, 1997);
+    EXPECT_FALSE(r->FIsCD144);
+    EXPECT_EQ(r->FLineNumber, 1);
+    const auto records = ReadRecords(*r);
+    const std::vector<std::string> extras = {"13874", "020", "045", "10", "8"};
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], (TCapturedRecord{{1997, 1, 1, 1, 18, 5}, {}, extras}));
+    // A calm is delivered as it stands; the run decides what it counts as.
+    EXPECT_EQ(records[1], (TCapturedRecord{{1997, 1, 1, 2, 0, 0}, {}, extras}));
+    EXPECT_EQ(records[2].Integers, (std::vector<std::int32_t>{2005, 1, 1, 3, 36, 12}));
+    EXPECT_EQ(r->Years, "1997 2005");
+    EXPECT_TRUE(r->ErrorList.empty());
+    EXPECT_EQ(r->FormatVariant(), 0);
+}
+
+TEST(MET144Reader, OneLongLineMakesTheWholeFileCD144) {
+    TempDir dir;
+    const auto path =
+        dir.Write("c.dat", Lines({Scram("90010101", "18", " 5"), CD144("90010102", "27", "11")}));
+    auto r = CreateReader<TMET144Reader>(path);
+    EXPECT_TRUE(r->FIsCD144);
+    EXPECT_EQ(r->FormatVariant(), 1);
+    EXPECT_EQ(r->FormatName, "SCRAM");
+    const auto records = ReadRecords(*r);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(
+        records[0],
+        (TCapturedRecord{{1990, 1, 1, 2, 27, 11}, {}, {"13874", "022", "10000", "0120", "080", "000", "7"}}));
+    // The 28-column line is cut with the CD-144 columns too: its direction columns lie past its end.
+    EXPECT_EQ(ErrorRecords(r->ErrorList),
+              (std::vector<std::string>{"  |1|" + Scram("90010101", "18", " 5")}));
+}
+
+TEST(MET144Reader, BadFieldsAndMissingCodesAreOneErrorRecordEach) {
+    struct Case {
+        std::string Line;
+        std::string Wording;
+    };
+    const std::vector<Case> cases = {
+        {Scram("90010101", "18", "999"), "  'Missing wind speed' - Incorrect Wind Speed Value"},
+        // Tens of degrees are checked as degrees: 99 (missing) and 37 have no sector.
+        {Scram("90010102", "99", " 10"), "  'Missing wind direction' - Incorrect Wind Direction Value"},
+        {Scram("90010103", "37", " 10"), "  'Missing wind direction' - Incorrect Wind Direction Value"},
+        {Scram("90010104", "-1", " 10"), "  'Wind direction out of range' - Incorrect Wind Direction Value"},
+        {Scram("901x0105", "18", " 10"), "  '1x' - Incorrect Date Value"},
+        {Scram("9001012x", "18", " 10"), "  '2x' - Incorrect Hour Value"},
+        {Scram("90010107", "1a", " 10"), "  '1a' - Incorrect Wind Direction Value"},
+        {Scram("90010108", "18", " 1b"), "  '1b' - Incorrect Wind Speed Value"},
+        {"1387490", "  "}, // shorter than its columns: the month is empty
+        {"", "  "},
+    };
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const auto& c : cases) {
+        lines.push_back(c.Line);
+        expected.push_back(c.Wording + "|" + std::to_string(++n) + "|" + c.Line);
+    }
+    lines.push_back(Scram("90010110", "18", " 10"));
+    std::string text;
+    for (const auto& l : lines) {
+        text += l + "\n";
+    }
+    TempDir dir;
+    auto r = CreateReader<TMET144Reader>(dir.Write("bad.dat", text));
+    const auto records = ReadRecords(*r);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Integers[3], 10);
+    EXPECT_EQ(ErrorRecords(r->ErrorList), expected);
+    EXPECT_EQ(r->ErrorList.front(), std::string(59, '='));
+    EXPECT_EQ(r->ErrorList[1], "File: " + dir.Path().string() + "/bad.dat (TYPE = SCRAM)");
+}
+
+TEST(MET144Reader, OnlyTheLastLineDecidesTheFormat) {
+    const std::string good = Scram("90010101", "18", " 5");
+    struct Case {
+        std::string Text;
+        bool Accepted;
+    };
+    const std::vector<Case> cases = {
+        {"1387497 not a record\n" + good + "\n", true},
+        {good + "\n\n", false}, // a blank line after the last record
+        {good + "\n" + good.substr(0, 27) + "\n", false},
+        {good + "\nX" + good.substr(1) + "\n", false},
+        {good + "\n" + good.substr(0, 4) + "/" + good.substr(5) + "\n", false},
+        {good + "\n" + good.substr(0, 5) + " " + good.substr(6) + "\n", false},
+        {good + "\n" + CD144("90010102", "18", "05") + "\n", true},
+        {good + "\n" + CD144("90010102", "18", "05") + std::string(20, ' ') + "\n", false}, // 100 columns
+    };
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto path = dir.Write("f" + std::to_string(++n) + ".dat", c.Text);
+        const std::string error = CreationError([&] { CreateReader<TMET144Reader>(path); });
+        EXPECT_EQ(error == "(no error)", c.Accepted) << "case " << n << ": " << error;
+        if (!c.Accepted) {
+            EXPECT_EQ(error, "Invalid File Format: " + path);
+        }
+    }
+}
+
+TEST(MET144Reader, CorruptHeaderYearFailsTheCreation) {
+    TempDir dir;
+    const std::string line = "13874xx010101020180 504510 8";
+    const auto path = dir.Write("h.dat", line + "\n");
+    EXPECT_EQ(CreationError([&] { CreateReader<TMET144Reader>(path); }), "SCRAM - Corrupt Data : " + line);
+}
+
+TEST(MET144Reader, CompressedFileReadsAlike) {
+    TempDir dir;
+    const std::string text = Lines({Scram("97010101", "18", " 5"), Scram("97010102", "99", " 5")});
+    auto plain = CreateReader<TMET144Reader>(dir.Write("s.dat", text));
+    auto packed = CreateReader<TMET144Reader>(dir.WriteGz("s.dat.gz", text));
+    EXPECT_EQ(ReadRecords(*plain), ReadRecords(*packed));
+    EXPECT_EQ(ErrorRecords(plain->ErrorList), ErrorRecords(packed->ErrorList));
+    EXPECT_EQ(packed->ErrorList.size(), 6u);
+}

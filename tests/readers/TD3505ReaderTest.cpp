@@ -1,0 +1,229 @@
+#include "readers/TD3505Reader.h"
+
+#include "RecordCapture.h"
+#include "TempFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A full-length report of Dallas Love Field with the given date, time and wind.
+std::string Ish(const std::string& ADate, const std::string& ATime, const std::string& ADir, char AType,
+                const std::string& ASpeed) {
+    std::string l =
+        "0083722583139602010010100537+32850-096850FM-15+0134KDAL V0203101N004612200059N0160935N5+00835+"
+        "00725102025ADDAA101000091";
+    l.replace(15, 8, ADate);
+    l.replace(23, 4, ATime);
+    l.replace(60, 3, ADir);
+    l[64] = AType;
+    l.replace(65, 4, ASpeed);
+    return l;
+}
+
+// The same report in the shorter layout (wind in columns 34 to 42), 90 characters.
+std::string IshOld(const std::string& ADate, const std::string& ATime, const std::string& ADir, char AType,
+                   const std::string& ASpeed) {
+    std::string l = "0083722583139602010010100537+32 ";
+    l.replace(15, 8, ADate);
+    l.replace(23, 4, ATime);
+    l += " " + ADir + "1" + AType + ASpeed + "1";
+    l.resize(90, '9');
+    return l;
+}
+
+std::string Text(const std::vector<std::string>& ALines) {
+    std::string s;
+    for (const auto& l : ALines) {
+        s += l + "\n";
+    }
+    return s;
+}
+
+struct Wind {
+    int Hour;
+    double Speed, Dir;
+};
+
+std::vector<Wind> Winds(const std::vector<TCapturedRecord>& ARecords) {
+    std::vector<Wind> w;
+    for (const auto& r : ARecords) {
+        EXPECT_EQ(r.Integers.size(), 5u);
+        EXPECT_EQ(r.Integers.at(4), 1);
+        w.push_back({r.Integers.at(3), r.Floats.at(0), r.Floats.at(1)});
+    }
+    return w;
+}
+
+MATCHER_P(WindsAre, AExpected, "") {
+    if (arg.size() != AExpected.size()) {
+        *result_listener << "got " << arg.size() << " records";
+        return false;
+    }
+    for (std::size_t i = 0; i < arg.size(); ++i) {
+        if (arg[i].Hour != AExpected[i].Hour || arg[i].Speed != AExpected[i].Speed ||
+            arg[i].Dir != AExpected[i].Dir) {
+            *result_listener << "record " << i << ": hour " << arg[i].Hour << " speed " << arg[i].Speed
+                             << " dir " << arg[i].Dir;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TD3505Reader, EachHourCarriesTheWindReportedBeforeIt) {
+    TempDir dir;
+    auto r =
+        CreateReader<TTD3505Reader>(dir.Write("a.ish", Text({Ish("20100101", "0053", "310", 'N', "0046"),
+                                                             Ish("20100101", "0153", "320", 'N', "0051"),
+                                                             Ish("20100101", "0253", "330", 'N', "0057")})));
+    EXPECT_EQ(r->FormatName, "TD-3505");
+    EXPECT_EQ(r->StationID, ""); // known once the lines are read
+    EXPECT_EQ(r->Years, "2010");
+    const auto records = ReadRecords(*r);
+    EXPECT_EQ(r->StationID, "13960");
+    EXPECT_EQ(r->AlternateStationID, "722583");
+    EXPECT_EQ(records[0].Integers, (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
+    EXPECT_THAT(Winds(records), WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {2, 5.1, 320}}));
+    EXPECT_TRUE(r->ErrorList.empty());
+}
+
+TEST(TD3505Reader, LateReportOfTheHourBeforeStandsInForAnHourWithoutWind) {
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write(
+        "b.ish",
+        Text({Ish("20100101", "0045", "200", 'N', "0030"), Ish("20100101", "0110", "999", '9', "9999"),
+              Ish("20100101", "0150", "999", '9', "9999"), Ish("20100101", "0253", "210", 'N', "0040"),
+              Ish("20100101", "0353", "220", 'N', "0050")})));
+    EXPECT_THAT(Winds(ReadRecords(*r)),
+                WindsAre(std::vector<Wind>{{0, 3, 200}, {1, 3, 200}, {2, 3, 200}, {3, 4, 210}}));
+    EXPECT_TRUE(r->ErrorList.empty());
+}
+
+TEST(TD3505Reader, AnHourWithoutUsableWindIsOneErrorNamingTheFailingReport) {
+    const std::vector<std::string> lines = {
+        Ish("20100101", "0020", "100", 'N', "0030"), Ish("20100101", "0100", "999", 'N', "0030"),
+        Ish("20100101", "0220", "120", 'N', "0040"), Ish("20100101", "0340", "999", 'N', "0050"),
+        Ish("20100101", "0410", "999", '9', "9999"), Ish("20100101", "0510", "200", 'N', "0050"),
+        Ish("20100101", "0610", "210", 'N', "0060"),
+    };
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write("c.ish", Text(lines)));
+    EXPECT_THAT(Winds(ReadRecords(*r)),
+                WindsAre(std::vector<Wind>{{0, 3, 100}, {1, 3, 100}, {3, 4, 120}, {6, 5, 200}}));
+    EXPECT_EQ(
+        ErrorRecords(r->ErrorList),
+        (std::vector<std::string>{// Hour 2: the report on the full hour failed.
+                                  "  'Missing wind direction' - Incorrect Wind Speed Value|2|" + lines[1],
+                                  // Hour 4: no report at minute 30 or later in the hour before that.
+                                  "  'Missing wind speed' - Incorrect Wind Speed Value|4|" + lines[3],
+                                  // Hour 5: the late report of the hour before that failed.
+                                  "  'Missing wind direction' - Incorrect Wind Speed Value|4|" + lines[3]}));
+}
+
+TEST(TD3505Reader, CalmVariableAndZeroDirection) {
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write(
+        "d.ish",
+        Text({Ish("20100101", "0053", "180", 'N', "0050"), Ish("20100101", "0153", "999", 'C', "0000"),
+              Ish("20100101", "0253", "090", 'V', "0031"), Ish("20100101", "0353", "000", 'N', "0050"),
+              Ish("20100101", "0453", "180", 'N', "0060")})));
+    // Each hour shows the report of the hour before: calm, variable and direction 0 all become 0 / 0.
+    EXPECT_THAT(Winds(ReadRecords(*r)),
+                WindsAre(std::vector<Wind>{{0, 5, 180}, {1, 5, 180}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}));
+    EXPECT_TRUE(r->ErrorList.empty());
+}
+
+TEST(TD3505Reader, ReportsOfTheSameClockHourOnLaterDaysAreNewHours) {
+    TempDir dir;
+    auto r =
+        CreateReader<TTD3505Reader>(dir.Write("e.ish", Text({Ish("20100101", "1253", "100", 'N', "0010"),
+                                                             Ish("20100102", "1253", "110", 'N', "0020"),
+                                                             Ish("20100103", "1253", "120", 'N', "0030")})));
+    const auto records = ReadRecords(*r);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].Integers, (std::vector<std::int32_t>{2010, 1, 2, 12, 1}));
+    EXPECT_EQ(records[1].Floats, (std::vector<double>{1.0, 100}));
+    EXPECT_EQ(records[2].Integers, (std::vector<std::int32_t>{2010, 1, 3, 12, 1}));
+    EXPECT_EQ(records[2].Floats, (std::vector<double>{2.0, 110}));
+}
+
+TEST(TD3505Reader, BadLinesAreErrorsAndDoNotCloseTheHour) {
+    const std::vector<std::string> lines = {
+        Ish("20100101", "0053", "310", 'N', "0046"),
+        Ish("20101301", "0153", "310", 'N', "0046"), // month 13
+        Ish("20100230", "0153", "310", 'N', "0046"), // February 30
+        Ish("20100101", "2553", "310", 'N', "0046"), // hour 25
+        Ish("20100101", "0153", "3x0", 'N', "0046"),
+        Ish("20100101", "0153", "310", 'N', "00-6"),
+        Ish("20100101", "0153", "310", 'N', "0046").substr(0, 62), // cut inside the wind fields
+        "",
+        Ish("2010010x", "0153", "310", 'N', "0046"),
+        Ish("20100101", "0153", "320", 'N', "0051"),
+        Ish("20100101", "0253", "330", 'N', "0057"),
+    };
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write("f.ish", Text(lines)));
+    EXPECT_THAT(Winds(ReadRecords(*r)),
+                WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {2, 5.1, 320}}));
+    EXPECT_EQ(ErrorRecords(r->ErrorList),
+              (std::vector<std::string>{"  '20101301' - Incorrect Date Value|2|" + lines[1],
+                                        "  '20100230' - Incorrect Date Value|3|" + lines[2],
+                                        "  '2553' - Incorrect Hour Value|4|" + lines[3],
+                                        "  '3x0' - Incorrect Wind Direction Value|5|" + lines[4],
+                                        "  '00-6' - Incorrect Wind Speed Value|6|" + lines[5],
+                                        "  |7|" + lines[6], "  '0x' - Incorrect Date Value|9|" + lines[8]}));
+}
+
+TEST(TD3505Reader, LineLengthChoosesTheLayout) {
+    TempDir dir;
+    const std::string full = Ish("20100101", "0053", "310", 'N', "0046");
+    EXPECT_EQ(
+        CreationError([&] { CreateReader<TTD3505Reader>(dir.Write("105.ish", full.substr(0, 105) + "\n")); }),
+        "(no error)");
+    const auto short104 = dir.Write("104.ish", full.substr(0, 104) + "\n");
+    EXPECT_EQ(CreationError([&] { CreateReader<TTD3505Reader>(short104); }),
+              "Invalid File Format: " + short104);
+
+    const std::string old = IshOld("20190102", "0300", "270", 'N', "0041");
+    EXPECT_EQ(old.size(), 90u);
+    const auto oldPath = dir.Write("old.txt", Text({old, IshOld("20190102", "0400", "280", 'N', "0052")}));
+    auto r = CreateReader<TTD3505OldReader>(oldPath);
+    EXPECT_EQ(r->Years, "2019");
+    EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(std::vector<Wind>{{3, 4.1, 270}, {4, 4.1, 270}}));
+    EXPECT_EQ(CreationError([&] {
+                  CreateReader<TTD3505OldReader>(dir.Write("77.txt", old.substr(0, 77) + "\n"));
+              }).rfind("Invalid File Format", 0),
+              0u);
+    // A long first line that does not decode is no TD-3505 file.
+    EXPECT_EQ(CreationError(
+                  [&] { CreateReader<TTD3505OldReader>(dir.Write("x.txt", std::string(90, 'x') + "\n")); }),
+              "'xxxx' is not a valid integer value");
+}
+
+TEST(TD3505Reader, DateFilterDropsHoursWithoutErrors) {
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write(
+        "g.ish",
+        Text({Ish("20100101", "0053", "310", 'N', "0046"), Ish("20100101", "0153", "999", '9', "9999"),
+              Ish("20100101", "0253", "330", 'N', "0057"), Ish("20100101", "0353", "340", 'N', "0061")})));
+    r->fCheckDateFunc = [](int, int, int, int AHour) { return AHour != 2; };
+    EXPECT_THAT(Winds(ReadRecords(*r)),
+                WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {3, 5.7, 330}}));
+    EXPECT_TRUE(r->ErrorList.empty());
+}
+
+TEST(TD3505Reader, CompressedFileReadsAlike) {
+    TempDir dir;
+    const std::string text =
+        Text({Ish("20100101", "0053", "310", 'N', "0046"), Ish("20100101", "0153", "999", '9', "9999"),
+              Ish("20100101", "0253", "330", 'N', "0057")});
+    auto plain = CreateReader<TTD3505Reader>(dir.Write("p.ish", text));
+    auto packed = CreateReader<TTD3505Reader>(dir.WriteGz("p.ish.gz", text));
+    const auto records = ReadRecords(*plain);
+    EXPECT_EQ(records.size(), 3u);
+    EXPECT_EQ(records, ReadRecords(*packed));
+}
