@@ -33,16 +33,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-// A row holds the 36 sector counts. Any text line can split into 36 words, so the words must also be
-// whole numbers; otherwise a long remark in another format's file would pass as statistics.
 bool IsRow(const std::vector<std::string_view>& AItems) {
-    if (AItems.size() != AKSSectorColumns)
-        return false;
+    return AItems.size() == AKSSectorColumns;
+}
+
+// For recognising the file a row must also be 36 whole numbers: any text line can split into 36 words,
+// and a long remark in another format's file must not pass as statistics.
+bool IsCountRow(const std::vector<std::string_view>& AItems) {
     std::int32_t value = 0;
-    for (std::string_view item : AItems)
-        if (!TryStrToInt(item, value))
-            return false;
-    return true;
+    return IsRow(AItems) && std::all_of(AItems.begin(), AItems.end(),
+                                        [&](std::string_view item) { return TryStrToInt(item, value); });
 }
 
 // A count above this is no hour count of any real period (a century has 876,600 hours); refusing it
@@ -132,7 +132,7 @@ bool TMetStatReader::CheckFormat() {
         if (i == 2 && !fDateRangeRead) {
             fDateRangeRead = ParseDateRange(FDateRange);
         }
-        if (IsAKSPrecipitationLine(FLine) || IsRow(SplitAtBlanks(FLine))) {
+        if (IsAKSPrecipitationLine(FLine) || IsCountRow(SplitAtBlanks(FLine))) {
             accepted = true;
             break;
         }

@@ -467,6 +467,15 @@ TEST(MetStatReader, RejectsAFileWithoutRows) {
         CreateReader<TMetStatReader>(dir.Write("h.aks", "Ort\n1995-2004\nKlassen\n1 h\n1 2 3\n")));
 }
 
+TEST(MetStatReader, RejectsATextLineOfThirtySixWords) {
+    // A remark of 36 words in another format's file is no row of sector counts.
+    std::string words;
+    for (int i = 0; i < 36; ++i)
+        words += "w" + std::to_string(i) + " ";
+    TempDir dir;
+    EXPECT_ANY_THROW(CreateReader<TMetStatReader>(dir.Write("h.txt", "Ort\n1995-2004\n" + words + "\n")));
+}
+
 TEST(DispersionReaders, OrderOfTheTable) {
     std::vector<std::string> names;
     for (const auto& e : MetReaderOrder()) {
