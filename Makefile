@@ -17,6 +17,13 @@ deps:
 	    if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	    $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+	@# A decimal-comma locale lets the tests prove that met files and reports never follow the user's locale.
+	@if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
+	    if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	    dpkg-query -W -f='$${Status}\n' locales 2>/dev/null | grep -q 'ok installed' || \
+	        (DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq locales); \
+	    $$SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && $$SUDO locale-gen >/dev/null; \
+	fi
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
@@ -28,8 +35,11 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j2 --output-on-failure
 
 demo: build
-	@mkdir -p out
-	$(KAVREL)
+	@mkdir -p out samples
+	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
+	$(KAVREL) $(DEMO_FILE) --report out/report.txt --csv-count out/count.csv --csv-dist out/distribution.csv \
+	    --rose out/rose.png --rose out/rose.svg --title "Demo station"
+	@echo "Written: out/report.txt out/count.csv out/distribution.csv out/rose.png out/rose.svg"
 
 gui: build
 	$(BUILD)/kavrel-view $(wildcard $(DEMO_FILE))

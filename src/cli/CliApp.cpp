@@ -2,12 +2,15 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPictures.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
 #include "kavrel_version.h"
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
+#include "reports/FrequencyTable.h"
+#include "reports/ReportOptions.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -102,8 +105,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     TGlobalModels models;
     TCliMessages messages(aErr);
     TProcessingRun run(models.Data(), messages);
-    if (o.Sectors)
-        GlobalWindDirections->SetCount(*o.Sectors);
+    GlobalWindDirections->SetCount(o.Sectors.value_or(16));
     if (o.Classes)
         SetCurrentWindClasses(*o.Classes, {}, {});
     if (o.Days)
@@ -151,9 +153,22 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
     const TRunSummary summary = run.Summary(knots);
-    const TCliReport report{
+    TReportOptions view = o.Report;
+    view.Knots = knots;
+    PrepareDataForDisplay(models.Data(), view);
+    const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
+    try {
+        WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
+        WritePictures(o.Pictures, view);
+    } catch (const std::exception& e) {
+        aErr << "kavrel: " << e.what() << "\n";
+        return kExitUnreadable;
+    }
+    TCliReport report{
         run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
         o.Errors};
+    if (o.Json)
+        report.TableJson = FrequencyTableJson(table);
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
     return exitCode;
 }

@@ -46,9 +46,8 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
 const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days",  "--hours",
                                              "--years",   "--hours-file", "--units", "--make-demo"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {
-    "--sector-angles", "--class-set", "--display", "--orientation", "--percent", "--report", "--csv-count",
-    "--csv-dist",      "--rose",      "--size",    "--graph",       "--kml",     "--lat",    "--lon"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph",
+                                             "--kml",           "--lat",         "--lon"};
 
 } // namespace
 
@@ -138,7 +137,7 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             continue;
         }
         try {
-            if (ParseReportOption(aArgs, i, o.Report))
+            if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
                 continue;
         } catch (const std::invalid_argument& e) {
             return fail(e.what());
@@ -240,7 +239,7 @@ std::string UsageText() {
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
            "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n"
-           + ReportOptionsUsage() +
+           + ReportOptionsUsage() + PictureOptionsUsage() +
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"

@@ -2,6 +2,7 @@
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
 #include "engine/DateFilter.h"
+#include "cli/CliPictures.h"
 #include "reports/ReportOptions.h"
 
 #include <optional>
@@ -27,6 +28,7 @@ struct TCliOptions {
     bool Json = false;                          // --json
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
+    TPictureOptions Pictures;                   // --rose, --size, --title
 };
 
 struct TCliParseResult {

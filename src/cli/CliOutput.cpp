@@ -104,6 +104,9 @@ std::string FormatJson(const TCliReport& r) {
     out += "              \"availability\": " + FormatFixed2(s.Availability) +
            ", \"average_speed\": " + FormatFixed2(s.AverageSpeed) +
            ", \"maximum_speed\": " + FormatFixed2(s.MaximumSpeed) +
-           ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "}\n}\n";
+           ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "}";
+    if (!r.TableJson.empty())
+        out += ",\n  \"table\": " + r.TableJson;
+    out += "\n}\n";
     return out;
 }

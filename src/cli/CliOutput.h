@@ -18,6 +18,7 @@ struct TCliReport {
     std::string Format;                  // format label of the last file read
     const TDateRangeContainer& Accepted; // first and last accepted date-hour
     bool ErrorReports = false;           // --errors
+    std::string TableJson;               // the "table" object, when the frequency table is wanted
 };
 
 std::string FormatSummaryText(const TCliReport& aReport);

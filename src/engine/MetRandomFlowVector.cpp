@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-int TMetRandomFlowVector::Digit(int aDayNumber, int aHour)
-{
+int TMetRandomFlowVector::Digit(int aDayNumber, int aHour) {
     if (aDayNumber < 1 || aDayNumber > 366)
         throw std::out_of_range("No random digit for day " + std::to_string(aDayNumber));
     const long long index = (long long)(aDayNumber - 1) * 24 + (long long)aHour - 1;

@@ -6,12 +6,7 @@
 #include <stdexcept>
 
 #include "services/Errlog.h"
-#if __has_include("services/dataHive.h")
 #include "services/dataHive.h"
-#define KAVREL_ENGINE_HIVE 1
-#else
-#define KAVREL_ENGINE_HIVE 0
-#endif
 
 TRainRateClasses::TRainRateClasses(int aCount) {
     SetCount(aCount);
@@ -105,7 +100,6 @@ KAVREL_WRAP("TRainRateClasses.ClassCaption")
 
 void TRainRateClasses::LoadFromHive() {
     SetDefault();
-#if KAVREL_ENGINE_HIVE // without the settings store the defaults stay
     THiveHandle hive = GetUserHive();
     if (!hive->OpenKey(hive->MakeKeyPath({"RainClasses"})))
         return;
@@ -114,13 +108,9 @@ void TRainRateClasses::LoadFromHive() {
     SetCount(n);
     for (int d = 0; d < n; ++d)
         fClassEnds[static_cast<size_t>(d)] = hive->ReadFloat("ClassEnd" + std::to_string(d), 0.0);
-#endif
 }
 
 void TRainRateClasses::SaveToHive() const {
-#if !KAVREL_ENGINE_HIVE
-    throw Exception("The settings store is not available: nothing was saved");
-#else
     THiveHandle hive = GetUserHive();
     const std::string path = hive->MakeKeyPath({"RainClasses"});
     hive->CreateKey(path);
@@ -130,5 +120,4 @@ void TRainRateClasses::SaveToHive() const {
         hive->WriteFloat("ClassEnd" + std::to_string(d), fClassEnds[static_cast<size_t>(d)], wffGeneral, 15,
                          7);
     hive->UpdateChanges();
-#endif
 }

@@ -8,14 +8,7 @@
 
 #include "services/Errlog.h"
 #include "services/IniFile.h"
-// The settings hive is built by the services layer; until it is there, loading falls back to the
-// INI file and the defaults, and saving reports that nothing can be stored.
-#if __has_include("services/dataHive.h")
 #include "services/dataHive.h"
-#define KAVREL_ENGINE_HIVE 1
-#else
-#define KAVREL_ENGINE_HIVE 0
-#endif
 
 const std::array<const char*, 128> CompassPointNames = {
     "N",           "N 1/4 E",     "N 1/2 E",     "N 3/4 E",     "N by E",      "NNE 3/4 N",   "NNE 1/2 N",
@@ -237,10 +230,6 @@ void SetCurrentWindClasses(std::span<const double> values, std::span<const TColo
 
 namespace {
 
-[[maybe_unused]] Exception NoSettingsStore() {
-    return Exception("The settings store is not available: nothing was saved");
-}
-
 std::string Indexed(const char* name, int i) {
     return name + std::to_string(i);
 }
@@ -256,13 +245,11 @@ void ReadClassValues(TWindClasses& wc, int count, ReadInt readInt, ReadFloat rea
     }
 }
 
-#if KAVREL_ENGINE_HIVE
 void ReadClassesFromHive(TDataHive& hive, TWindClasses& wc, int count) {
     ReadClassValues(
         wc, count, [&](const std::string& n) { return hive.ReadInteger(n, 0); },
         [&](const std::string& n) { return hive.ReadFloat(n, 0.0); });
 }
-#endif
 
 void ReadClassesFromIni(const TIniFile& ini, const std::string& section, TWindClasses& wc, int count) {
     ReadClassValues(
@@ -270,7 +257,6 @@ void ReadClassesFromIni(const TIniFile& ini, const std::string& section, TWindCl
         [&](const std::string& n) { return ini.ReadFloat(section, n, 0.0); });
 }
 
-#if KAVREL_ENGINE_HIVE
 void WriteClassesToHive(TDataHive& hive, const TWindClasses& wc) {
     hive.WriteInteger("Count", wc.Count);
     for (int i = 0; i < std::clamp(wc.Count, 0, MaxWindClasses); ++i) {
@@ -279,7 +265,6 @@ void WriteClassesToHive(TDataHive& hive, const TWindClasses& wc) {
         hive.WriteInteger(Indexed("Brush", i), wc.Brushes[i]);
     }
 }
-#endif
 
 void FillDefaultLooks(TWindClasses& wc) {
     for (int i = std::max(wc.Count, 0); i < MaxWindClasses; ++i) {
@@ -288,12 +273,10 @@ void FillDefaultLooks(TWindClasses& wc) {
     }
 }
 
-#if KAVREL_ENGINE_HIVE
 THiveHandle HiveByName(const std::string& AHiveName) {
     return HiveFactory().GetHiveInstanceByName(AHiveName);
 }
 
-#endif
 } // namespace
 
 void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::string& AHiveName) {
@@ -305,7 +288,6 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
         }
     };
 
-#if KAVREL_ENGINE_HIVE
     if (!AHiveName.empty()) {
         THiveHandle hive = HiveByName(AHiveName);
         const std::string root = hive->MakeKeyPath({"WindClasses"});
@@ -323,7 +305,6 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
             return;
         }
     }
-#endif
 
     if (AFileName.empty())
         return;
@@ -339,9 +320,6 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
 }
 
 void TGroupWindClasses::SaveToFileFile(const std::string& AHiveName) const {
-#if !KAVREL_ENGINE_HIVE
-    throw NoSettingsStore();
-#else
     THiveHandle hive = HiveByName(AHiveName);
     const std::string root = hive->MakeKeyPath({"WindClasses"});
     hive->DeleteKey(root);
@@ -357,7 +335,6 @@ void TGroupWindClasses::SaveToFileFile(const std::string& AHiveName) const {
         WriteClassesToHive(*hive, wc);
     }
     hive->UpdateChanges();
-#endif
 }
 
 bool LoadDefaultWindClasses(const std::string& iniFile, const std::string& hiveName) {
@@ -373,7 +350,6 @@ bool LoadDefaultWindClasses(const std::string& iniFile, const std::string& hiveN
             supplied = true;
         }
     }
-#if KAVREL_ENGINE_HIVE
     if (!hiveName.empty()) {
         THiveHandle hive = HiveByName(hiveName);
         if (hive->OpenKey(hive->MakeKeyPath({"DefaultWindClasses"}))) {
@@ -386,16 +362,12 @@ bool LoadDefaultWindClasses(const std::string& iniFile, const std::string& hiveN
         if (hive->OpenKey(hive->MakeKeyPath({"WindSpeeds"})))
             WindSpeedCalm = hive->ReadFloat("WindSpeedCalm", DefaultWindSpeedCalm);
     }
-#endif
     FillDefaultLooks(wc);
     CurrentWindClasses = wc;
     return supplied;
 }
 
 void SaveDefaultWindClasses(const std::string& hiveName) {
-#if !KAVREL_ENGINE_HIVE
-    throw NoSettingsStore();
-#else
     THiveHandle hive = HiveByName(hiveName);
     const std::string classes = hive->MakeKeyPath({"DefaultWindClasses"});
     hive->CreateKey(classes);
@@ -406,11 +378,9 @@ void SaveDefaultWindClasses(const std::string& hiveName) {
     hive->OpenKey(speeds);
     hive->WriteFloat("WindSpeedCalm", WindSpeedCalm, wffGeneral, 15, 7);
     hive->UpdateChanges();
-#endif
 }
 
 void TWindDirections::LoadFromHive() {
-#if KAVREL_ENGINE_HIVE
     THiveHandle hive = GetUserHive();
     if (!hive->OpenKey(hive->MakeKeyPath({"WindSectors"})))
         return;
@@ -426,13 +396,9 @@ void TWindDirections::LoadFromHive() {
         s.StartAngle = hive->ReadFloat(Indexed("AngleStart", i), s.StartAngle);
         s.EndAngle = hive->ReadFloat(Indexed("AngleEnd", i), s.EndAngle);
     }
-#endif
 }
 
 void TWindDirections::SaveToHive() const {
-#if !KAVREL_ENGINE_HIVE
-    throw NoSettingsStore();
-#else
     THiveHandle hive = GetUserHive();
     const std::string path = hive->MakeKeyPath({"WindSectors"});
     hive->CreateKey(path);
@@ -444,5 +410,4 @@ void TWindDirections::SaveToHive() const {
         hive->WriteFloat(Indexed("AngleEnd", i), FList[static_cast<size_t>(i)].EndAngle, wffGeneral, 15, 7);
     }
     hive->UpdateChanges();
-#endif
 }

@@ -1,5 +1,10 @@
 #include "graphics/RosePlotOptions.h"
 
+#include "services/AppPath.h"
+#include "services/Errlog.h"
+#include "services/IniFile.h"
+#include "services/dataHive.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,6 +81,95 @@ void TWindRoseOptions::SetResultantVectorDefault() {
     FResultantVectorColor = clGraphRed;
     FResultantVectorPenWidth = 2;
     FResultantVectorPenStyle = 0;
+}
+
+namespace {
+constexpr const char* kOptionsKey = "WindRoseOptions";
+
+// The same reads from the hive or the INI file.
+template <class Source> void ReadOptions(TWindRoseOptions& o, Source&& source) {
+    const TWindRoseOptions d; // defaults
+    auto color = [&](const char* name, TGraphColor def) {
+        return static_cast<TGraphColor>(source.Integer(name, static_cast<int>(def)));
+    };
+    o.FGridShow = source.Boolean("GridShow", d.FGridShow);
+    o.FGridColor = color("GridColor", d.FGridColor);
+    o.FGridPenWidth = source.Integer("GridPenWidth", d.FGridPenWidth);
+    o.FGridPenStyle = source.Integer("GridPenStyle", d.FGridPenStyle);
+    o.FPetalsSize = source.Integer("PetalsSize", d.FPetalsSize);
+    o.fPetalsUniform = source.Boolean("PetalsUniform", d.fPetalsUniform);
+    o.FResultantVectorShow = source.Boolean("ResultantVectorShow", d.FResultantVectorShow);
+    o.FResultantVectorColor = color("ResultantVectorColor", d.FResultantVectorColor);
+    o.FResultantVectorPenWidth = source.Integer("ResultantVectorPenWidth", d.FResultantVectorPenWidth);
+    o.FResultantVectorPenStyle = source.Integer("ResultantVectorPenStyle", d.FResultantVectorPenStyle);
+    o.FFontName = source.String("FontName", d.FFontName);
+    o.FFontSize = source.Integer("FontSize", d.FFontSize);
+    o.FFontStyles = source.Integer("FontStyles", d.FFontStyles);
+    o.FFontColor = color("FontColor", d.FFontColor);
+    o.FLabelShow = source.Boolean("LabelShow", d.FLabelShow);
+    o.FGridSectors = source.Integer("GridSectors", d.FGridSectors);
+    o.SetScaling(source.Integer("scaletype", 0));
+    o.SetScalingPerc(source.Integer("scalepercent", 25));
+    o.SetScalingCount(source.Integer("scalecount", 100));
+}
+
+struct HiveSource {
+    TDataHive& hive;
+    bool Boolean(const char* n, bool def) { return hive.ReadBoolean(n, def); }
+    int Integer(const char* n, int def) { return hive.ReadInteger(n, def); }
+    std::string String(const char* n, const std::string& def) { return hive.ReadString(n, def); }
+};
+
+struct IniSource {
+    const TIniFile& ini;
+    bool Boolean(const char* n, bool def) { return ini.ReadBool(kOptionsKey, n, def); }
+    int Integer(const char* n, int def) { return ini.ReadInteger(kOptionsKey, n, def); }
+    std::string String(const char* n, const std::string& def) { return ini.ReadString(kOptionsKey, n, def); }
+};
+} // namespace
+
+void TWindRoseOptions::LoadFromFile(const std::string& AFileName, const std::string& AHiveName) try {
+    THiveHandle hive = HiveFactory().GetHiveInstanceByName(AHiveName);
+    if (!AHiveName.empty() && hive->OpenKey(hive->MakeKeyPath({kOptionsKey}))) {
+        ReadOptions(*this, HiveSource{*hive});
+        return;
+    }
+    const TIniFile ini(AFileName);
+    ReadOptions(*this, IniSource{ini});
+}
+KAVREL_WRAP("TWindRoseOptions.LoadFromFile")
+
+void TWindRoseOptions::SaveToFile(const std::string& AHiveName) const try {
+    THiveHandle hive = HiveFactory().GetHiveInstanceByName(AHiveName);
+    const std::string key = hive->MakeKeyPath({kOptionsKey});
+    hive->CreateKey(key);
+    if (!hive->OpenKey(key))
+        throw Exception("Cannot open the settings key " + key);
+    hive->WriteBoolean("GridShow", FGridShow);
+    hive->WriteInteger("GridColor", static_cast<int>(FGridColor));
+    hive->WriteInteger("GridPenWidth", FGridPenWidth);
+    hive->WriteInteger("GridPenStyle", FGridPenStyle);
+    hive->WriteInteger("PetalsSize", FPetalsSize);
+    hive->WriteBoolean("PetalsUniform", fPetalsUniform);
+    hive->WriteBoolean("ResultantVectorShow", FResultantVectorShow);
+    hive->WriteInteger("ResultantVectorColor", static_cast<int>(FResultantVectorColor));
+    hive->WriteInteger("ResultantVectorPenWidth", FResultantVectorPenWidth);
+    hive->WriteInteger("ResultantVectorPenStyle", FResultantVectorPenStyle);
+    hive->WriteString("FontName", FFontName);
+    hive->WriteInteger("FontSize", FFontSize);
+    hive->WriteInteger("FontStyles", FFontStyles);
+    hive->WriteInteger("FontColor", static_cast<int>(FFontColor));
+    hive->WriteBoolean("LabelShow", FLabelShow);
+    hive->WriteInteger("GridSectors", FGridSectors);
+    hive->WriteInteger("scaletype", fScaling);
+    hive->WriteInteger("scalepercent", fScalingPerc);
+    hive->WriteInteger("scalecount", fScalingCount);
+    hive->UpdateChanges();
+}
+KAVREL_WRAP("TWindRoseOptions.SaveToFile")
+
+void LoadGlobalWindRoseOptions() {
+    GlobalWindRoseOptions.LoadFromFile(AppName().GetAppSettingsName(), AppName().GetUserSettingsName());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -83,12 +83,20 @@ public:
     void SetGridDefault();
     void SetResultantVectorDefault();
 
+    // Every value from key "WindRoseOptions" of the hive AHiveName when it has that key, otherwise from
+    // section "WindRoseOptions" of the INI file AFileName; a missing value reads as its default.
+    void LoadFromFile(const std::string& AFileName, const std::string& AHiveName);
+    // Writes all nineteen values to key "WindRoseOptions" of the hive and commits it.
+    void SaveToFile(const std::string& AHiveName) const;
+
     static Qt::PenStyle PenStyleOfIndex(int index);
     static int IndexOfPenStyle(Qt::PenStyle style);
 };
 
 // The process-wide options, created with the program and read by the rose at paint time.
 extern TWindRoseOptions GlobalWindRoseOptions;
+// Start-up: loads GlobalWindRoseOptions from the user settings, falling back to "kavrel.ini".
+void LoadGlobalWindRoseOptions();
 
 // One row of the class colour grid: colour 0x00BBGGRR, brush code and whether the user set it.
 struct TRoseClassRow {

@@ -114,8 +114,9 @@ QPainterPath HatchPath(int code, const QRectF& bounds, double unit) {
 }
 
 // Fills a shape with a class brush: the class colour under black hatch lines or pattern, solid, or
-// nothing (code 8); the outline in the current pen.
-void PaintClassShape(QPainter& canvas, const QPainterPath& shape, TGraphColor color, int code, double unit) {
+// nothing (code 8); the outline in the current pen. `hatch` is the shape's hatch when already known.
+void PaintClassShape(QPainter& canvas, const QPainterPath& shape, TGraphColor color, int code, double unit,
+                     const QPainterPath* hatch = nullptr) {
     if (code == 8) {
         canvas.setBrush(Qt::NoBrush);
         canvas.drawPath(shape);
@@ -123,10 +124,10 @@ void PaintClassShape(QPainter& canvas, const QPainterPath& shape, TGraphColor co
     }
     canvas.setBrush(GraphColorToQColor(color));
     canvas.drawPath(shape);
-    if (code >= 0 && code <= 6) {
-        const QPainterPath hatch = HatchPath(code, shape.boundingRect(), unit).intersected(shape);
-        canvas.fillPath(hatch, Qt::black);
-    }
+    if (code >= 0 && code <= 6)
+        canvas.fillPath(hatch != nullptr ? *hatch
+                                         : HatchPath(code, shape.boundingRect(), unit).intersected(shape),
+                        Qt::black);
 }
 
 // Logical units per device unit of the space's current area.
@@ -230,6 +231,10 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     const double unit = DeviceUnit(space);
     const int N = std::min(fOwner.SectorCount(), 36);
     const int C = std::min(fOwner.GetWindClassesCount(), 9);
+    if (unit != fHatchUnit) {
+        fHatchCache.fill({});
+        fHatchUnit = unit;
+    }
 
     if (o.GridShow()) {
         canvas.setPen(RosePen(o.GridColor(), o.GridPenWidth(), penScale, o.GridPenStyle()));
@@ -256,8 +261,18 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             // A class without hours has the inner radius: nothing to draw.
             if (v <= 0 || (o.PetalsUniform() && v <= c))
                 continue;
-            PaintClassShape(canvas, PetalPath(n, v), classes.Colors[static_cast<std::size_t>(cls)],
-                            classes.Brushes[static_cast<std::size_t>(cls)], unit);
+            const QPainterPath shape = PetalPath(n, v);
+            const int code = classes.Brushes[static_cast<std::size_t>(cls)];
+            const QPainterPath* hatch = nullptr;
+            if (code >= 0 && code <= 6) {
+                HatchCacheEntry& entry = fHatchCache[static_cast<std::size_t>(n * 9 + L)];
+                if (entry.code != code) {
+                    entry.code = code;
+                    entry.path = HatchPath(code, shape.boundingRect(), unit).intersected(shape);
+                }
+                hatch = &entry.path;
+            }
+            PaintClassShape(canvas, shape, classes.Colors[static_cast<std::size_t>(cls)], code, unit, hatch);
         }
     }
 

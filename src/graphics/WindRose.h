@@ -47,6 +47,14 @@ public:
 
 private:
     const TWindRoseDrawing& fOwner;
+    // Hatch lines cut to each layer cost far more than the layer itself; they are kept per layer while
+    // the device unit and the brush stay the same, so repaints only replay them.
+    struct HatchCacheEntry {
+        int code = -1;
+        QPainterPath path;
+    };
+    std::array<HatchCacheEntry, 36 * 9> fHatchCache{};
+    double fHatchUnit = 0;
 };
 
 // The class legend.

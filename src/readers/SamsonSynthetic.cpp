@@ -43,17 +43,18 @@ long WriteSyntheticSamson(const std::filesystem::path& aFileName, const TSynthet
     TSamsonWriter writer(aFileName);
 
     TWriterAttributes header, none;
-    header.DefineString("StationID", "99999");
+    // The demo station (89999) is in the default station list, so look-ups and the map export find it.
+    header.DefineString("StationID", "89999");
     header.DefineString("City", "DEMOSTATION");
     header.DefineString("State", "KS");
     header.DefineInteger("TimeZone", -6);
     header.DefineString("LatDir", "N");
     header.DefineInteger("LatDeg", 38);
-    header.DefineInteger("LatMin", 50);
+    header.DefineInteger("LatMin", 30);
     header.DefineString("LongDir", "W");
-    header.DefineInteger("LongDeg", 97);
-    header.DefineInteger("LongMin", 40);
-    header.DefineInteger("Elevation", 380);
+    header.DefineInteger("LongDeg", 98);
+    header.DefineInteger("LongMin", 0);
+    header.DefineInteger("Elevation", 550);
     writer.ProcessBegin(header, none);
 
     TWriterAttributes rec;

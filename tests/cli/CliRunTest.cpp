@@ -88,7 +88,7 @@ TEST_F(Kavrel, OptionsChangeWhatIsCounted) {
 TEST_F(Kavrel, TextSummaryAndErrorReports) {
     const Result r = Kv({"--errors", fDemo});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.out.find("Station ID:                     99999"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Station ID:                     89999"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Total No. of Hours:             8760"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Calm Winds Frequency:"), std::string::npos);
     EXPECT_NE(r.out.find(" m/s\n"), std::string::npos);
@@ -126,4 +126,59 @@ TEST_F(Kavrel, UnreadableFilesAndBadArgumentsGiveTheirExitCodes) {
     EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " --bogus 2>/dev/null").c_str())), kExitBadArguments);
     EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " /no/such/file 2>/dev/null").c_str())), kExitUnreadable);
     EXPECT_EQ(WEXITSTATUS(std::system((kavrel + " " + fDemo + " >/dev/null").c_str())), kExitOk);
+}
+
+namespace {
+// Width of a PNG file from its IHDR chunk.
+int PngWidth(const std::string& aFile) {
+    std::ifstream in(aFile, std::ios::binary);
+    unsigned char b[24] = {};
+    in.read(reinterpret_cast<char*>(b), sizeof b);
+    if (!in || b[1] != 'P' || b[2] != 'N' || b[3] != 'G')
+        return -1;
+    return (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+}
+} // namespace
+
+TEST_F(Kavrel, JsonTableAddsUpToTheSummary) {
+    const Result r = Kv({"--json", "--sectors", "8", fDemo});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("\"counts\": \\[(.*?)\\]\\], ")));
+    long sum = 0;
+    const std::string counts = m[1];
+    const std::regex number("[0-9]+");
+    for (std::sregex_iterator it(counts.begin(), counts.end(), number), end; it != end; ++it)
+        sum += std::stol(it->str());
+    const std::string table = r.out.substr(r.out.find("\"table\""));
+    EXPECT_EQ(sum, JsonNumber(table, "subtotal"));
+    EXPECT_EQ(JsonNumber(table, "calms"), JsonNumber(r.out, "calms"));
+    EXPECT_EQ(JsonNumber(table, "missing"), JsonNumber(r.out, "incomplete"));
+    EXPECT_EQ(sum + JsonNumber(table, "calms") + JsonNumber(table, "missing"), JsonNumber(table, "total"));
+    ASSERT_TRUE(std::regex_search(table, m, std::regex("\"sectors\": \\[([^\\]]*)\\]")));
+    const std::string sectors = m[1];
+    EXPECT_EQ(std::count(sectors.begin(), sectors.end(), ',') + 1, 8) << sectors;
+}
+
+TEST_F(Kavrel, WritesReportTablesAndRose) {
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_out" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string rose = (dir / "rose.png").string();
+    const Result r = Kv({"--report", (dir / "r.txt").string(), "--csv-count", (dir / "c.csv").string(),
+                         "--rose", rose, "--size", "640", "--title", "Demo", fDemo});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(PngWidth(rose), 640);
+    EXPECT_GT(fs::file_size(dir / "r.txt"), 1000u);
+    EXPECT_GT(fs::file_size(dir / "c.csv"), 100u);
+    fs::remove_all(dir);
+}
+
+TEST_F(Kavrel, RefusesBadPictureOptions) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--rose", "rose.gif", fDemo}, {"--rose", "r.png", "--size", "0", fDemo},
+          {"--rose", "r.png", "--size", "20001", fDemo}, {"--size", "abc", fDemo}}) {
+        const Result r = Kv(args);
+        EXPECT_EQ(r.code, kExitBadArguments) << args[1];
+        EXPECT_FALSE(r.err.empty());
+    }
 }

@@ -48,8 +48,7 @@ TEST(MetRandomFlowVector, OffsetsAndModulo) {
     EXPECT_DOUBLE_EQ(v.GetRandomFlowVector(270, 1, 1, 7), 95);
 }
 
-TEST(MetRandomFlowVector, EveryDeliverableHourStaysInsideTheTable)
-{
+TEST(MetRandomFlowVector, EveryDeliverableHourStaysInsideTheTable) {
     using V = TMetRandomFlowVector;
     // Hours run on as one cycle: hour 0 is hour 24 of the day before, hour 25 hour 1 of the day after.
     EXPECT_EQ(V::Digit(366, 24), V::kRandomDigits.back());

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// Built once the settings hive is part of the services layer.
-#if __has_include("services/dataHive.h")
 #include "EngineFixture.h"
 #include "services/AppPath.h"
 #include "services/dataHive.h"
@@ -191,4 +189,3 @@ TEST_F(Storage, RainClassesFromTheHive) {
     d.GenericSCVEntry(90, 0, 3.0, 500);
     EXPECT_EQ(d.RetrieveRain(7, 9), 1);
 }
-#endif

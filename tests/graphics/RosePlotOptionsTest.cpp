@@ -1,5 +1,13 @@
 #include "graphics/RosePlotOptions.h"
 
+#include "services/AppPath.h"
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 TEST(WindRoseOptions, DefaultsAndIndexedSetters) {
@@ -105,4 +113,96 @@ TEST(WindRoseOptions, ScalingDefaultsAndSectorAngleLimits) {
                           {45, 45, 45, false},        {45, 45, 100, true}};
     for (const Case& c : cases)
         EXPECT_EQ(SectorStartAngleAccepted(c.lo, c.hi, c.x), c.ok) << c.lo << " " << c.hi << " " << c.x;
+}
+
+namespace {
+// Settings in a throw-away folder tree: program folder (kavrel.ini) and per-user hive.
+struct OptionsStore {
+    QTemporaryDir dir;
+    std::unique_ptr<TScopedAppFolders> folders;
+    OptionsStore() : folders(std::make_unique<TScopedAppFolders>(dir.path().toStdString())) {}
+    std::string Ini() const { return AppName().GetAppSettingsName(); }
+    std::string Hive() const { return AppName().GetUserSettingsName(); }
+    void WriteIni(const std::string& text) const {
+        std::filesystem::create_directories(std::filesystem::path(Ini()).parent_path());
+        std::ofstream(Ini()) << text;
+    }
+};
+
+TWindRoseOptions Changed() {
+    TWindRoseOptions o;
+    o.SetGridShow(false);
+    o.SetGridColor(0x123456);
+    o.SetGridPenWidth(3);
+    o.SetGridPenStyle(Qt::DashLine);
+    o.SetPetalsSize(0.6);
+    o.SetPetalsUniform(true);
+    o.SetResultantVectorShow(true);
+    o.SetResultantVectorColor(0x00FF00);
+    o.SetResultantVectorPenWidth(4);
+    o.SetResultantVectorPenStyle(Qt::DashDotLine);
+    o.SetFontName("Courier New");
+    o.SetFontSize(12);
+    o.SetFontStyles(rfsBoldItalic);
+    o.SetFontColor(0x0000FF);
+    o.SetLabelShow(false);
+    o.SetGridSectors(16);
+    o.SetScaling(rsCount);
+    o.SetScalingPerc(40);
+    o.SetScalingCount(250);
+    return o;
+}
+
+void ExpectSame(const TWindRoseOptions& a, const TWindRoseOptions& b) {
+    EXPECT_EQ(a.FGridShow, b.FGridShow);
+    EXPECT_EQ(a.FGridColor, b.FGridColor);
+    EXPECT_EQ(a.FGridPenWidth, b.FGridPenWidth);
+    EXPECT_EQ(a.FGridPenStyle, b.FGridPenStyle);
+    EXPECT_EQ(a.FPetalsSize, b.FPetalsSize);
+    EXPECT_EQ(a.fPetalsUniform, b.fPetalsUniform);
+    EXPECT_EQ(a.FResultantVectorShow, b.FResultantVectorShow);
+    EXPECT_EQ(a.FResultantVectorColor, b.FResultantVectorColor);
+    EXPECT_EQ(a.FResultantVectorPenWidth, b.FResultantVectorPenWidth);
+    EXPECT_EQ(a.FResultantVectorPenStyle, b.FResultantVectorPenStyle);
+    EXPECT_EQ(a.FFontName, b.FFontName);
+    EXPECT_EQ(a.FFontSize, b.FFontSize);
+    EXPECT_EQ(a.FFontStyles, b.FFontStyles);
+    EXPECT_EQ(a.FFontColor, b.FFontColor);
+    EXPECT_EQ(a.FLabelShow, b.FLabelShow);
+    EXPECT_EQ(a.FGridSectors, b.FGridSectors);
+    EXPECT_EQ(a.fScaling, b.fScaling);
+    EXPECT_EQ(a.fScalingPerc, b.fScalingPerc);
+    EXPECT_EQ(a.fScalingCount, b.fScalingCount);
+}
+} // namespace
+
+TEST(WindRoseOptionsStore, NothingStoredGivesTheDefaults) {
+    OptionsStore store;
+    TWindRoseOptions o = Changed();
+    o.LoadFromFile(store.Ini(), store.Hive());
+    ExpectSame(o, TWindRoseOptions());
+}
+
+TEST(WindRoseOptionsStore, SavedValuesComeBackAndHideTheIniFile) {
+    OptionsStore store;
+    store.WriteIni("[WindRoseOptions]\r\nGridShow=1\r\nFontName=Times\r\n");
+    Changed().SaveToFile(store.Hive());
+    TWindRoseOptions o;
+    o.LoadFromFile(store.Ini(), store.Hive());
+    ExpectSame(o, Changed());
+}
+
+TEST(WindRoseOptionsStore, IniFileIsTheFallback) {
+    OptionsStore store;
+    store.WriteIni("[WindRoseOptions]\r\nGridShow=0\r\nFontName=Times\r\nGridSectors=1\r\nscalecount=5\r\n"
+                   "scalepercent=0\r\nscaletype=2\r\n");
+    TWindRoseOptions o;
+    o.LoadFromFile(store.Ini(), store.Hive());
+    EXPECT_FALSE(o.GridShow());
+    EXPECT_EQ(o.FontName(), "Times");
+    EXPECT_EQ(o.GridSectors(), 8);
+    EXPECT_EQ(o.Scaling(), rsCount);
+    EXPECT_EQ(o.ScalingCount(), 100); // below 10: the default
+    EXPECT_EQ(o.ScalingPerc(), 25);
+    EXPECT_EQ(o.FGridPenStyle, 2); // missing: default
 }

@@ -141,6 +141,9 @@ TEST(SamsonWriter, NumbersUseAPointWhateverTheLocale) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     TWriterAttributes r;
     r.DefineInteger("Year", 2001);
+    r.DefineInteger("Month", 1);
+    r.DefineInteger("Day", 2);
+    r.DefineInteger("Hour", 3);
     r.DefineFloat("WindSpeed", 3.25);
     r.DefineFloat("OpticalDepth", 0.5);
     const std::string line = TSamsonWriter::FormatDataLine(r);

@@ -1,0 +1,22 @@
+#pragma once
+// The picture options of kavrel: --rose FILE, --size PX, --title TEXT.
+
+#include <string>
+#include <vector>
+
+struct TReportOptions;
+
+struct TPictureOptions {
+    std::vector<std::string> Roses; // --rose FILE.(png|bmp|svg|pdf), repeatable
+    int Size = 1000;                // --size PX: width of the picture in pixels (1..20000)
+    std::string Title;              // --title TEXT: drawn above the rose
+};
+
+// True when args[i] is a picture option (i is moved past its value); raises std::invalid_argument for
+// a bad value.
+bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictureOptions& aOptions);
+std::string PictureOptionsUsage();
+
+// Draws the current statistics as the window would and writes the pictures asked for; raises an
+// Exception naming the file that could not be written.
+void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport);
