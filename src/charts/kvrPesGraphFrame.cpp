@@ -283,6 +283,9 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     // A category axis drops repeated captions: make each one unique without changing what it shows.
     QStringList categories;
     for (QString label : aData.Labels) {
+        // A range caption goes on two lines, so that narrow bars do not cut it short.
+        if (label.contains(" - ") || label.startsWith(">= "))
+            label = label.toHtmlEscaped().replace(" - ", " -<br>").replace("&gt;= ", "&gt;=<br>");
         while (categories.contains(label))
             label += QChar(0x200B);
         categories << label;
@@ -292,8 +295,20 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     x->setTitleText(aData.XAxisLabel);
     x->setGridLineVisible(false);
     x->setTitleFont(QFont("Arial", 8));
+    x->setLabelsFont(QFont("Arial", aData.Labels.size() > 7 ? 6 : 7));
     auto* y = new QValueAxis;
-    y->setRange(0, std::max(aData.YMax, 1.0));
+    const double yMax = std::max(aData.YMax, 1.0);
+    y->setRange(0, yMax);
+    // Ticks on round numbers from 0; the maximum itself is the program's, not rounded.
+    double step = 1;
+    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0})
+        if (yMax / s <= 6) {
+            step = s;
+            break;
+        }
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
     y->setLabelFormat("%.0f");
     y->setGridLineVisible(true);
     aChart.addAxis(x, Qt::AlignBottom);

@@ -181,14 +181,30 @@ TEST_F(RoseOptionsDialogTest, ApplyCopiesTheControlsIntoTheOptions) {
     EXPECT_EQ(f->CountBox()->value(), 37);
 }
 
-TEST_F(RoseOptionsDialogTest, OkSavesTheClassColoursWithTheClassSet) {
+TEST_F(RoseOptionsDialogTest, OkSavesTheClassColoursAndTheOptions) {
     auto f = NewForm(6);
     f->ChoosePalette(PaletteNamed("Grayscale"));
+    f->GridSectorsBox()->setCurrentIndex(2);
     f->accept();
     ASSERT_EQ(f->result(), QDialog::Accepted) << f->Messages.join("|").toStdString();
     ResetCurrentWindClasses();
     ASSERT_TRUE(LoadDefaultWindClasses("", AppName().GetUserSettingsName()));
     EXPECT_EQ(CurrentWindClasses.Colors[3], RosePalettes()[size_t(PaletteNamed("Grayscale"))].Colors[3]);
+    TWindRoseOptions stored;
+    stored.LoadFromFile("", AppName().GetUserSettingsName());
+    EXPECT_EQ(stored.GridSectors(), 16);
+    EXPECT_EQ(stored.FontName(), fOptions.FontName());
+}
+
+TEST_F(RoseOptionsDialogTest, CancelKeepsWhatApplyChangedButSavesNothing) {
+    auto f = NewForm();
+    f->GridSectorsBox()->setCurrentIndex(1);
+    ASSERT_TRUE(f->Apply());
+    f->reject();
+    EXPECT_EQ(fOptions.GridSectors(), 8);
+    TWindRoseOptions stored;
+    stored.LoadFromFile("", AppName().GetUserSettingsName());
+    EXPECT_EQ(stored.GridSectors(), 4);
 }
 
 } // namespace

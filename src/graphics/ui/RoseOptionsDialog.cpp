@@ -603,6 +603,7 @@ void TColorsForm::accept() {
         return;
     try {
         SaveDefaultWindClasses(fHiveName);
+        fOptions.SaveToFile(fHiveName);
     } catch (const std::exception& e) {
         ShowMessage(QString::fromStdString(e.what()), QMessageBox::Critical);
         return;
