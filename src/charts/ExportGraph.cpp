@@ -1,7 +1,9 @@
 #include "charts/ExportGraph.h"
 
+#include "engine/KVRDATA.h"
 #include "graphics/PictureExport.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +14,8 @@
 void ExportGraphPicture(const TGraphContent& aContent, const std::string& aFileName, int aSize,
                         const TGraphPrintOptions& aOptions) {
     CheckPictureSize(aSize);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EPictureExport("The charts for \"" + aFileName + "\" need a QApplication (Qt Widgets).");
     const QString path = QString::fromStdString(aFileName);
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext != "png" && ext != "bmp" && ext != "svg" && ext != "pdf")
@@ -58,4 +62,19 @@ void ExportGraphPicture(const TGraphContent& aContent, const std::string& aFileN
 void ExportGraph(const WRData& aData, const TGraphRequest& aRequest, const std::string& aFileName,
                  int aSize) {
     ExportGraphPicture(ComputeGraphContent(aData, aRequest), aFileName, aSize, LoadGraphPrintOptions());
+}
+
+TGraphRequest GraphRequestFor(const WRData& aData, int aDisplayType, bool aKnots, bool aHasData,
+                              const std::string& aFormatName) {
+    TGraphRequest r;
+    r.UnitIndex = aData.RainUse ? 3 : aKnots ? 0 : 1;
+    r.DisplayType = aDisplayType;
+    r.HasData = aHasData;
+    r.HasStabilityData = GraphHasStabilityData(aData, aFormatName);
+    return r;
+}
+
+void ExportGraphFile(const WRData& aData, const std::string& aFileName, int aSize, int aDisplayType,
+                     bool aKnots, bool aHasData, const std::string& aFormatName) {
+    ExportGraph(aData, GraphRequestFor(aData, aDisplayType, aKnots, aHasData, aFormatName), aFileName, aSize);
 }

@@ -1,14 +1,11 @@
 // The charts of the "&Graph" tab as a picture file, for `kavrel --graph FILE.(png|svg|pdf)` and the
 // picture export.
 //
-// Qt Charts are widgets: the caller needs a QApplication (with QT_QPA_PLATFORM=offscreen when there is
-// no display). From the command-line tool, after the processing run:
-//     TGraphRequest req;
-//     req.UnitIndex = knots ? 0 : 1;  // 3 in precipitation mode
-//     req.DisplayType = display;      // 0 speed, 1 stability, 2 rain rate
-//     req.HasData = filesRead > 0;
-//     req.HasStabilityData = GraphHasStabilityData(*GlobalWindData, lastFormatName);
-//     ExportGraph(*GlobalWindData, req, "out/graph.svg", 470); // raises EPictureExport
+// Qt Charts are widgets: the caller needs a QApplication, not only a QGuiApplication (with
+// QT_QPA_PLATFORM=offscreen when there is no display); without one the export raises EPictureExport
+// instead of crashing. From the command-line tool, after the processing run:
+//     ExportGraphFile(*GlobalWindData, "out/graph.svg", 470, report.DisplayType, report.Knots,
+//                     filesRead > 0, lastFormatName); // raises EPictureExport
 #pragma once
 
 #include "charts/kvrPesGraphFrame.h"
@@ -20,6 +17,12 @@
 // whole. Raises EPictureExport (graphics/PictureExport.h).
 void ExportGraphPicture(const TGraphContent& aContent, const std::string& aFileName, int aSize,
                         const TGraphPrintOptions& aOptions = {});
+
+// The request the window would make for the tool's display (0 speed, 1 stability, 2 rain rate) and unit.
+TGraphRequest GraphRequestFor(const WRData& aData, int aDisplayType, bool aKnots, bool aHasData,
+                              const std::string& aFormatName);
+void ExportGraphFile(const WRData& aData, const std::string& aFileName, int aSize, int aDisplayType,
+                     bool aKnots, bool aHasData, const std::string& aFormatName);
 
 // The same, computing the charts from the accumulator first.
 void ExportGraph(const WRData& aData, const TGraphRequest& aRequest, const std::string& aFileName,

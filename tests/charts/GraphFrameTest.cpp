@@ -159,6 +159,17 @@ TEST_F(GraphTest, RainRateDisplayListsEveryBarInTheGrid) {
     EXPECT_EQ(grid->item(1, 2)->text(), "50.00");
 }
 
+TEST_F(GraphTest, ToolRequestFollowsTheDataAndTheUnit) {
+    Add(1, 0, 4.0, 2);
+    TGraphRequest r = GraphRequestFor(Data(), 1, true, true, "SAMSON");
+    EXPECT_EQ(r.UnitIndex, 0);
+    EXPECT_TRUE(r.HasStabilityData);
+    Data().RainUse = true;
+    r = GraphRequestFor(Data(), 0, true, true, "SAMSON");
+    EXPECT_EQ(r.UnitIndex, 3);
+    EXPECT_EQ(ComputeGraphContent(Data(), r).Graph1.XAxisLabel, "Precipitation Intensity (mm/hour)");
+}
+
 TEST_F(GraphTest, DispersionStatisticsHaveNoCalmCaption) {
     Data().FAKSLoaded = true;
     Add(1, 0, 4.0);
@@ -228,6 +239,7 @@ TEST_F(GraphTest, ExportWritesEachPictureTypeWhole) {
         }
     }
     EXPECT_THROW(ExportGraph(Data(), Request(), dir.File("g.gif"), 300), EPictureExport);
+    EXPECT_THROW(ExportGraph(Data(), Request(), dir.File("g.png"), 0), EPictureExport);
     EXPECT_THROW(ExportGraph(Data(), Request(), dir.File("missing/g.png"), 300), EPictureExport);
 }
 
