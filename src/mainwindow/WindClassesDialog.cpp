@@ -60,7 +60,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            NextRow();
+            // While a cell is edited the editor's own Return closes it and moves on (closeEditor).
+            if (state() != EditingState)
+                NextRow();
             return;
         }
         const QString t = e->text();

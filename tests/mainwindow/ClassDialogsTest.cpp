@@ -9,6 +9,11 @@
 #include "services/AppPath.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
 namespace {
 
 class TRecordingWindClassesForm : public TModifyWindClassesForm {
@@ -129,6 +134,28 @@ TEST_F(ClassDialogsTest, KnotsAreTypedAndShownInKnotsButKeptInMetresPerSecond) {
 
     ASSERT_TRUE(f->CloseWithOk());
     EXPECT_DOUBLE_EQ(CurrentWindClasses.Values[0], 10 * KnotsPerMS);
+}
+
+TEST_F(ClassDialogsTest, TypingInTheGridStoresTheBoundAndMovesOn) {
+    auto f = NewForm();
+    f->SetKnots(true);
+    f->show();
+    auto* grid = f->findChild<QTableWidget*>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    QTest::keyClicks(grid, "x"); // not part of a number: ignored
+    EXPECT_EQ(grid->findChild<QLineEdit*>(), nullptr);
+    QTest::keyClicks(grid, "8");
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "y0");
+    EXPECT_EQ(editor->text(), "80");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor is closed through a queued call
+    EXPECT_EQ(f->CellText(2).toDouble(), 80 * KnotsPerMS);
+    EXPECT_EQ(f->ShownText(2, 1), "80.00");
+    EXPECT_EQ(grid->currentRow(), 3);
 }
 
 TEST_F(ClassDialogsTest, RowCountStaysBetweenOneAndNine) {
