@@ -90,6 +90,12 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
+    case rlTimeSeriesTRC:
+        return TimeSeriesTRCRecordHandler();
+    case rlGenericCSV:
+        return GenericCSVRecordHandler();
+    case rlNewHour:
+        return NewHourRecordHandler();
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
     }
@@ -120,10 +126,17 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     if (!FChekingErrors)
         reader.SetProcessing(RecordHandler(entry.Layout));
 
+    reader.SetProgressing([this, &reader, &aFileName](int, bool&) {
+        if ((reader.FLineNumber & 0xFFF) == 0)
+            fMessages.ReadProgress(aFileName, reader.FLineNumber, reader.LineCount);
+    });
+
     aReadStarted = true;
     reader.Execute();
 
     aYears = reader.Years;
+    if (entry.Layout == rlGenericCSV)
+        fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;

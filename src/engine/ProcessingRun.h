@@ -30,6 +30,9 @@ public:
     virtual void StationLookup(const std::string& aStationID) {}
     // A reader whose format carries the station position (SAMSON).
     virtual void SetLatLong(double aLatitude, double aLongitude) {}
+    // Every 4096 lines of a read: lines read so far and the file's line count (0 when not known), so a
+    // window can show how far a long read is.
+    virtual void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) {}
 };
 
 // One listed file (a row of the file list).
@@ -128,6 +131,11 @@ public:
     static int CountErrorLines(const std::vector<std::string>& aLines);
 
 private:
+    // Record handlers of the delimited text formats (ProcessingRunOther.cpp).
+    TOnProcessing TimeSeriesTRCRecordHandler();
+    TOnProcessing GenericCSVRecordHandler();
+    TOnProcessing NewHourRecordHandler();
+
     bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();

@@ -1,6 +1,12 @@
 #include "readers/MetReaderTable.h"
 
+#include "readers/CARBReader.h"
+#include "readers/GenericCSVReader.h"
+#include "readers/KavrelMeteoReader.h"
+#include "readers/MetOneReader.h"
 #include "readers/SamsonHuswoReader.h"
+#include "readers/TimeSeriesTRCReader.h"
+#include "readers/USWXDecodedOBSReader.h"
 
 #include <algorithm>
 
@@ -23,12 +29,43 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TSAMSONWReader>,
          {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}},
+        {"TGenericCSVReader",
+         rlGenericCSV,
+         {20, "Generic CSV"},
+         {},
+         &CreateMetReader<TGenericCSVReader>,
+         {{120, "Generic CSV Files (*.csv)", "*.csv"}}},
+        {"TTimeSeriesTRCReader",
+         rlTimeSeriesTRC,
+         {21, "Time Series File"},
+         {},
+         &CreateMetReader<TTimeSeriesTRCReader>,
+         {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}},
+        {"TMetOneReader", rlNewHour, {5, "MET-ONE"}, {}, &CreateMetReader<TMetOneReader>, {}},
+        {"TCARBReader",
+         rlNewHour,
+         {6, "CARB"},
+         {},
+         &CreateMetReader<TCARBReader>,
+         {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}},
         {"THUSWOWReader",
          rlSamson,
          {8, "HUSWO"},
          {},
          &CreateMetReader<THUSWOWReader>,
          {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}},
+        {"TUSWXDecodedOBSReader",
+         rlNewHour,
+         {11, "USWX Decoded OBS"},
+         {},
+         &CreateMetReader<TUSWXDecodedOBSReader>,
+         {}},
+        {"TKavrelMeteoReader",
+         rlNewHour,
+         {13, "Tamsel Format"},
+         {},
+         &CreateMetReader<TKavrelMeteoReader>,
+         {{130, "Tamsel Format (*.txt)", "*.txt"}}},
     };
     return table;
 }

@@ -27,7 +27,7 @@ enum TRecordLayout {
     rlMoninObukhov,  // 1 / speed, direction
     rlTimeSeriesTRC, // direction, knots flag, stability class or -1 / speed as in file
     rlGenericCSV,    // direction, precipitation flag, precipitation / speed
-    rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB)
+    rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB, USWX, in-house)
     rlMetStat,       // 36 sector counts, no date
 };
 

@@ -1,0 +1,76 @@
+// kavrel-view: the desktop program. Start-up order: error-log switches, paths, settings store, then the
+// one main window, which applies the command line when it is first shown.
+#include "mainwindow/KVRMAIN.h"
+#include "services/AppPath.h"
+#include "services/Errlog.h"
+#include "services/dataHive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+// --screenshot DIR: grabs every tab as DIR/tab-N.png once the command line was applied, then quits.
+// A debugging aid for checking the layout on a machine without a screen.
+void ScheduleScreenshots(TKavrelTable& window, const QString& folder) {
+    QTimer::singleShot(1500, &window, [&window, folder] {
+        QDir().mkpath(folder);
+        QTabWidget* tabs = window.Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            const QString name = QStringLiteral("%1/tab-%2.png").arg(folder).arg(i);
+            if (!window.grab().save(name))
+                std::cerr << "kavrel-view: cannot write " << name.toStdString() << "\n";
+        }
+        window.close();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kavrel View"));
+    QApplication::setOrganizationName(QStringLiteral("Tamsel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kavrel View"));
+    // The icon installed with the desktop file, else the one in the program folder.
+    QIcon icon = QIcon::fromTheme(QStringLiteral("kavrel-view"));
+    const QString local = QString::fromStdString(AppName().ReferenceAppPath("kavrel-view.svg"));
+    if (icon.isNull() && QFileInfo::exists(local))
+        icon = QIcon(local);
+    QApplication::setWindowIcon(icon);
+
+    SystemFlags(); // reads debug_log.ini
+    AppName();
+    InitSettingsStore();
+
+    QStringList parameters = QApplication::arguments().mid(1);
+    QString screenshots;
+    const int at = parameters.indexOf(QStringLiteral("--screenshot"));
+    if (at >= 0 && at + 1 < parameters.size()) {
+        screenshots = parameters.at(at + 1);
+        parameters.remove(at, 2);
+    }
+
+    int result = 0;
+    {
+        TKavrelTable window(parameters);
+        window.show();
+        if (!screenshots.isEmpty())
+            ScheduleScreenshots(window, screenshots);
+        result = QApplication::exec();
+    }
+    try {
+        SystemFlags().StoreErrLogSettings();
+    } catch (const std::exception&) {
+        // A program folder that cannot be written keeps the switches it had.
+    }
+    return result;
+}

@@ -1,0 +1,55 @@
+// Record handlers of the delimited and loosely columned text formats: CALMET time series, generic CSV,
+// and the formats that deliver fractional directions with a new-hour flag (MET-ONE, CARB, USWX decoded
+// observations, the in-house format).
+#include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+TOnProcessing TProcessingRun::TimeSeriesTRCRecordHandler() {
+    // Degrees and the speed as in the file (knots when the units line says so), stability class or -1.
+    return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
+        const int direction = I[4];
+        double speed = F[0];
+        if (direction > 360 || speed >= 500)
+            return;
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            return;
+        if (I[5] == 1)
+            speed *= KnotsPerMS;
+        const int stability = I[6];
+        if (stability < 0)
+            fData.SEntry(direction, speed, 0);
+        else
+            fData.PEntry(direction, speed, stability, 0, false);
+    };
+}
+
+TOnProcessing TProcessingRun::GenericCSVRecordHandler() {
+    // Degrees, m/s, and the precipitation (9000 and more: none in this record).
+    return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
+        const int direction = I[4];
+        const double speed = F[0];
+        if (direction > 360 || speed >= 500)
+            return;
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            return;
+        fData.GenericSCVEntry(direction, 0, speed, I[6]);
+    };
+}
+
+TOnProcessing TProcessingRun::NewHourRecordHandler() {
+    // m/s and fractional degrees; several records may share an hour, the flag tells the first one.
+    return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
+        const double speed = F[0];
+        const double direction = F[1];
+        if (direction > 360 || speed >= 500)
+            return;
+        const int hour = I[3] == 24 ? 0 : I[3];
+        if (!CheckRecordDate(I[0], I[1], I[2], hour))
+            return;
+        fData.MetOneEntry(direction, speed, 0, I[4] == 1);
+    };
+}

@@ -1,0 +1,67 @@
+// The error window: a met file line by line, numbered, with the lines its reader rejected in red and
+// buttons that jump between them.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TErrorLinesModel;
+
+class TErrorWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TErrorWindow(QWidget* parent = nullptr);
+    ~TErrorWindow() override;
+
+    // Reads the file into the grid, tabs shown as one blank each. Raises Exception when it cannot be read.
+    void LoadFile(const std::string& FName);
+    // The files one after the other; line numbers run on.
+    void LoadFiles(const std::vector<std::string>& AFiles);
+    // Marks 1-based line ALineNo as an error line with its message (may be empty).
+    void AddError(int ALineNo, const QString& ErrorMsg);
+    // Enables the buttons for row ALineNo (0-based) and shows the message of an error row.
+    void AdjustButtons(int ALineNo);
+    // Totals, buttons, then the first error line selected and scrolled into view.
+    void SetAppearaence();
+
+    int RowCount() const;
+    void SetRowCount(int aCount) { fExpectedRows = aCount; }
+    QString LabelCaption_Errors() const;
+    void SetLabelCaption_Errors(const QString& aCaption);
+
+    void btnNextClick();
+    void btnPrevClick();
+
+    int CurrentRow() const;
+    QString LineText(int aRow) const;
+    bool IsErrorRow(int aRow) const;
+    QString ShownError() const; // text of the error panel, empty when hidden
+    QPushButton* NextButton() const { return btnNext; }
+    QPushButton* PrevButton() const { return btnPrev; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SelectRow(int aRow);
+
+    TErrorLinesModel* fModel;
+    QTableView* StringGrid1;
+    QLabel* laTotal;
+    QLabel* laError;
+    QLabel* Label2;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+    QWidget* pnlError;
+    QLabel* labError;
+    std::vector<int> FErrors;
+    QStringList FErrorMsg;
+    int fExpectedRows = 0;
+};

@@ -1,0 +1,241 @@
+// The main window: the list of met files, the options that decide what is counted and how it is shown,
+// and the five tabs with the results. It owns the processing run and calls it; every figure it shows
+// comes from the run, the frequency table and the wind rose drawing.
+#pragma once
+
+#include "engine/ProcessingRun.h"
+#include "graphics/WindRose.h"
+#include "reports/FrequencyTable.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TDrawSpace2DControl;
+class TFrequencyGridWidget;
+class TMetFileGrid;
+class TFrequencyTable;
+
+// Tab indexes of pcMain.
+enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph };
+
+class TKavrelTable : public QMainWindow, private TRunMessages {
+    Q_OBJECT
+public:
+    // aParameters: the command line without the program name ("METRIC", "HOURS=file", met files).
+    explicit TKavrelTable(const QStringList& aParameters = {}, QWidget* parent = nullptr);
+    ~TKavrelTable() override;
+
+    TProcessingRun& Run() { return *fRun; }
+    TWindRoseDrawing& Rose() { return fRose; }
+
+    // Commands.
+    void btnMetFileClick();
+    // What Add File does once a file is chosen (also for dropped files): the HUSWO units question, the
+    // dispersion-statistics conflicts, then AddMetFile.
+    void AddChosenFile(const QString& aFileName);
+    bool AddMetFile(const QString& aFileName);
+    void btnRemoveClick();
+    void btnClearClick(bool aAsk = true);
+    void btnShowErrorClick();
+    void ListBox1DblClick();
+    void Reprocess();
+    void DisplayInfo();
+    void WindStabClick(int aDisplayType);
+    void UnitTypeClick();
+    void OrientationClick();
+    void cbWindDirClick();
+    void cbModeChange();
+    void SelectWindDirItem(int n);
+    void SaveClick();
+    void ExportGrid(bool aDistribution);
+    void CopyToClipboard(bool aMetafile);
+    void CopyToFile(bool aMetafile);
+    void pcMainChange();
+    // Applies the command line once; run when the window is first shown.
+    void Setup();
+
+    // Window settings (QSettings "Tamsel" / "Kavrel View").
+    void LoadFormSettings();
+    void SaveFormSettings();
+
+    // State for the commands and the tests.
+    int DisplayType() const { return fDisplayType; }
+    bool Knots() const;
+    bool FlowVector() const;
+    bool Percents() const { return FPercents; }
+    bool UseMetricHuswoUnits() const { return fRun->UseMetricHuswoUnits; }
+    QString PlotTitle() const;
+    QString SummaryText(const QString& aLabel) const; // the figure beside a "Data File Info" label
+    TFrequencyGridWidget* CountGrid() const { return grdHourCount; }
+    TFrequencyGridWidget* DistributionGrid() const { return grdHourDistribution; }
+    TMetFileGrid* FileGrid() const { return StringGrid1; }
+    QTabWidget* Tabs() const { return pcMain; }
+    QComboBox* WindDirList() const { return cbWindDir; }
+    QComboBox* PercentList() const { return cbMode; }
+    QRadioButton* KnotsButton() const { return rbKnots; }
+    QRadioButton* MetresButton() const { return rbMS; }
+    QRadioButton* FlowVectorButton() const { return rbFlowVector; }
+    QLineEdit* StationIDField() const { return edtStationID; }
+    QAction* SaveReportsAction() const { return actSaveReports; }
+    QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
+    // Tests answer the bitmap width box instead of the user; nothing means Cancel.
+    static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // TRunMessages
+    void ShowError(const std::string& aText) override;
+    void SetBusy(bool aBusy) override;
+    void StationLookup(const std::string& aStationID) override;
+    void SetLatLong(double aLatitude, double aLongitude) override;
+    void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) override;
+
+    void BuildMenus();
+    QWidget* BuildTopPanel();
+    QWidget* BuildMetDataTab();
+    QWidget* BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution);
+    QWidget* BuildRoseTab();
+    QWidget* BuildGraphTab();
+
+    TFrequencyView View() const;
+    void FillSummary();
+    void ClearSummary();
+    void RefreshFileRows();
+    void UpdateDisplayControls();
+    void UpdateClassLists();
+    void UpdateCommands();
+    void UpdateClassButton();
+    void UpdateDateControls();
+    void ApplyFormatControls();
+    void RedrawRose(bool aCalcScale = true);
+    void SetDateCaptions();
+    void SetDirectionLabels(bool aDegrees);
+    void OpenClassDialog(bool aFromButton);
+    void OpenSectorDialog();
+    void OpenDaysDialog();
+    void OpenTimeDialog();
+    void OpenPlotOptions();
+    void SetRainUse(bool aRainUse);
+    std::optional<int> AskBitmapWidth();
+    QString RoseTitle() const;
+
+    // Export location for the Google Earth export (per-user settings, "RosePlotLocation").
+    void SetLatitude(double aValue);
+    void SetLongitude(double aValue);
+    void ClearExportLocation();
+    void MarkExportLocationModified();
+
+    WRData& fData;
+    std::unique_ptr<TProcessingRun> fRun;
+    TWindRoseDrawing fRose;
+    QStringList fParameters;
+    bool fSetupDone = false;
+    int fDisplayType = 0;
+    bool FPercents = false;
+    bool fDegrees = true;
+    int fFilterIndex = 0;
+    int fPercentWc = 1;
+    double fLat = 0, fLong = 0;
+    bool fLatWritten = false, fLongWritten = false;
+    std::string fLastMetFolder;
+    QString fPlotTitle;
+    QString fTableCaption; // "STABILITY CLASS ..." / "Dispersion Class ..." of the table panels
+    QElapsedTimer fProgressClock;
+    int fBusyDepth = 0;
+
+    // Controls.
+    QTabWidget* pcMain = nullptr;
+    QGroupBox* grpDisplay = nullptr;
+    QRadioButton* rbWindSpeed = nullptr;
+    QRadioButton* rbStability = nullptr;
+    QRadioButton* rbRainRate = nullptr;
+    QButtonGroup* grpDisplayButtons = nullptr;
+    QLabel* lblPrecipitation = nullptr;
+    QComboBox* cbxPrecipitation = nullptr;
+    QComboBox* cbWindDir = nullptr;
+    QLabel* lblDispersion = nullptr;
+    QComboBox* cbxStabilityClasses = nullptr;
+    QComboBox* cbxDispersionClasses = nullptr;
+    QPushButton* btnWindClasses = nullptr;
+    QGroupBox* grpUnits = nullptr;
+    QRadioButton* rbKnots = nullptr;
+    QRadioButton* rbMS = nullptr;
+    QRadioButton* rbMMHR = nullptr;
+    QGroupBox* grpOrientation = nullptr;
+    QRadioButton* rbDirection = nullptr;
+    QRadioButton* rbFlowVector = nullptr;
+
+    QLineEdit* edtStationID = nullptr;
+    QLineEdit* edtName = nullptr;
+    QLineEdit* edtState = nullptr;
+    QListWidget* lstDateRanges = nullptr;
+    QPushButton* btnSpecifyDays = nullptr;
+    QCheckBox* chkOnlyRainHours = nullptr;
+    QLabel* lblStartHour = nullptr;
+    QLabel* lblEndHour = nullptr;
+    QPushButton* btnSpecifyTime = nullptr;
+    QWidget* pnlYears = nullptr;
+    QGroupBox* grpFileInfo = nullptr;
+    QMap<QString, QLabel*>* fSummaryLabels = nullptr; // caption -> its caption label
+    QMap<QString, QLabel*>* fSummaryValues = nullptr; // caption -> its figure
+    TMetFileGrid* StringGrid1 = nullptr;
+    QPushButton* btnMetFile = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnRemove = nullptr;
+    QPushButton* btnClear = nullptr;
+
+    TFrequencyGridWidget* grdHourCount = nullptr;
+    TFrequencyGridWidget* grdHourDistribution = nullptr;
+    QLabel* pnlCount = nullptr;
+    QLabel* pnlDistribution = nullptr;
+    QComboBox* cbMode = nullptr;
+    QPushButton* btnExport1 = nullptr;
+    QPushButton* btnExport2 = nullptr;
+
+    QLabel* pnlPlotTitle = nullptr;
+    QWidget* fRoseArea = nullptr;
+    TDrawSpace2DControl* DrawSpace2D1 = nullptr;
+    TDrawSpace2DControl* DrawSpace2D2 = nullptr;
+    QPushButton* btnOptions = nullptr;
+    QLabel* pnlGraph = nullptr;
+
+    QAction* actSaveReports = nullptr;
+    QAction* actExit = nullptr;
+    QMenu* mnuCopyFile = nullptr;
+    QMenu* mnuCopyClip = nullptr;
+    QAction* actCopyFileBitmap = nullptr;
+    QAction* actCopyFileMetafile = nullptr;
+    QAction* actCopyClipBitmap = nullptr;
+    QAction* actCopyClipMetafile = nullptr;
+    QAction* actClasses = nullptr;
+    QAction* actSectors = nullptr;
+    QAction* actWindSpeedMode = nullptr;
+    QAction* actPrecipitationMode = nullptr;
+    QAction* actModeSeparator = nullptr;
+    QAction* actBrowse = nullptr;
+    QAction* actEditor = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "mainwindow/MainWindowHooks.h"
+
+TMainWindowDialogs& MainWindowDialogs() {
+    static TMainWindowDialogs dialogs;
+    return dialogs;
+}

@@ -1,0 +1,107 @@
+#include "readers/KavrelMeteoReader.h"
+
+#include "readers/ReaderDates.h"
+
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr double kKnotsToMs = 0.5144444444;
+constexpr std::size_t kFieldCount = 7;
+
+bool StartsWithNoCase(std::string_view s, std::string_view AUpperPrefix) {
+    if (s.size() < AUpperPrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < AUpperPrefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(s[i])) != AUpperPrefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& ADirection,
+                                double& ASpeed) {
+    FErrorType = erUnknown;
+    StationID = std::string(Param(0));
+    FErrorType = erDate;
+    AYear = StrToInt(Param(1));
+    AMonth = StrToInt(Param(2));
+    ADay = StrToInt(Param(3));
+    FErrorType = erHour;
+    AHour = StrToInt(Param(4));
+    CheckHourRange(AHour, Param(4));
+    if (!AllowDateTime(AYear, AMonth, ADay, AHour)) {
+        return false;
+    }
+    FErrorType = erWindDir;
+    ADirection = StrToInt(Param(5));
+    FErrorType = erWindSpeed;
+    ASpeed = StrToInt(Param(6)) * kKnotsToMs;
+    return true;
+}
+
+bool TKavrelMeteoReader::CheckFormat() {
+    NewLine();
+    if (!StartsWithNoCase(FLine, "TAMSEL FORMAT")) {
+        return false;
+    }
+    bool found = false;
+    while (NewLine()) {
+        if (!FLine.empty() && FLine[0] != '*') {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    Separator = ' ';
+    SplitLine();
+    if (StrParams.size() < kFieldCount) {
+        Separator = '\t';
+        SplitLine();
+        if (StrParams.size() < kFieldCount) {
+            return false;
+        }
+    }
+    int year = 0, month = 0, day = 0, hour = 0, direction = 0;
+    double speed = 0;
+    Decode(year, month, day, hour, direction, speed);
+    SetFirstYear(year);
+    return true;
+}
+
+void TKavrelMeteoReader::ReadHeader() {
+    FormatName = "Tamsel Format";
+}
+
+void TKavrelMeteoReader::Execute() {
+    TKavrelReader::Execute();
+    std::int64_t lastKey = -1;
+    std::array<std::int32_t, 5> integers{};
+    std::array<double, 2> floats{};
+    ForEachLine([&] {
+        if (FLine.empty()) {
+            return;
+        }
+        SplitLine();
+        int year = 0, month = 0, day = 0, hour = 0, direction = 0;
+        double speed = 0;
+        const bool wanted = Decode(year, month, day, hour, direction, speed);
+        // Only the first line of an hour counts; the same hour of another day is another hour.
+        const std::int64_t key = DateHourKey(year, month, day, hour);
+        if (wanted && key != lastKey) {
+            CheckWindRange(direction, speed);
+            FErrorType = erUnknown;
+            integers = {year, month, day, hour, 1};
+            floats = {speed, static_cast<double>(direction)};
+            Deliver(integers, floats);
+        }
+        lastKey = key;
+    });
+}

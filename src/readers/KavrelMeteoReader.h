@@ -1,0 +1,17 @@
+// Reader of the program's own met format: "TAMSEL FORMAT" on line 1, comment lines beginning with "*",
+// then one line an hour of station, year, month, day, hour, direction (degrees) and speed (whole knots),
+// separated by blanks or tabs.
+#pragma once
+
+#include "readers/KVRConvert.h"
+
+class TKavrelMeteoReader : public TKavrelReader {
+public:
+    void ReadHeader() override;
+    void Execute() override;
+    bool CheckFormat() override;
+
+private:
+    // Decodes the current line, already cut; false when the date filter does not want its hour.
+    bool Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& ADirection, double& ASpeed);
+};

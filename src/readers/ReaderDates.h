@@ -1,0 +1,31 @@
+// Date and hour helpers of the readers of loosely columned text files (CSV, CALMET series, CARB, MET-ONE,
+// USWX, in-house format): dates written as text, the step to the next day for hour 24, and the key that
+// tells whether a record opens a new hour.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Order of the three numbers of a date written with "/" (year/month/day or month/day/year).
+enum TDateOrder { doYMD, doMDY };
+
+// Days in the month of that year (0 for a month outside 1..12).
+int DaysInMonth(int AYear, int AMonth);
+
+// Decodes "1995/01/31" (doYMD) or "01/31/95" (doMDY); a year of one or two digits is expanded as
+// ExpandYear does. False for anything else, including an impossible date.
+bool TryDecodeDateText(std::string_view AText, TDateOrder AOrder, int& AYear, int& AMonth, int& ADay);
+// As above; raises "'%s' is not a valid date".
+void DecodeDateText(std::string_view AText, TDateOrder AOrder, int& AYear, int& AMonth, int& ADay);
+
+// Steps to the following day; raises "Invalid argument to date encode" for an impossible date.
+void IncDay(int& AYear, int& AMonth, int& ADay);
+
+// Raises "'%s' is not a valid hour" unless 0 <= AHour <= 24: a record of hour 37 must not be counted.
+void CheckHourRange(int AHour, std::string_view AText);
+
+// Year, month, day and hour in one number, so that a record 24 hours after the previous one still opens
+// a new hour.
+inline std::int64_t DateHourKey(int AYear, int AMonth, int ADay, int AHour) {
+    return ((std::int64_t(AYear) * 100 + AMonth) * 100 + ADay) * 100 + AHour;
+}

@@ -1,0 +1,135 @@
+#include "readers/TimeSeriesTRCReader.h"
+
+#include "readers/ReaderDates.h"
+#include "readers/typ_meteoFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return r;
+}
+
+int RoundHalfEven(double x) {
+    return static_cast<int>(std::nearbyint(std::clamp(x, -2.0e9, 2.0e9)));
+}
+
+} // namespace
+
+void TTimeSeriesTRCReader::Create(const std::string& AFileName) {
+    BakH = -1;
+    fBakKey = -1;
+    fIsInKnots = false;
+    Position.fill(0);
+    Position[tcClass] = -1;
+    TKavrelReader::Create(AFileName);
+}
+
+bool TTimeSeriesTRCReader::CheckFormat() {
+    if (!IsMeteoFormat(FFileName, mfTimeSeriesTRC)) {
+        return false;
+    }
+    NewLine();
+    return true;
+}
+
+void TTimeSeriesTRCReader::ReadHeader() {
+    FormatName = "Time Series Files";
+    StationID.clear();
+    try {
+        NewLine();
+        std::string names = Lower(FLine);
+        if (const auto p = names.find("pg class"); p != std::string::npos) {
+            names.replace(p, 8, "pg");
+        }
+        std::swap(FLine, names); // cut the lower-cased names; the line itself stays as read
+        SplitLine();
+        std::swap(FLine, names);
+        bool secondGroup[5] = {};
+        static constexpr std::array<std::string_view, 5> timeNames = {"year", "month", "day", "hour", "sec"};
+        for (std::size_t i = 0; i < StrParams.size(); ++i) {
+            const std::string& name = StrParams[i];
+            const int column = static_cast<int>(i);
+            if (name == "wd") {
+                Position[tcDirection] = column;
+            } else if (name == "ws") {
+                Position[tcSpeed] = column;
+            } else if (name == "pg") {
+                Position[tcClass] = column;
+            } else {
+                for (std::size_t t = 0; t < timeNames.size(); ++t) {
+                    if (name == timeNames[t]) {
+                        Position[(secondGroup[t] ? tcYear2 : tcYear1) + t] = column;
+                        secondGroup[t] = true;
+                    }
+                }
+            }
+        }
+        // The units line has no words under the ten time columns.
+        NewLine();
+        SplitLine();
+        const int unitsIndex = Position[tcSpeed] - 10;
+        fIsInKnots = unitsIndex >= 0 &&
+                     Lower(Param(static_cast<std::size_t>(unitsIndex))).find("knot") != std::string::npos;
+        NewLine();
+        NewLine();
+        SplitLine();
+        SetFirstYear(ExpandYear(StrToInt(Param(static_cast<std::size_t>(Position[tcYear1])))));
+    } catch (const std::exception&) {
+        CorruptData();
+    }
+}
+
+void TTimeSeriesTRCReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 7> integers{};
+    std::array<double, 1> floats{};
+    const bool hasClass = Position[tcClass] >= 0;
+    ForEachLine([&] {
+        SplitLine();
+        auto field = [this](TTimeSeriesColumn c) { return Param(static_cast<std::size_t>(Position[c])); };
+        FErrorType = erDate;
+        int year = ExpandYear(StrToInt(field(tcYear1)));
+        int month = StrToInt(field(tcMonth1));
+        int day = StrToInt(field(tcDay1));
+        FErrorType = erHour;
+        int hour = StrToInt(field(tcHour1));
+        CheckHourRange(hour, field(tcHour1));
+        if (hour == 24) {
+            hour = 0;
+            IncDay(year, month, day);
+        }
+        const std::int64_t key = DateHourKey(year, month, day, hour);
+        if (!AllowDateTime(year, month, day, hour)) {
+            BakH = hour;
+            fBakKey = key;
+            return;
+        }
+        FErrorType = erWindDir;
+        const int direction = RoundHalfEven(StrToFloat(field(tcDirection)));
+        FErrorType = erWindSpeed;
+        const double speed = StrToFloat(field(tcSpeed));
+        CheckWindRange(direction, speed);
+        int stability = -1;
+        if (hasClass) {
+            double value = 0;
+            stability = TryStrToFloat(field(tcClass), value) ? RoundHalfEven(value) : -1;
+        }
+        FErrorType = erUnknown;
+        // Only the first record of an hour counts; the same hour of another day is another hour.
+        if (key != fBakKey) {
+            integers = {year, month, day, hour, direction, fIsInKnots ? 1 : 0, stability};
+            floats[0] = speed;
+            Deliver(integers, floats);
+            BakH = hour;
+            fBakKey = key;
+        }
+    });
+}

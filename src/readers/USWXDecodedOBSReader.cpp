@@ -1,0 +1,166 @@
+#include "readers/USWXDecodedOBSReader.h"
+
+#include "readers/ReaderDates.h"
+
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr double kKnotsToMs = 0.5144444444;
+constexpr double kMphToMs = 0.44704;
+
+bool TimePart(std::string_view s, int AMax, int& AValue) {
+    s = TrimBlanks(s);
+    if (s.empty() || s.size() > 2) {
+        return false;
+    }
+    int value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    AValue = value;
+    return value <= AMax;
+}
+
+// "hh:mm" or "hh:mm:ss" with hours 0..23; returns the hour.
+int TimeTextHour(std::string_view AText) {
+    int parts[3] = {};
+    std::size_t count = 0;
+    std::size_t start = 0;
+    bool ok = true;
+    while (ok) {
+        const std::size_t colon = AText.find(':', start);
+        const auto part =
+            AText.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        ok = count < 3 && TimePart(part, count == 0 ? 23 : 59, parts[count]);
+        ++count;
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    if (!ok || count < 2) {
+        throw EConvertError("'" + std::string(AText) + "' is not a valid time");
+    }
+    return parts[0];
+}
+
+int MonthOfName(std::string_view AName) {
+    static constexpr std::array<std::string_view, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == AName) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view AUpperPrefix) {
+    if (s.size() < AUpperPrefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < AUpperPrefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(s[i])) != AUpperPrefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
+    // The words of field 0, at runs of blanks ("Jan  1" pads the day).
+    const std::string stamp(Param(0));
+    std::array<std::string_view, 5> words{};
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < stamp.size() && count < words.size()) {
+        while (i < stamp.size() && static_cast<unsigned char>(stamp[i]) <= ' ') {
+            ++i;
+        }
+        const std::size_t begin = i;
+        while (i < stamp.size() && static_cast<unsigned char>(stamp[i]) > ' ') {
+            ++i;
+        }
+        if (i > begin) {
+            words[count++] = std::string_view(stamp).substr(begin, i - begin);
+        }
+    }
+    if (count < words.size()) {
+        return false;
+    }
+    FErrorType = erDate;
+    AMonth = MonthOfName(words[1]);
+    if (AMonth == 0) {
+        // A month 0 would pass unnoticed wherever no date filter looks at the record.
+        throw EConvertError("'" + std::string(words[1]) + "' is not a valid date");
+    }
+    ADay = StrToInt(words[2]);
+    FErrorType = erHour;
+    AHour = TimeTextHour(words[3]);
+    FErrorType = erDate;
+    AYear = StrToInt(words[4]);
+    return true;
+}
+
+bool TUSWXDecodedOBSReader::CheckFormat() {
+    NewLine();
+    if (StartsWithNoCase(FLine, "TIME (GMT)")) {
+        NewLine();
+    }
+    Separator = '\t';
+    SplitLine();
+    if (StrParams.size() <= 4) {
+        return false;
+    }
+    int year = 0, month = 0, day = 0, hour = 0;
+    if (!DecodeTimeStamp(year, month, day, hour)) {
+        return false;
+    }
+    SetFirstYear(year);
+    return true;
+}
+
+void TUSWXDecodedOBSReader::ReadHeader() {
+    FormatName = "USWX Decoded OBS";
+    StationID.clear();
+}
+
+void TUSWXDecodedOBSReader::Execute() {
+    TKavrelReader::Execute();
+    std::array<std::int32_t, 5> integers{};
+    std::array<double, 2> floats{};
+    ForEachLine([&] {
+        if (FLine.empty()) {
+            return;
+        }
+        SplitLine();
+        int year = 0, month = 0, day = 0, hour = 0;
+        if (!DecodeTimeStamp(year, month, day, hour)) {
+            throw EAbort(); // recorded like any line error
+        }
+        if (!AllowDateTime(year, month, day, hour)) {
+            return;
+        }
+        FErrorType = erWindDir;
+        const double direction = StrToFloat(Param(2));
+        FErrorType = erWindSpeed;
+        double speed = StrToFloat(Param(3));
+        CheckWindRange(direction, speed);
+        if (Param(4) == "KT") {
+            speed *= kKnotsToMs;
+        } else if (Param(4) == "MPH") {
+            speed *= kMphToMs;
+        }
+        FErrorType = erUnknown;
+        integers = {year, month, day, hour, 1};
+        floats = {speed, direction};
+        Deliver(integers, floats);
+    });
+}

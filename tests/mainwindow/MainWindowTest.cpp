@@ -1,0 +1,371 @@
+// Drives the real main window: files in and out, options, the grids and figures they produce, the
+// command line and the window settings.
+#include "engine/KVRDATA.h"
+#include "engine/kvrWindClasses.h"
+#include "mainwindow/FileListGrid.h"
+#include "mainwindow/FrequencyGrid.h"
+#include "mainwindow/HuswoUnitsForm.h"
+#include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
+#include "readers/SamsonSynthetic.h"
+#include "reports/FrequencyTable.h"
+#include "services/AppPath.h"
+#include "stations/MetStatDM.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const std::string kFixtures = KAVREL_FIXTURES;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fTemp.isValid());
+        fRoot = fTemp.path().toStdString() + "/";
+        fFolders = std::make_unique<TScopedAppFolders>(fRoot);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        SetMessageBoxHook([this](const TMessageRequest& r) {
+            Messages.push_back(r.Text);
+            return Answers.empty() ? r.DefaultButton : Answers.takeFirst();
+        });
+        TNvFileDialog::SetHook([this](const TNvFileDialog& d) {
+            DialogTitles.push_back(QString::fromStdString(d.Title));
+            return ChosenFile;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook({});
+        TNvFileDialog::SetHook({});
+        THUSWOUnitsForm::SetHook({});
+        TKavrelTable::SetBitmapWidthHook({});
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        fFolders.reset();
+    }
+
+    // A year of synthetic hourly SAMSON data.
+    std::string Synthetic(const std::string& name, int firstYear = 1990) {
+        const std::string path = fRoot + name;
+        TSyntheticSamsonOptions options;
+        options.FirstYear = firstYear;
+        WriteSyntheticSamson(path, options);
+        return path;
+    }
+
+    // Adds a file the way the user does: Add File, the dialog returns the file.
+    void AddThroughDialog(TKavrelTable& w, const std::string& path) {
+        ChosenFile = path;
+        w.btnMetFileClick();
+    }
+
+    QTemporaryDir fTemp;
+    std::string fRoot;
+    std::unique_ptr<TScopedAppFolders> fFolders;
+    QStringList Messages;
+    QList<QMessageBox::StandardButton> Answers;
+    QStringList DialogTitles;
+    std::string ChosenFile;
+};
+
+int CellInt(const TFrequencyGridWidget* g, int col, int row) {
+    bool ok = false;
+    const int v = g->CellText(col, row).toInt(&ok);
+    EXPECT_TRUE(ok) << "cell (" << col << ", " << row << ") = " << g->CellText(col, row).toStdString();
+    return v;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, AddedFileFillsItsRowTheSummaryAndBothGrids) {
+    TKavrelTable w;
+    const std::string fixture = kFixtures + "/samson/station.sam";
+    AddThroughDialog(w, fixture);
+    EXPECT_EQ(DialogTitles, QStringList{"Specify Met Data File"});
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+
+    const TMetFileGrid* files = w.FileGrid();
+    ASSERT_EQ(files->rowCount(), 1);
+    EXPECT_EQ(files->Cell(0, flcStation), "03812");
+    EXPECT_EQ(files->Cell(0, flcPath).toStdString(), fixture);
+    EXPECT_EQ(files->Cell(0, flcFormat), "SAMSON");
+    const TMetFileEntry& entry = w.Run().Files().front();
+    EXPECT_EQ(files->Cell(0, flcStartDate).toStdString(), entry.Span.StartDateText());
+    EXPECT_EQ(files->Cell(0, flcEndDate).toStdString(), entry.Span.EndDateText());
+    EXPECT_TRUE(files->Cell(0, flcStartDate).contains("1961"));
+    EXPECT_TRUE(files->Cell(0, flcEndDate).contains("1962"));
+    // The fixture holds bad lines (a bad month, missing speed and direction, a short line).
+    EXPECT_GT(files->Cell(0, flcErrors).toInt(), 0);
+    EXPECT_EQ(files->Cell(0, flcErrors).toInt(), entry.ErrorCount);
+    EXPECT_EQ(w.StationIDField()->text(), "03812");
+
+    // SAMSON files switch to m/s.
+    EXPECT_TRUE(w.MetresButton()->isChecked());
+    const TFrequencyGridWidget* count = w.CountGrid();
+    const TFrequencyGridWidget* dist = w.DistributionGrid();
+    EXPECT_EQ(count->CellText(1, 0), "Directions / Wind Classes (m/s)");
+    EXPECT_EQ(count->columnCount(), CurrentWindClasses.Count + 3);
+    EXPECT_EQ(count->GridRowCount(), 36 + 5);
+    const int total = CellInt(count, count->columnCount() - 1, 36 + 4);
+    EXPECT_EQ(QString::number(total - w.Run().Files().front().ErrorCount),
+              w.SummaryText("Total Records Used:"));
+    EXPECT_EQ(w.SummaryText("Incomplete/Missing Records:"), files->Cell(0, flcErrors));
+    EXPECT_EQ(dist->CellText(dist->columnCount() - 1, 36 + 4), "1.00");
+    EXPECT_TRUE(w.SaveReportsAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, GridsFollowTheSectorCountTheUnitTheOrientationAndThePercentMode) {
+    TKavrelTable w;
+    AddThroughDialog(w, Synthetic("demo.sam"));
+    TFrequencyGridWidget* count = w.CountGrid();
+    TFrequencyGridWidget* dist = w.DistributionGrid();
+    const int last = count->columnCount() - 1;
+    const int total = CellInt(count, last, 36 + 4);
+    ASSERT_GT(total, 8000);
+
+    // Sum of the sector rows + calms + missing is the total in every layout.
+    auto checkSums = [&](int n) {
+        ASSERT_EQ(count->GridRowCount(), n + 5);
+        int rows = 0;
+        for (int r = 1; r <= n; ++r) {
+            int sum = 0;
+            for (int c = 2; c < last; ++c)
+                sum += CellInt(count, c, r);
+            EXPECT_EQ(sum, CellInt(count, last, r)) << "row " << r;
+            rows += sum;
+        }
+        EXPECT_EQ(rows, CellInt(count, last, n + 1));
+        EXPECT_EQ(rows + CellInt(count, last, n + 2) + CellInt(count, last, n + 3),
+                  CellInt(count, last, n + 4));
+        EXPECT_EQ(CellInt(count, last, n + 4), total);
+    };
+    checkSums(36);
+
+    QComboBox* dirs = w.WindDirList();
+    dirs->setCurrentIndex(dirs->findText("8"));
+    w.cbWindDirClick();
+    EXPECT_EQ(GlobalWindDirections->Count(), 8);
+    checkSums(8);
+    EXPECT_EQ(count->CellText(1, 1), "337.5 - 22.5");
+
+    // Direction labels stay; the flow vector moves the values by half the sectors.
+    std::vector<int> from;
+    for (int r = 1; r <= 8; ++r)
+        from.push_back(CellInt(count, last, r));
+    w.FlowVectorButton()->setChecked(true);
+    w.OrientationClick();
+    EXPECT_EQ(count->CellText(1, 1), "337.5 - 22.5");
+    for (int r = 1; r <= 8; ++r)
+        EXPECT_EQ(CellInt(count, last, r), from[size_t((r - 1 + 4) % 8)]) << "row " << r;
+
+    // The unit changes captions and speeds, not counts.
+    const QString average = w.SummaryText("Average Wind Speed:");
+    EXPECT_TRUE(average.endsWith(" m/s"));
+    w.KnotsButton()->setChecked(true);
+    w.UnitTypeClick();
+    EXPECT_EQ(count->CellText(1, 0), "Directions / Wind Classes (Knots)");
+    EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" Knots"));
+    EXPECT_NEAR(w.SummaryText("Average Wind Speed:").split(' ').front().toDouble(),
+                average.split(' ').front().toDouble() / 0.5144444444, 0.02);
+    checkSums(8);
+
+    // "% On" shows percentages; the cells are the normalized counts.
+    const double fraction = dist->CellText(last, 1).toDouble();
+    w.PercentList()->setCurrentIndex(0);
+    w.cbModeChange();
+    EXPECT_TRUE(w.Percents());
+    EXPECT_NEAR(dist->CellText(last, 1).toDouble(), fraction * 100, 1e-3);
+    EXPECT_EQ(dist->CellText(last, 0), "Total (%)");
+    EXPECT_EQ(dist->CellText(last, 8 + 4), "100.00");
+}
+
+TEST_F(MainWindowTest, DuplicateRemoveAndClearAll) {
+    TKavrelTable w;
+    const std::string a = Synthetic("a.sam", 1990), b = Synthetic("b.sam", 1992);
+    AddThroughDialog(w, a);
+    const int totalA = CellInt(w.CountGrid(), w.CountGrid()->columnCount() - 1, 36 + 4);
+    AddThroughDialog(w, b);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 2);
+    const int totalAB = CellInt(w.CountGrid(), w.CountGrid()->columnCount() - 1, 36 + 4);
+    EXPECT_GT(totalAB, totalA);
+
+    AddThroughDialog(w, a);
+    EXPECT_EQ(Messages, QStringList{"File is already being used."});
+    EXPECT_EQ(w.FileGrid()->rowCount(), 2);
+    EXPECT_EQ(CellInt(w.CountGrid(), w.CountGrid()->columnCount() - 1, 36 + 4), totalAB);
+
+    // Remove asks; No keeps the file.
+    Messages.clear();
+    w.FileGrid()->setCurrentCell(1, 0);
+    Answers = {QMessageBox::No};
+    w.btnRemoveClick();
+    EXPECT_EQ(Messages, QStringList{"Do you want to remove selected file from the list?"});
+    EXPECT_EQ(w.FileGrid()->rowCount(), 2);
+    Answers = {QMessageBox::Yes};
+    w.btnRemoveClick();
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+    EXPECT_EQ(w.FileGrid()->Cell(0, flcPath).toStdString(), a);
+    EXPECT_EQ(CellInt(w.CountGrid(), w.CountGrid()->columnCount() - 1, 36 + 4), totalA);
+
+    // Removing the last file empties the list without a second question.
+    Messages.clear();
+    Answers = {QMessageBox::Yes};
+    w.btnRemoveClick();
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
+    EXPECT_TRUE(w.Run().Files().empty());
+    EXPECT_FALSE(w.SaveReportsAction()->isEnabled());
+
+    AddThroughDialog(w, a);
+    Messages.clear();
+    Answers = {QMessageBox::Yes};
+    w.btnClearClick(true);
+    EXPECT_EQ(Messages, QStringList{"Do you want to remove all files from the list?"});
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
+    EXPECT_EQ(GlobalWindData->GetTotalRecords(true), 0);
+    EXPECT_EQ(w.CountGrid()->CellText(w.CountGrid()->columnCount() - 1, 36 + 4), "");
+    EXPECT_EQ(w.SummaryText("Total Records Used:"), "");
+    EXPECT_EQ(w.StationIDField()->text(), "");
+}
+
+TEST_F(MainWindowTest, UnknownFormatIsReportedAndNotListed) {
+    TKavrelTable w;
+    const std::string junk = fRoot + "junk.txt";
+    std::ofstream(junk) << "nothing a reader knows\n";
+    AddThroughDialog(w, junk);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("Unknown file format. Please refer to the help\n"));
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, CancelledHuswoUnitsQuestionLeavesTheListUnchanged) {
+    TKavrelTable w;
+    int asked = 0;
+    THUSWOUnitsForm::SetHook([&]() -> std::optional<bool> {
+        ++asked;
+        return std::nullopt;
+    });
+    AddThroughDialog(w, kFixtures + "/huswo/station.hus");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
+
+    THUSWOUnitsForm::SetHook([]() -> std::optional<bool> { return true; });
+    AddThroughDialog(w, kFixtures + "/huswo/station.hus");
+    EXPECT_TRUE(w.UseMetricHuswoUnits());
+    EXPECT_EQ(w.FileGrid()->rowCount(), 1);
+    EXPECT_EQ(w.FileGrid()->Cell(0, flcFormat), "HUSWO");
+}
+
+TEST_F(MainWindowTest, CommandLineReadsFilesWithMetricAndHourListAndOpensTheRose) {
+    const std::string a = Synthetic("a.sam", 1990);
+    const std::string hours = fRoot + "hours.txt";
+    {
+        std::ofstream out(hours);
+        for (int h = 1; h <= 10; ++h)
+            out << 1990 * 1000000LL + 1 * 10000 + 2 * 100 + h << "\n";
+    }
+    TKavrelTable w({"metric", QString::fromStdString("HOURS=" + hours), QString::fromStdString(a),
+                    QString::fromStdString(fRoot + "does-not-exist.sam")});
+    w.Setup();
+    EXPECT_TRUE(w.UseMetricHuswoUnits());
+    EXPECT_EQ(w.FileGrid()->rowCount(), 1);
+    EXPECT_EQ(w.Tabs()->currentIndex(), int(mtWindRose));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    // Only the listed hours are counted.
+    EXPECT_LE(GlobalWindData->GetTotalRecords(true) - GlobalWindData->TotalErrorCount(), 10);
+    EXPECT_GT(GlobalWindData->Total, 0);
+}
+
+TEST_F(MainWindowTest, WindowSettingsPersistThroughARestart) {
+    {
+        TKavrelTable w;
+        EXPECT_TRUE(w.KnotsButton()->isChecked());
+        EXPECT_EQ(w.PercentList()->currentIndex(), 1);
+        EXPECT_EQ(GlobalWindDirections->Count(), 36);
+        w.MetresButton()->setChecked(true);
+        w.PercentList()->setCurrentIndex(0);
+        w.WindDirList()->setCurrentIndex(w.WindDirList()->findText("16"));
+        w.cbWindDirClick();
+        w.close();
+    }
+    ResetGlobalWindDirections();
+    {
+        TKavrelTable w;
+        EXPECT_TRUE(w.MetresButton()->isChecked());
+        EXPECT_EQ(w.PercentList()->currentIndex(), 0);
+        EXPECT_TRUE(w.Percents());
+        EXPECT_EQ(w.WindDirList()->currentText(), "16");
+        EXPECT_EQ(GlobalWindDirections->Count(), 16);
+    }
+    QSettings settings("Tamsel", "Kavrel View");
+    EXPECT_EQ(settings.value("KavrelTable/UnitType").toInt(), 1);
+    EXPECT_EQ(settings.value("KavrelTable/UsePercent").toInt(), 0);
+}
+
+TEST_F(MainWindowTest, SectorCountMissingFromTheListIsInsertedInOrder) {
+    TKavrelTable w;
+    w.SelectWindDirItem(7);
+    QComboBox* list = w.WindDirList();
+    EXPECT_EQ(list->currentText(), "7");
+    ASSERT_GE(list->currentIndex(), 2);
+    EXPECT_EQ(list->itemText(list->currentIndex() - 1), "6");
+    EXPECT_EQ(list->itemText(list->currentIndex() + 1), "8");
+    w.SelectWindDirItem(2);
+    EXPECT_EQ(list->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, RoseCopiesToTheClipboardAsImageAndSvg) {
+    TKavrelTable w;
+    AddThroughDialog(w, Synthetic("demo.sam"));
+    w.Tabs()->setCurrentIndex(mtMetData);
+    EXPECT_FALSE(w.CopyBitmapAction()->isEnabled());
+    w.Tabs()->setCurrentIndex(mtWindRose);
+    EXPECT_TRUE(w.CopyBitmapAction()->isEnabled());
+
+    QApplication::clipboard()->clear();
+    w.CopyToClipboard(true);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasImage());
+    EXPECT_TRUE(mime->data("image/svg+xml").startsWith("<?xml"));
+
+    TKavrelTable::SetBitmapWidthHook([] { return std::optional<QString>("abc"); });
+    w.CopyToClipboard(false);
+    const QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(image.size(), QSize(1000, 1000));
+}
+
+TEST(FileListPath, WholeFoldersGiveWayFromTheLeft) {
+    const QFontMetrics fm(QApplication::font());
+    const QString path = "/data/met/2001/a.sam";
+    EXPECT_EQ(ShortenPath(path, fm, 10000), path);
+    EXPECT_EQ(ShortenPath(path, fm, fm.horizontalAdvance(".../2001/a.sam")), ".../2001/a.sam");
+    EXPECT_EQ(ShortenPath(path, fm, fm.horizontalAdvance(".../met/2001/a.sam")), ".../met/2001/a.sam");
+    EXPECT_EQ(ShortenPath(path, fm, 1), ".../a.sam");
+    EXPECT_EQ(ShortenPath("C:\\met\\a.sam", fm, fm.horizontalAdvance("...\\a.sam")), "...\\a.sam");
+}
+
+TEST(NvFileDialogFilters, PairsBecomeQtFilters) {
+    EXPECT_EQ(QtNameFilters("Text File (*.txt)|*.txt"), QStringList{"Text File (*.txt)"});
+    EXPECT_EQ(QtNameFilters("Met (*.dat;*.txt)|*.dat;*.txt|All Files (*.*)|*.*"),
+              (QStringList{"Met (*.dat *.txt)", "All Files (*.*)"}));
+}
