@@ -1,10 +1,10 @@
 #include "charts/kvrPesGraphFrame.h"
 
 #include "engine/KVRDATA.h"
+#include "mainwindow/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
-#include "services/ui/KavrelMessageBox.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -578,5 +578,5 @@ void TPESGraphFrame::btnExportClick() {
         if (out.commit())
             return;
     }
-    KavrelMessageBox(this, "Cannot write \"" + file + "\": " + out.errorString(), QMessageBox::Critical);
+    ::ShowMessage(this, QMessageBox::Critical, "Cannot write \"" + file + "\": " + out.errorString());
 }

@@ -1,7 +1,7 @@
 #include "mainwindow/RainRateClassesDialog.h"
 
+#include "mainwindow/MessageBoxes.h"
 #include "services/Errlog.h"
-#include "services/ui/KavrelMessageBox.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -247,5 +247,5 @@ void TRainRateClassesForm::accept() {
 }
 
 void TRainRateClassesForm::ShowMessage(const QString& aText, QMessageBox::Icon aIcon) {
-    KavrelMessageBox(this, aText, aIcon);
+    ::ShowMessage(this, aIcon, MessageText(aText.toStdString()));
 }

@@ -2,7 +2,7 @@
 
 #include "engine/KVRDATA.h"
 #include "graphics/RosePlotOptions.h"
-#include "services/ui/KavrelMessageBox.h"
+#include "mainwindow/MessageBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -469,7 +469,7 @@ void TModifyWindClassesForm::accept() {
 }
 
 void TModifyWindClassesForm::ShowMessage(const QString& aText, QMessageBox::Icon aIcon) {
-    KavrelMessageBox(this, aText, aIcon);
+    ::ShowMessage(this, aIcon, MessageText(aText.toStdString()));
 }
 
 int TModifyWindClassesForm::ChooseConfiguration() {
@@ -650,5 +650,5 @@ void TInputNameForm::accept() {
 }
 
 void TInputNameForm::ShowMessage(const QString& aText, QMessageBox::Icon aIcon) {
-    KavrelMessageBox(this, aText, aIcon);
+    ::ShowMessage(this, aIcon, MessageText(aText.toStdString()));
 }

@@ -4,6 +4,7 @@
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/RosePlotOptions.h"
+#include "mainwindow/MessageBoxes.h"
 #include "mainwindow/RainRateClassesDialog.h"
 #include "mainwindow/WindClassesDialog.h"
 #include "services/AppPath.h"
@@ -331,6 +332,23 @@ TEST(RainRateClassesFormTest, EndsAreCheckedAgainstTheirNeighbours) {
     EXPECT_EQ(classes.ClassEnd(2), 4.0);
     EXPECT_EQ(classes.ClassStart(3), 4.0);
     EXPECT_EQ(classes.ClassEnd(7), TRainRateClasses::GetMaxRainRate());
+}
+
+TEST(RainRateClassesFormTest, MessagesGoThroughTheWindowsMessageBoxes) {
+    std::vector<TMessageRequest> shown;
+    SetMessageBoxHook([&](const TMessageRequest& r) {
+        shown.push_back(r);
+        return QMessageBox::Ok;
+    });
+    TRainRateClasses classes;
+    classes.SetDefault();
+    TRainRateClassesForm dlg;
+    dlg.SetRainClasses(&classes);
+    EXPECT_FALSE(dlg.EditClassEnd(0, 0.0));
+    SetMessageBoxHook({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(shown[0].Text, "Rain rate end must be between 0.000000 and 2.000000.");
 }
 
 TEST(RainRateClassesFormTest, CountMaxAndDefaultReplaceTheGrid) {

@@ -1,7 +1,7 @@
 #include "graphics/ui/RoseOptionsDialog.h"
 
 #include "engine/kvrWindClasses.h"
-#include "services/ui/KavrelMessageBox.h"
+#include "mainwindow/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -612,7 +612,7 @@ void TColorsForm::accept() {
 }
 
 void TColorsForm::ShowMessage(const QString& aText, QMessageBox::Icon aIcon) {
-    KavrelMessageBox(this, aText, aIcon);
+    ::ShowMessage(this, aIcon, MessageText(aText.toStdString()));
 }
 
 bool TColorsForm::ChooseColor(TGraphColor& aColor) {

@@ -1,8 +1,8 @@
 #include "graphics/ui/RoseSectorsDialog.h"
 
 #include "graphics/RosePlotOptions.h"
+#include "mainwindow/MessageBoxes.h"
 #include "services/Errlog.h"
-#include "services/ui/KavrelMessageBox.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -203,5 +203,5 @@ void TWindRoseAnglesForm::accept() {
 }
 
 void TWindRoseAnglesForm::ShowMessage(const QString& aText, QMessageBox::Icon aIcon) {
-    KavrelMessageBox(this, aText, aIcon);
+    ::ShowMessage(this, aIcon, MessageText(aText.toStdString()));
 }
