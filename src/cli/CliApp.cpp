@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/CliKml.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPictures.h"
@@ -11,6 +12,7 @@
 #include "readers/SamsonSynthetic.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
+#include "stations/StationsCli.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +99,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             aErr << "kavrel: " << parsed.Options.Files.front() << ": " << e.what() << "\n";
             return kExitUnreadable;
         }
+    case TCliAction::caImportStations:
+        return ImportStationsCommand(parsed.Options.Files.front(), aOut, aErr);
     case TCliAction::caRun:
         break;
     }
@@ -127,6 +131,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         }
     }
     run.UseMetricHuswoUnits = o.MetricHuswo;
+    run.SelectedDispersionClass = o.DispersionClass;
+    models.Data().SetOnlyRainHours(o.OnlyRainHours);
 
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
@@ -144,11 +150,32 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     messages.CurrentFile.clear();
     if (run.Files().empty())
         return kExitUnreadable;
+    bool reread = false;
+    if (!o.Precipitation.empty()) {
+        const auto& choices = run.PrecipitationChoices;
+        const auto it = std::find(choices.begin(), choices.end(), o.Precipitation);
+        if (it == choices.end()) {
+            std::string known;
+            for (const std::string& c : choices)
+                known += (known.empty() ? "'" : ", '") + c + "'";
+            aErr << "kavrel: --precipitation: "
+                 << (choices.empty() ? "no statistics (AKS) file with precipitation blocks was read"
+                                     : "'" + o.Precipitation + "' is none of the file's blocks " + known)
+                 << "\n";
+            return kExitBadArguments;
+        }
+        if (it + 1 != choices.end()) {
+            run.SelectedPrecipitation = static_cast<int>(it - choices.begin());
+            reread = true;
+        }
+    }
     if (o.Years) {
         run.Filter.fYearStart = o.Years->first;
         run.Filter.fYearEnd = o.Years->second;
-        run.Reprocess();
+        reread = true;
     }
+    if (reread)
+        run.Reprocess();
 
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
@@ -169,7 +196,12 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         o.Errors};
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
+    report.RainDisplay = view.DisplayType == dtRainRate;
+    if (o.DisplayGiven)
+        report.TableText = FormatGridText(table.Grid(fgCount));
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
+    if (!o.Kml.Folder.empty())
+        exitCode = std::max(exitCode, WriteKmlExport(o.Kml, view, run, models.Data(), aErr));
     return exitCode;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/CalendarSelection.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <set>
@@ -43,11 +44,22 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
 }
 
 // Options that take a value; the rest are switches.
-const std::set<std::string> kValueOptions = {"--sectors", "--classes",    "--days",  "--hours",
-                                             "--years",   "--hours-file", "--units", "--make-demo"};
+const std::set<std::string> kValueOptions = {"--sectors",
+                                             "--classes",
+                                             "--days",
+                                             "--hours",
+                                             "--years",
+                                             "--hours-file",
+                                             "--units",
+                                             "--make-demo",
+                                             "--dispersion-class",
+                                             "--precipitation",
+                                             "--kml",
+                                             "--lat",
+                                             "--lon",
+                                             "--import-stations"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph",
-                                             "--kml",           "--lat",         "--lon"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph"};
 
 } // namespace
 
@@ -77,6 +89,21 @@ bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, s
     if (aRanges.size() == 1 && aRanges[0].Range == PackDayRange(1, 1, 12, 31))
         aRanges[0].Text = kAllObservations;
     return true;
+}
+
+int DispersionClassIndex(const std::string& aName) {
+    static const char* const names[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown", "Total"};
+    std::string upper = aName;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int i = 0; i < 8; ++i) {
+        std::string name = names[i];
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == name)
+            return i;
+    }
+    return -1;
 }
 
 bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
@@ -115,6 +142,41 @@ bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, st
     return true;
 }
 
+bool ParseKmlOption(const std::string& aName, const std::string& aValue, TCliOptions& aOptions,
+                    std::string& aError) {
+    if (aName == "--kml") {
+        if (aValue.empty()) {
+            aError = "--kml needs a folder";
+            return false;
+        }
+        aOptions.Kml.Folder = aValue;
+        return true;
+    }
+    const bool lat = aName == "--lat";
+    const double limit = lat ? 90 : 180;
+    double v = 0;
+    if (!ToDouble(aValue, v) || !(v >= -limit && v <= limit)) {
+        aError = aName + ": '" + aValue + "' is not " + (lat ? "a latitude" : "a longitude") +
+                 " in degrees of -" + (lat ? "90..90" : "180..180");
+        return false;
+    }
+    (lat ? aOptions.Kml.Latitude : aOptions.Kml.Longitude) = v;
+    return true;
+}
+
+bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError) {
+    const TCliKmlOptions& k = aOptions.Kml;
+    if (k.Latitude.has_value() != k.Longitude.has_value()) {
+        aError = "--lat and --lon go together";
+        return false;
+    }
+    if (k.Latitude && k.Folder.empty()) {
+        aError = "--lat and --lon place the rose of --kml DIR; no --kml given";
+        return false;
+    }
+    return true;
+}
+
 TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
     TCliParseResult result;
     TCliOptions& o = result.Options;
@@ -136,6 +198,8 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             onlyFiles = true;
             continue;
         }
+        if (arg == "--display" || arg.rfind("--display=", 0) == 0)
+            o.DisplayGiven = true;
         try {
             if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
                 continue;
@@ -212,7 +276,28 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             result.Action = TCliAction::caMakeDemo;
             o.Files = {value};
             return result;
-        } else if (arg == "--metric-huswo")
+        } else if (arg == "--kml" || arg == "--lat" || arg == "--lon") {
+            if (!ParseKmlOption(arg, value, o, error))
+                return fail(error);
+        } else if (arg == "--import-stations") {
+            if (value.empty())
+                return fail("--import-stations needs a file name");
+            result.Action = TCliAction::caImportStations;
+            o.Files = {value};
+            return result;
+        } else if (arg == "--dispersion-class") {
+            const int index = DispersionClassIndex(value);
+            if (index < 0)
+                return fail("--dispersion-class: '" + value +
+                            "' is none of I, II, III1, III2, IV, V, Unknown, Total");
+            o.DispersionClass = index;
+        } else if (arg == "--precipitation") {
+            if (value.empty())
+                return fail("--precipitation needs a block label");
+            o.Precipitation = value;
+        } else if (arg == "--only-rain-hours")
+            o.OnlyRainHours = true;
+        else if (arg == "--metric-huswo")
             o.MetricHuswo = true;
         else if (arg == "--errors")
             o.Errors = true;
@@ -225,6 +310,8 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
     }
     if (result.Action == TCliAction::caRun && o.Files.empty())
         return fail("no met data file given");
+    if (std::string error; result.Action == TCliAction::caRun && !CheckKmlOptions(o, error))
+        return fail(error);
     return result;
 }
 
@@ -238,14 +325,23 @@ std::string UsageText() {
            "  --hours H1-H2          time of day window, 0..23; 22-3 runs over midnight\n"
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
-           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n"
-           + ReportOptionsUsage() + PictureOptionsUsage() +
+           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
+           ReportOptionsUsage() + PictureOptionsUsage() +
+           "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
+           "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
+           "                         the position the files or the station list give\n"
+           "  --dispersion-class C   dispersion-class data: count class C only (I, II, III1, III2, IV, V,\n"
+           "                         Unknown; default Total)\n"
+           "  --only-rain-hours      dispersion-class series with rain: count the raining hours only\n"
+           "  --precipitation LABEL  statistics (AKS) files: count the precipitation block LABEL only\n"
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"
            "  --summary              the Met Data Information figures (the default output)\n"
            "  --list-formats         the formats kavrel reads, in the order it tries them\n"
            "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
+           "  --import-stations FILE add the stations of FILE (NOAA station history CSV, XML list or\n"
+           "                         semicolon text) to the user's station list\n"
            "  --version, --help\n"
            "\n"
            "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";

@@ -1,8 +1,9 @@
 #pragma once
 // Command-line options of the kavrel tool. Parsing only: no file is opened here.
 
-#include "engine/DateFilter.h"
+#include "cli/CliKml.h"
 #include "cli/CliPictures.h"
+#include "engine/DateFilter.h"
 #include "reports/ReportOptions.h"
 
 #include <optional>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caMakeDemo, caError };
+enum class TCliAction { caRun, caHelp, caVersion, caListFormats, caMakeDemo, caImportStations, caError };
 
 enum class TCliUnits { cuDefault, cuKnots, cuMetresPerSecond };
 
@@ -29,6 +30,11 @@ struct TCliOptions {
     bool Summary = false;                       // --summary (also the default output)
     TReportOptions Report;                      // --display, --orientation, --percent, --report, ...
     TPictureOptions Pictures;                   // --rose, --size, --title
+    TCliKmlOptions Kml;                         // --kml DIR [--lat D --lon D]
+    bool DisplayGiven = false;                  // --display named: the text output shows the count table
+    int DispersionClass = 7;                    // --dispersion-class I|II|III1|III2|IV|V|Unknown|Total
+    bool OnlyRainHours = false;                 // --only-rain-hours
+    std::string Precipitation;                  // --precipitation LABEL (a block of a statistics file)
 };
 
 struct TCliParseResult {
@@ -44,6 +50,13 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs);
 bool ParseDayRanges(const std::string& aText, std::vector<TDayRange>& aRanges, std::string& aError);
 bool ParseIntRange(const std::string& aText, int aMin, int aMax, std::pair<int, int>& aRange,
                    std::string& aError);
+// --kml, --lat and --lon; false with aError for a bad value. aResult.Kml gets them.
+bool ParseKmlOption(const std::string& aName, const std::string& aValue, TCliOptions& aOptions,
+                    std::string& aError);
+bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError);
+// Index of a dispersion class name (I, II, III1, III2, IV, V, Unknown, Total -> 0..7, any letter case);
+// -1 for any other text.
+int DispersionClassIndex(const std::string& aName);
 bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
 
 std::string UsageText();

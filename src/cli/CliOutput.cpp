@@ -3,6 +3,7 @@
 #include "engine/DateRangeContainer.h"
 #include "reports/ReportOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,6 +61,13 @@ std::string FormatSummaryText(const TCliReport& r) {
     out += Line("Data Availability:", s.AvailabilityText);
     out += Line("Average Wind Speed:", s.AverageSpeedText);
     out += Line("Maximum Wind Speed:", s.MaximumSpeedText);
+    if (r.RainDisplay) {
+        out += Line("Average Precip. Intens.:", FormatFixed2(s.AverageRainRate) + " mm/hr");
+        out += Line("Maximum Rain Rate:", FormatFixed2(s.MaximumRainRate) + " mm/hr");
+        out += Line("Rain days (>= 0.3 mm/d):", std::to_string(s.RainDays));
+    }
+    if (!r.TableText.empty())
+        out += "\n" + r.TableText;
     if (r.ErrorReports)
         for (const TMetFileEntry& f : r.Run.Files()) {
             out += "\n";
@@ -104,9 +112,37 @@ std::string FormatJson(const TCliReport& r) {
     out += "              \"availability\": " + FormatFixed2(s.Availability) +
            ", \"average_speed\": " + FormatFixed2(s.AverageSpeed) +
            ", \"maximum_speed\": " + FormatFixed2(s.MaximumSpeed) +
-           ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "}";
+           ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + ",\n";
+    out += "              \"average_rain_rate\": " + FormatFixed2(s.AverageRainRate) +
+           ", \"maximum_rain_rate\": " + FormatFixed2(s.MaximumRainRate) +
+           ", \"rain_days\": " + std::to_string(s.RainDays) + "}";
     if (!r.TableJson.empty())
         out += ",\n  \"table\": " + r.TableJson;
     out += "\n}\n";
+    return out;
+}
+
+std::string FormatGridText(const std::vector<std::vector<std::string>>& aGrid) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : aGrid)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c)
+                widths.push_back(0);
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    std::string out;
+    for (const auto& row : aGrid) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::string cell = row[c];
+            // Labels left, figures right.
+            const std::size_t pad = widths[c] - cell.size();
+            line += c < 2 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell;
+            line += "  ";
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line + "\n";
+    }
     return out;
 }

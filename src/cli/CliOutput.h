@@ -18,8 +18,12 @@ struct TCliReport {
     std::string Format;                  // format label of the last file read
     const TDateRangeContainer& Accepted; // first and last accepted date-hour
     bool ErrorReports = false;           // --errors
+    bool RainDisplay = false;            // --display rain: the rain figures of the summary
+    std::string TableText;               // the count table, when a display is named
     std::string TableJson;               // the "table" object, when the frequency table is wanted
 };
 
 std::string FormatSummaryText(const TCliReport& aReport);
+// The grid's rows with the cells padded to their column's width.
+std::string FormatGridText(const std::vector<std::vector<std::string>>& aGrid);
 std::string FormatJson(const TCliReport& aReport);

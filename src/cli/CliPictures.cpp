@@ -8,13 +8,14 @@
 
 #include <charconv>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& aName, std::string& aValue) {
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& aName,
+               std::string& aValue) {
     const std::string& arg = args[i];
     if (arg == aName) {
         if (i + 1 >= args.size())

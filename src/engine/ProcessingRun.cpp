@@ -1,6 +1,7 @@
 #include "engine/ProcessingRun.h"
 
 #include "engine/KVRDATA.h"
+#include "stations/MetStatDM.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,9 @@ constexpr int kFormatSCRAM = 2;
 constexpr int kFormatSAMSON = 3;
 constexpr int kFormatMETONE = 5;
 constexpr int kFormatHUSWO = 8;
+constexpr int kFormatAERMETSurface = 9;
+// The WBAN number of a station that has none (TD-3505 files of stations outside the US).
+constexpr const char* kNoWBAN = "99999";
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -96,6 +100,13 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return GenericCSVRecordHandler();
     case rlNewHour:
         return NewHourRecordHandler();
+    case rlAKTOld:
+    case rlAKTNew:
+    case rlAKTRain:
+    case rlAustalZ:
+    case rlMoninObukhov:
+    case rlMetStat:
+        return DispersionRecordHandler(aLayout);
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
     }
@@ -118,9 +129,13 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     options.RainUse = RainUse;
     options.UseMetricHuswoUnits = UseMetricHuswoUnits;
     reader.SetRunOptions(options);
+    BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
-    if (entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON)
-        fMessages.SetLatLong(reader.Latitude, reader.Longitude);
+    // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
+    if ((entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON) ||
+        entry.Format.Code == kFormatAERMETSurface)
+        if (reader.Latitude != 0 || reader.Longitude != 0)
+            OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
     FLineCount = reader.LineCount;
     if (!FChekingErrors)
@@ -133,6 +148,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
 
     aReadStarted = true;
     reader.Execute();
+    AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
     if (entry.Layout == rlGenericCSV)
@@ -146,6 +162,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
         ++CntSamson;
     ++CntTotal;
     aStation = reader.StationID;
+    LookupStationOf(reader);
     fMessages.StationLookup(aStation);
     return true;
 }
@@ -159,6 +176,47 @@ bool TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
         // A failed read is not shown; the file counts as not read.
         return false;
     }
+}
+
+bool TExportLocation::Offer(double aLatitude, double aLongitude) {
+    bool taken = false;
+    if (aLatitude != NoCoordinate && Latitude == NoCoordinate) {
+        Latitude = aLatitude;
+        taken = true;
+    }
+    if (aLongitude != NoCoordinate && Longitude == NoCoordinate) {
+        Longitude = aLongitude;
+        taken = true;
+    }
+    return taken;
+}
+
+void TProcessingRun::OfferPosition(double aLatitude, double aLongitude) {
+    if (Location.Offer(aLatitude, aLongitude))
+        fMessages.SetLatLong(Location.Latitude, Location.Longitude);
+}
+
+void TProcessingRun::LookupStationOf(const TKavrelReader& aReader) {
+    Station = {aReader.StationID, "", "", ""};
+    std::optional<TStationLookup> found;
+    const std::string id = Trimmed(aReader.StationID);
+    const std::string alternate = Trimmed(aReader.AlternateStationID);
+    try {
+        if (!id.empty() && id != kNoWBAN)
+            found = LookupStation(id);
+        if (!found && !alternate.empty())
+            found = LookupStation(alternate);
+    } catch (const std::exception&) {
+        // A station list that cannot be searched leaves the station unnamed; the read stands.
+        found.reset();
+    }
+    if (!found)
+        return;
+    Station.LookupID = std::to_string(found->StationNo);
+    Station.Name = found->StationName;
+    Station.State = found->State;
+    // The list keeps longitudes positive east, as the export wants them: taken as they are.
+    OfferPosition(found->Latitude, found->Longitude);
 }
 
 int TProcessingRun::CountErrorLines(const std::vector<std::string>& aLines) {
@@ -212,6 +270,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.FormatCode = fData.TypeFlag;
     fFiles.push_back(std::move(entry));
     RefreshYearFilter();
+    DispersionFileAdded();
 
     const int code = fData.TypeFlag;
     fMetresSuggested = code == kFormatSCRAM || code == kFormatSAMSON || code == kFormatMETONE ||
@@ -248,6 +307,8 @@ void TProcessingRun::RemoveMetFile(std::size_t aIndex) {
     if (aIndex >= fFiles.size())
         return;
     fFiles.erase(fFiles.begin() + std::ptrdiff_t(aIndex));
+    Location.Modified = Location.Latitude != TExportLocation::NoCoordinate ||
+                        Location.Longitude != TExportLocation::NoCoordinate;
     Filter.SetAllYears();
     RefreshYearFilter();
     Reprocess();
@@ -255,6 +316,8 @@ void TProcessingRun::RemoveMetFile(std::size_t aIndex) {
 
 void TProcessingRun::ClearAll() {
     fFiles.clear();
+    Station = {};
+    Location = {};
     ErrList.clear();
     fData.Reset();
     CntSamson = 0;

@@ -26,13 +26,35 @@ public:
     virtual void ShowError(const std::string& aText) = 0;
     // Hourglass cursor while a file is read.
     virtual void SetBusy(bool aBusy) {}
-    // After each read: the station lookup of the window (station fields, plot title).
+    // After each read, once TProcessingRun::Station is filled: the window's station fields and plot
+    // title.
     virtual void StationLookup(const std::string& aStationID) {}
-    // A reader whose format carries the station position (SAMSON).
+    // The export location took a coordinate (TProcessingRun::Location; -1E20 for one not known).
     virtual void SetLatLong(double aLatitude, double aLongitude) {}
     // Every 4096 lines of a read: lines read so far and the file's line count (0 when not known), so a
     // window can show how far a long read is.
     virtual void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) {}
+};
+
+// What the station look-up after the last read found.
+struct TRunStation {
+    std::string StationID; // as the reader gave it
+    std::string LookupID;  // the number the station list knows it by; empty when not found
+    std::string Name;
+    std::string State;
+};
+
+// The station position handed to the Google Earth export: each coordinate is the first one a file
+// or the station list gave since the file list was last cleared. Longitudes are positive east.
+struct TExportLocation {
+    static constexpr double NoCoordinate = -1E20;
+    double Latitude = NoCoordinate;
+    double Longitude = NoCoordinate;
+    bool Modified = false; // a file was removed since the position was taken
+
+    bool Known() const { return Latitude != NoCoordinate && Longitude != NoCoordinate; }
+    // Takes each coordinate that is given and not yet known; true when one was taken.
+    bool Offer(double aLatitude, double aLongitude);
 };
 
 // One listed file (a row of the file list).
@@ -81,6 +103,10 @@ public:
     bool RainUse = false;
     bool UseMetricHuswoUnits = false;
     int SelectedDispersionClass = 7; // I, II, III1, III2, IV, V, Unknown, Total -> 0..7
+    // Precipitation choice of a statistics file: its block labels and a final "Total", filled when the
+    // file is added; SelectedPrecipitation indexes them, -1 (or the last) is "Total".
+    std::vector<std::string> PrecipitationChoices;
+    int SelectedPrecipitation = -1;
 
     // State of the run.
     bool FChekingErrors = false; // read only to collect errors, count nothing
@@ -91,6 +117,14 @@ public:
     bool SamsonOnly = false;
     int FLineCount = 0;
     TMetRandomFlowVector fRandomVector;
+    TRunStation Station;
+    TExportLocation Location;
+    // Rain-day bookkeeping of rain-bearing dispersion series: the rain of the day being read.
+    double fDayRain = 0;
+    int fCurYear = 0;
+    int fCurMon = 0;
+    int fCurDay = 0;
+    std::string AKSDateRange; // date range text of the statistics file read last
 
     // Adds one file and reads it on top of the current statistics. False when it is already listed, when
     // no reader takes it or when its read fails; the file is then not listed and counts for nothing.
@@ -139,6 +173,17 @@ private:
     bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
+    void OfferPosition(double aLatitude, double aLongitude);
+    void LookupStationOf(const TKavrelReader& aReader);
+    // Dispersion-class data (ProcessingRunDispersion.cpp): record handlers, what the runner copies into
+    // the reader before Execute and takes from it after, and what adding such a file sets up.
+    TOnProcessing DispersionRecordHandler(TRecordLayout aLayout);
+    void BeforeDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader);
+    void AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader);
+    void DispersionFileAdded();
+    void CountRainDay(int aYear, int aMonth, int aDay, double aRain);
+    void EndRainDay();
+    std::string fDispersionWarning; // shown once when the file is added
     void UpdateSamsonOnly() { SamsonOnly = CntTotal > 0 && CntSamson == CntTotal; }
 
     WRData& fData;

@@ -65,6 +65,9 @@ public:
     TCheckDateFunc fCheckDateFunc;
     TErrorType FErrorType = erUnknown;
     std::string StationID;
+    // A second number the station is known by, tried by the station look-up when StationID is not
+    // in the station list or is 99999 (no WBAN number). TD-3505: the USAF number, columns 5 to 10.
+    std::string AlternateStationID;
     double Latitude = 0;
     double Longitude = 0;
     std::string Years;

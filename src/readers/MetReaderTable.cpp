@@ -1,9 +1,12 @@
 #include "readers/MetReaderTable.h"
 
+#include "readers/AUSTALMeteoReader.h"
+#include "readers/AustalZReader.h"
 #include "readers/CARBReader.h"
 #include "readers/GenericCSVReader.h"
 #include "readers/KavrelMeteoReader.h"
 #include "readers/MetOneReader.h"
+#include "readers/MetStatReader.h"
 #include "readers/SamsonHuswoReader.h"
 #include "readers/TimeSeriesTRCReader.h"
 #include "readers/USWXDecodedOBSReader.h"
@@ -66,6 +69,22 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TKavrelMeteoReader>,
          {{130, "Tamsel Format (*.txt)", "*.txt"}}},
+        {"TAUSTALMeteoOldReader", rlAKTOld, {14, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoOldReader>, {}},
+        {"TAUSTALMeteoNewReader", rlAKTNew, {14, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoNewReader>, {}},
+        {"TMetStatReader", rlMetStat, {15, "AKS"}, {}, &CreateMetReader<TMetStatReader>, {}},
+        {"TAustalZFileReader", rlAustalZ, {17, "AustalZ"}, {}, &CreateMetReader<TAustalZFileReader>, {}},
+        {"TAustalMoninObukhovFileReader",
+         rlMoninObukhov,
+         {18, "Monin-Obukhov"},
+         {},
+         &CreateMetReader<TAustalMoninObukhovFileReader>,
+         {}},
+        {"TAUSTALMeteoRainReader",
+         rlAKTRain,
+         {19, "AKT (Rain)"},
+         {},
+         &CreateMetReader<TAUSTALMeteoRainReader>,
+         {}},
     };
     return table;
 }

@@ -266,5 +266,5 @@ TEST_F(ProcessingRun, TenDegreeRecordsGetTheRandomOffsetOfTheirHour) {
     EXPECT_EQ(data.Total, 1);
     record({1990, 12, 31, 24, 9, 10}); // the last hour of a leap year's table, and one past it
     EXPECT_EQ(data.Total, 2);
-    EXPECT_THROW(run.RecordHandler(rlMetStat), std::logic_error);
+    EXPECT_THROW(run.RecordHandler(static_cast<TRecordLayout>(15)), std::logic_error); // no such layout
 }

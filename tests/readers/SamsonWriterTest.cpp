@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +42,9 @@ TWriterAttributes SpringfieldHeader() {
     return h;
 }
 
+// One name per process: test programs of several builds may run at the same time.
 fs::path TempPath(const std::string& name) {
-    return fs::temp_directory_path() / name;
+    return fs::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
 }
 } // namespace
 

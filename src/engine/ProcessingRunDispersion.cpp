@@ -1,0 +1,189 @@
+// The processing run's side of dispersion-class data: AKTerm series (old, new, with rain), AUSTAL time
+// series, Monin-Obukhov files and AKS statistics files.
+
+#include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
+#include "engine/kvrWindClasses.h"
+#include "readers/MetStatReader.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kFormatAKS = 15;
+constexpr int kUnknownDispersionClass = 6;
+constexpr double kRainDayMinimum = 0.3; // mm in a day
+
+int RoundInt(double x) {
+    return int(std::lrint(x));
+}
+
+// Dispersion-class data are counted in their own nine speed classes; a set of another size is replaced.
+void UseDispersionClasses(bool aAlways) {
+    if (aAlways || CurrentWindClasses.Count != MaxWindClasses)
+        CurrentWindClasses = DispersionWindClasses();
+}
+
+} // namespace
+
+void TProcessingRun::CountRainDay(int aYear, int aMonth, int aDay, double aRain) {
+    if (aYear != fCurYear || aMonth != fCurMon || aDay != fCurDay) {
+        EndRainDay();
+        fCurYear = aYear;
+        fCurMon = aMonth;
+        fCurDay = aDay;
+    }
+    fDayRain += aRain;
+}
+
+void TProcessingRun::EndRainDay() {
+    // Tenths of millimetres summed in binary can land a hair below 0.3.
+    if (fDayRain >= kRainDayMinimum - 1E-9)
+        fData.SetRainDaysCount(fData.RainDaysCount() + 1);
+    fDayRain = 0;
+}
+
+TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
+    using TInts = std::span<const std::int32_t>;
+    using TFloats = std::span<const double>;
+    using TStrings = std::span<const std::string>;
+    switch (aLayout) {
+    case rlAKTOld:
+        // Whole knots and tens of degrees.
+        return [this](TInts I, TFloats F, TStrings) {
+            const double speed = F[0];
+            if (speed >= 500)
+                return;
+            const int hour = I[3] == 24 ? 0 : I[3];
+            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+                return;
+            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1] * 10), 0, speed, 0, 0, true);
+        };
+    case rlAKTNew:
+    case rlAustalZ:
+        // m/s and degrees; 999 is a rotating hour.
+        return [this](TInts I, TFloats F, TStrings) {
+            const double speed = F[0];
+            if (speed >= 500)
+                return;
+            const int hour = I[3] == 24 ? 0 : I[3];
+            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+                return;
+            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, 0, 0, false);
+        };
+    case rlAKTRain:
+        return [this](TInts I, TFloats F, TStrings) {
+            const double speed = F[0];
+            if (speed >= 500)
+                return;
+            const int hour = I[3] == 24 ? 0 : I[3];
+            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+                return;
+            const double rain = F[2];
+            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, rain, I[6], false);
+            CountRainDay(I[0], I[1], I[2], rain);
+        };
+    case rlMoninObukhov:
+        // Fractional degrees, plain wind observations.
+        return [this](TInts I, TFloats F, TStrings) {
+            const double speed = F[0];
+            const double direction = F[1];
+            if (direction > 360 || speed >= 500)
+                return;
+            const int hour = I[3] == 24 ? 0 : I[3];
+            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+                return;
+            fData.MetOneEntry(direction, speed, 0, I[4] != 0);
+        };
+    case rlMetStat:
+        // A row of 36 counts, or a precipitation block's sums with its bounds and label.
+        return [this](TInts I, TFloats F, TStrings S) {
+            std::array<int, MaxWindSectors> counts{};
+            for (std::size_t i = 0; i < counts.size() && i < I.size(); ++i)
+                counts[i] = I[i];
+            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0]);
+        };
+    default:
+        throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
+    }
+}
+
+void TProcessingRun::BeforeDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader) {
+    fDispersionWarning.clear();
+    switch (aEntry.Layout) {
+    case rlAKTOld:
+    case rlAKTNew:
+    case rlAustalZ:
+        UseDispersionClasses(false);
+        fData.LoadDefaultRainClasses();
+        break;
+    case rlAKTRain:
+        UseDispersionClasses(true);
+        fData.LoadDefaultRainClasses();
+        fDayRain = 0;
+        fCurYear = 0;
+        fCurMon = 0;
+        fCurDay = 0;
+        break;
+    case rlMetStat:
+        if (auto* stat = dynamic_cast<TMetStatReader*>(&aReader)) {
+            UseDispersionClasses(false);
+            // The file's precipitation blocks become the rain classes.
+            fData.RainClasses().SetCount(0);
+            const int lastChoice = static_cast<int>(PrecipitationChoices.size()) - 1;
+            stat->fPrecipitationID =
+                SelectedPrecipitation >= 0 && SelectedPrecipitation < lastChoice ? SelectedPrecipitation : -1;
+            // A statistics file has no class "Unknown": that choice counts every class, as "Total" does.
+            stat->fRainDispersionClass =
+                SelectedDispersionClass >= 0 && SelectedDispersionClass < kUnknownDispersionClass
+                    ? SelectedDispersionClass
+                    : -1;
+            stat->StationID = stat->FLocation;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TProcessingRun::AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelReader& aReader) {
+    switch (aEntry.Layout) {
+    case rlAKTRain:
+        EndRainDay();
+        break;
+    case rlMoninObukhov:
+        fData.SetStationId(aReader.StationID);
+        break;
+    case rlMetStat:
+        if (auto* stat = dynamic_cast<TMetStatReader*>(&aReader)) {
+            AKSDateRange = stat->FDateRange;
+            const bool oneClass =
+                SelectedDispersionClass >= 0 && SelectedDispersionClass < kUnknownDispersionClass;
+            fData.AKSPrepare(oneClass ? SelectedDispersionClass : AKSDispersionClasses);
+            if (stat->fRainBlocks > MaxRainRateClasses)
+                fDispersionWarning =
+                    "The file holds " + std::to_string(stat->fRainBlocks) +
+                    " precipitation classes, more than the " + std::to_string(MaxRainRateClasses) +
+                    " that can be kept.\rClasses " + std::to_string(MaxRainRateClasses) + " to " +
+                    std::to_string(stat->fRainBlocks) + " are counted together in the last class.";
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TProcessingRun::DispersionFileAdded() {
+    if (fData.TypeFlag == kFormatAKS) {
+        PrecipitationChoices = fData.Precipitations();
+        PrecipitationChoices.push_back("Total");
+        SelectedPrecipitation = -1;
+    }
+    if (!fDispersionWarning.empty()) {
+        fMessages.ShowError(fDispersionWarning);
+        fDispersionWarning.clear();
+    }
+}

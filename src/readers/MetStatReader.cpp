@@ -1,0 +1,249 @@
+#include "readers/MetStatReader.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Items of a line cut at runs of blanks and other characters at or below the blank.
+std::vector<std::string_view> SplitAtBlanks(std::string_view ALine) {
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < ALine.size()) {
+        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) <= ' ') {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) > ' ') {
+            ++i;
+        }
+        if (i > start) {
+            items.push_back(ALine.substr(start, i - start));
+        }
+    }
+    return items;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) {
+                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return lower(x) == lower(y);
+           });
+}
+
+bool IsRow(const std::vector<std::string_view>& AItems) {
+    return AItems.size() == AKSSectorColumns;
+}
+
+// A count above this is no hour count of any real period (a century has 876,600 hours); refusing it
+// keeps the accumulator's sums inside their range.
+constexpr std::int32_t kMaxHourCount = 1000000;
+
+} // namespace
+
+bool IsAKSPrecipitationLine(std::string_view ALine) {
+    const auto items = SplitAtBlanks(ALine);
+    return !items.empty() &&
+           (EqualsNoCase(items[0], "Niederschlag:") || EqualsNoCase(items[0], "Precipitation:"));
+}
+
+void TMetStatReader::Create(const std::string& AFileName) {
+    fHeader.clear();
+    fPrecipitationID = -1;
+    fRainDispersionClass = -1;
+    fDateRangeRead = false;
+    TKavrelReader::Create(AFileName);
+}
+
+bool TMetStatReader::ParseDateRange(const std::string& AText) {
+    std::string kept;
+    for (char c : AText) {
+        if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+            kept += c;
+        }
+    }
+    const bool dotted = kept.find('.') != std::string::npos;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    // dd.mm.yyyy-dd.mm.yyyy or yyyy-yyyy
+    const bool ok =
+        dotted ? TryStrToInt(CopyColumns(kept, 7, 4), first) && TryStrToInt(CopyColumns(kept, 18, 4), last)
+               : TryStrToInt(CopyColumns(kept, 1, 4), first) && TryStrToInt(CopyColumns(kept, 6, 4), last);
+    if (!ok || first < 0 || last < 0) {
+        // Line 2 is the text a reader of the file would recognise as its period.
+        Years = FDateRange;
+        return false;
+    }
+    Years.clear();
+    for (int y = first; y <= last; ++y) {
+        if (!Years.empty()) {
+            Years += ' ';
+        }
+        Years += std::to_string(y);
+    }
+    FDateRange = kept;
+    return true;
+}
+
+std::string TMetStatReader::ExtractCoordinates(const std::string& AText) try {
+    std::string result;
+    for (const auto item : SplitAtBlanks(AText)) {
+        std::int32_t value = 0;
+        if (TryStrToInt(item, value) && value > 100000) {
+            result += std::string(item) + ' ';
+        }
+    }
+    return result.empty() ? AText : result;
+}
+KAVREL_WRAP_METHOD("ExtractCoordinates")
+
+bool TMetStatReader::CheckFormat() {
+    fHeader.clear();
+    fDateRangeRead = false;
+    NewLine();
+    bool accepted = false;
+    for (int i = 1;; ++i) {
+        switch (i) {
+        case 1:
+            FLocation = FLine;
+            break;
+        case 2:
+            FDateRange = FLine;
+            break;
+        case 3:
+            FDispersionClass = FLine;
+            break;
+        case 4:
+            FAverageTime = FLine;
+            break;
+        default:
+            break;
+        }
+        if (i == 2 && !fDateRangeRead) {
+            fDateRangeRead = ParseDateRange(FDateRange);
+        }
+        if (IsAKSPrecipitationLine(FLine) || IsRow(SplitAtBlanks(FLine))) {
+            accepted = true;
+            break;
+        }
+        fHeader.push_back(FLine);
+        if (!NewLine()) {
+            break;
+        }
+    }
+    if (!accepted) {
+        return false;
+    }
+    if (!fDateRangeRead) {
+        const std::string line2 = FDateRange;
+        fDateRangeRead = ParseDateRange(FAverageTime);
+        if (!fDateRangeRead) {
+            FDateRange = line2;
+            Years = line2;
+        }
+    }
+    FLocation = ExtractCoordinates(FLocation);
+    return true;
+}
+
+void TMetStatReader::ReadHeader() {
+    FormatName = "Meteorological Statistics";
+    fMinRain = 0;
+    fMaxRain = 0;
+    fRainBuffer.fill(0);
+}
+
+void TMetStatReader::Execute() {
+    TKavrelReader::Execute();
+    fCurrentDispersionClass = 0;
+    fCurrentVelocityClass = 0;
+    fCurrentPrecipitationID = -1;
+    fRainBlocks = 0;
+    ForEachLine([this] {
+        const auto items = SplitAtBlanks(FLine);
+        if (IsRow(items)) {
+            HandleRow();
+        } else if (IsAKSPrecipitationLine(FLine)) {
+            StartBlock();
+        } else {
+            throw EAbort(); // neither a row nor a block heading: one error record
+        }
+    });
+    try {
+        DeliverBlock();
+    } catch (const std::exception& e) {
+        ProcessException(e);
+    }
+}
+
+void TMetStatReader::StartBlock() {
+    DeliverBlock();
+    ++fCurrentPrecipitationID;
+    const auto colon = FLine.find(':');
+    fLastPrecipitation = std::string(TrimBlanks(std::string_view(FLine).substr(colon + 1)));
+    // A heading whose bounds do not read still starts a block, so that the blocks after it keep their
+    // numbers; its rows are counted as wind, but it yields no precipitation counts.
+    fMinRain = 0;
+    fMaxRain = 0;
+    const auto items = SplitAtBlanks(FLine);
+    const double minRain = StrToFloat(items.size() > 1 ? items[1] : std::string_view());
+    const double maxRain = StrToFloat(items.size() > 3 ? items[3] : std::string_view());
+    fMinRain = minRain;
+    fMaxRain = maxRain;
+    if (fMinRain > 0 && fMaxRain > 0) {
+        ++fRainBlocks;
+    }
+}
+
+void TMetStatReader::HandleRow() {
+    if (fCurrentPrecipitationID >= 0 && fPrecipitationID >= 0 &&
+        fCurrentPrecipitationID != fPrecipitationID) {
+        return;
+    }
+    if (fCurrentDispersionClass > 5) {
+        fCurrentDispersionClass = 0;
+    }
+    // The row keeps its place in the table even when it cannot be read, so that the rows after a bad
+    // one still land in their own dispersion and speed class.
+    const int rowClass = fCurrentDispersionClass;
+    if (++fCurrentVelocityClass > 8) {
+        fCurrentVelocityClass = 0;
+        ++fCurrentDispersionClass;
+    }
+    if (!FProcessing) {
+        return;
+    }
+    std::array<std::int32_t, AKSSectorColumns> counts{};
+    const auto items = SplitAtBlanks(FLine);
+    for (int i = 0; i < AKSSectorColumns; ++i) {
+        counts[i] = StrToInt(items[i]);
+        if (counts[i] < 0 || counts[i] > kMaxHourCount) {
+            throw EReaderError("'" + std::string(items[i]) + "' is not a valid hour count");
+        }
+    }
+    if (fRainDispersionClass == -1 || fRainDispersionClass == rowClass) {
+        for (int i = 0; i < AKSSectorColumns; ++i) {
+            fRainBuffer[i] += counts[i];
+        }
+    }
+    static const std::array<double, 2> kNoRain = {0.0, 0.0};
+    FProcessing(counts, kNoRain, {});
+}
+
+void TMetStatReader::DeliverBlock() {
+    const bool selected =
+        fCurrentPrecipitationID < 0 || fPrecipitationID < 0 || fCurrentPrecipitationID == fPrecipitationID;
+    if (fMaxRain > 0 && FProcessing && selected) {
+        std::array<std::int32_t, AKSSectorColumns> sums{};
+        for (int i = 0; i < AKSSectorColumns; ++i) {
+            sums[i] = static_cast<std::int32_t>(std::min<std::int64_t>(fRainBuffer[i], INT32_MAX));
+        }
+        const std::array<double, 2> bounds = {fMinRain, fMaxRain};
+        const std::array<std::string, 1> label = {fLastPrecipitation};
+        fRainBuffer.fill(0);
+        FProcessing(sums, bounds, label);
+    }
+    fRainBuffer.fill(0);
+}

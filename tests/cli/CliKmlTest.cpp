@@ -1,0 +1,91 @@
+// kavrel --kml and --import-stations: the export at the file's or the given position, and the errors.
+
+#include "cli/CliApp.h"
+#include "readers/SamsonSynthetic.h"
+#include "services/AppPath.h"
+#include "stations/MetStatDM.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KavrelKml : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path list =
+            fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml";
+        SetMetStatDataModule(
+            std::make_unique<TMetStatDataModule>(TStationPaths{list.string(), dir.File("user.xml"), ""}));
+        WriteSyntheticSamson(demo);
+    }
+    void TearDown() override { SetMetStatDataModule(nullptr); }
+
+    int Kv(const std::vector<std::string>& aArgs) {
+        std::ostringstream out, err;
+        const int code = RunKavrelCli(aArgs, out, err);
+        Err = err.str();
+        return code;
+    }
+    // Longitude and latitude of the look-at of the written top file.
+    std::pair<double, double> LookAt(const std::string& aFolder) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file((aFolder + "/KML Exports.kml").c_str()));
+        pugi::xml_node l = doc.child("kml").child("Document").child("LookAt");
+        return {l.child("longitude").text().as_double(), l.child("latitude").text().as_double()};
+    }
+
+    TempDir dir;
+    TScopedAppFolders folders{dir.Path()};
+    std::string demo = dir.File("demo.sam");
+    std::string Err;
+};
+
+} // namespace
+
+TEST_F(KavrelKml, RoseAtTheFilesPositionOrTheGivenOne) {
+    ASSERT_EQ(Kv({"--kml", dir.File("out"), demo}), kExitOk) << Err;
+    auto [lon, lat] = LookAt(dir.File("out"));
+    EXPECT_NEAR(lon, -98, 1e-6);
+    EXPECT_NEAR(lat, 38.5, 1e-6);
+    pugi::xml_document rose;
+    ASSERT_TRUE(rose.load_file(dir.File("out/Rose Plot.kml").c_str()));
+    EXPECT_EQ(rose.select_nodes("//Placemark").size(), 6u) << "one per speed class";
+
+    ASSERT_EQ(Kv({"--kml", dir.File("given"), "--lat", "-33.9", "--lon=151.2", demo}), kExitOk) << Err;
+    std::tie(lon, lat) = LookAt(dir.File("given"));
+    EXPECT_NEAR(lon, 151.2, 1e-6);
+    EXPECT_NEAR(lat, -33.9, 1e-6);
+}
+
+TEST_F(KavrelKml, NoPositionAndBadArguments) {
+    // A header without a position, of a station the list does not know.
+    std::string text = TempDir::Read(demo);
+    text.replace(0, text.find('\n'), "~12345 NOWHERE KS -6\r");
+    TempDir::Write(demo, text);
+    EXPECT_EQ(Kv({"--kml", dir.File("none"), demo}), kExitUnreadable);
+    EXPECT_NE(Err.find("no station position"), std::string::npos) << Err;
+    EXPECT_FALSE(fs::exists(dir.File("none/KML Exports.kml")));
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--kml", dir.File("x"), "--lat", "91", "--lon", "0", demo},
+        {"--kml", dir.File("x"), "--lat", "10", demo},
+        {"--lat", "10", "--lon", "10", demo},
+        {"--kml", dir.File("x"), "--lon", "east", "--lat", "1", demo},
+    };
+    for (const auto& args : bad)
+        EXPECT_EQ(Kv(args), kExitBadArguments) << args[2];
+}
+
+TEST_F(KavrelKml, ImportStationsFillsTheUserList) {
+    TempDir::Write(dir.File("st.txt"), "723650;ALBUQUERQUE;NM;35.05;-106.62;7;1619\n");
+    ASSERT_EQ(Kv({"--import-stations", dir.File("st.txt")}), kExitOk) << Err;
+    EXPECT_NE(TempDir::Read(dir.File("user.xml")).find("ALBUQUERQUE"), std::string::npos);
+    EXPECT_EQ(Kv({"--import-stations", dir.File("missing.txt")}), kExitUnreadable);
+}

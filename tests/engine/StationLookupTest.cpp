@@ -1,0 +1,148 @@
+// The station look-up after each read: name, state and the position handed to the Google Earth
+// export, from the file's header first and the station list second.
+
+#include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
+#include "engine/kvrWindClasses.h"
+#include "readers/SamsonSynthetic.h"
+#include "stations/MetStatDM.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TPositionMessages : public TRunMessages {
+public:
+    void ShowError(const std::string& aText) override { Errors.push_back(aText); }
+    void SetLatLong(double aLatitude, double aLongitude) override {
+        Lat = aLatitude;
+        Long = aLongitude;
+        ++Calls;
+    }
+    std::vector<std::string> Errors;
+    double Lat = 0, Long = 0;
+    int Calls = 0;
+};
+
+std::string RepoStationList() {
+    return (fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml")
+        .string();
+}
+
+class StationLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalWindDirections(16);
+        ResetCurrentWindClasses();
+        // The program's default list; the user list comes from the test's semicolon file.
+        SetMetStatDataModule(std::make_unique<TMetStatDataModule>(TStationPaths{RepoStationList(), "", ""}));
+    }
+    void TearDown() override {
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+    }
+    void UserStations(const std::string& aLines) {
+        TempDir::Write(dir.File("user.txt"), aLines);
+        MetStatDataModule().LoadUserDefined(dir.File("user.txt"));
+    }
+    // The demo year of station 89999 (N38 30 W098 00), its first line replaced when asked.
+    std::string Demo(const std::string& aName, const std::string& aFirstLine = "") {
+        const std::string path = dir.File(aName);
+        WriteSyntheticSamson(path);
+        if (!aFirstLine.empty()) {
+            std::string text = TempDir::Read(path);
+            text.replace(0, text.find('\n'), aFirstLine + "\r");
+            TempDir::Write(path, text);
+        }
+        return path;
+    }
+    TempDir dir;
+    WRData data;
+    TPositionMessages messages;
+    TProcessingRun run{data, messages};
+};
+
+} // namespace
+
+TEST_F(StationLookup, NameAndStateFromTheListPositionFromTheFileFirst) {
+    UserStations("89999;A&B <FIELD>;KS;10.5;20.25;6;550\n");
+    ASSERT_TRUE(run.AddMetFile(Demo("demo.sam")));
+    EXPECT_EQ(run.Station.StationID, "89999");
+    EXPECT_EQ(run.Station.LookupID, "89999");
+    EXPECT_EQ(run.Station.Name, "A&B <FIELD>");
+    EXPECT_EQ(run.Station.State, "KS");
+    EXPECT_DOUBLE_EQ(run.Location.Latitude, 38.5);
+    EXPECT_DOUBLE_EQ(run.Location.Longitude, -98);
+    EXPECT_EQ(messages.Calls, 1) << "the list's position does not replace the file's";
+    EXPECT_DOUBLE_EQ(messages.Long, -98);
+
+    // Removing a file keeps the position but marks it; clearing the list forgets both.
+    ASSERT_TRUE(run.AddMetFile(Demo("second.sam")));
+    run.RemoveMetFile(1);
+    EXPECT_TRUE(run.Location.Modified);
+    EXPECT_TRUE(run.Location.Known());
+    run.ClearAll();
+    EXPECT_FALSE(run.Location.Known());
+    EXPECT_TRUE(run.Station.Name.empty());
+}
+
+TEST_F(StationLookup, WithoutAPositionInTheHeaderTheListGivesIt) {
+    struct Case {
+        const char* what;
+        std::string firstLine;
+        std::string name;
+        double lat, lon;
+    };
+    const double none = TExportLocation::NoCoordinate;
+    const Case cases[] = {
+        // Longitudes stay as the list stores them: positive east.
+        {"listed station east of Greenwich", "~89999 DEMOSTATION KS -6", "KAVREL EAST", 35.05, 106.62},
+        {"station not in the list", "~12345 NOWHERE KS -6", "", none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserStations("89999;KAVREL EAST;KS;35.05;106.62;7;1619\n");
+        run.ClearAll();
+        ASSERT_TRUE(run.AddMetFile(Demo("noposition.sam", c.firstLine)));
+        EXPECT_EQ(run.Station.Name, c.name);
+        EXPECT_EQ(run.Location.Latitude, c.lat);
+        EXPECT_EQ(run.Location.Longitude, c.lon);
+    }
+}
+
+// Real files through the readers that exist in this build; a format not read yet is skipped.
+TEST_F(StationLookup, RealFilesFindTheirStation) {
+    struct Case {
+        const char* file;
+        std::string name;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {"isd/S722583_2010.ish", "DALLAS LOVE FIELD", 32.852, -96.856},
+        // No WBAN number (99999): found by its USAF number.
+        {"isd/875930-99999-2019", "LA PLATA", -34.972, -57.895},
+        // The header's position comes first.
+        {"aermet-sfc/ANCH-99_ADJU.SFC", "ANCHORAGE", 61.217, -149.833},
+    };
+    int read = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(KAVREL_SHARED_DATA) + "/" + c.file;
+        if (!fs::exists(path))
+            continue;
+        run.ClearAll();
+        if (!run.AddMetFile(path))
+            continue;
+        ++read;
+        EXPECT_EQ(run.Station.Name, c.name);
+        EXPECT_NEAR(run.Location.Latitude, c.lat, 1e-3);
+        EXPECT_NEAR(run.Location.Longitude, c.lon, 1e-3);
+    }
+    if (read == 0)
+        GTEST_SKIP() << "none of the files is present and readable in this build";
+}
