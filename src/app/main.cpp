@@ -1,6 +1,8 @@
 // kavrel-view: the desktop program. Start-up order: error-log switches, paths, settings store, then the
 // one main window, which applies the command line when it is first shown.
+#include "graphics/RosePlotOptions.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/StandardDialogs.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     SystemFlags(); // reads debug_log.ini
     AppName();
     InitSettingsStore();
+    InstallStandardDialogs();
+    try {
+        LoadGlobalWindRoseOptions(); // the rose options saved by the options dialog
+    } catch (const std::exception&) {
+    }
 
     QStringList parameters = QApplication::arguments().mid(1);
     QString screenshots;

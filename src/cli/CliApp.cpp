@@ -186,7 +186,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
-        WritePictures(o.Pictures, view);
+        WritePictures(o.Pictures, view, !run.Files().empty(), run.LastFormatLabel());
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
         return kExitUnreadable;

@@ -59,7 +59,7 @@ const std::set<std::string> kValueOptions = {"--sectors",
                                              "--lon",
                                              "--import-stations"};
 // Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set", "--graph"};
+const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set"};
 
 } // namespace
 

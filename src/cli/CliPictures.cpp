@@ -1,10 +1,12 @@
 #include "cli/CliPictures.h"
 
+#include "charts/ExportGraph.h"
+#include "engine/KVRDATA.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/WindRose.h"
 #include "reports/ReportOptions.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <charconv>
 #include <filesystem>
@@ -40,9 +42,10 @@ bool HasPictureExtension(const std::string& aFile) {
     return ext == "png" || ext == "bmp" || ext == "svg" || ext == "pdf";
 }
 
-// Painting text needs a GUI application; the tool has no display, so it paints offscreen.
+// Painting text needs a GUI application, and the charts are widgets, so a full one; the tool has no
+// display, so it paints offscreen.
 void EnsureGuiApplication() {
-    if (QGuiApplication::instance())
+    if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -59,7 +62,7 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "kavrel";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+    static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace
@@ -70,6 +73,12 @@ bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictur
         if (!HasPictureExtension(value))
             throw std::invalid_argument("--rose: '" + value + "' must end in .png, .bmp, .svg or .pdf");
         aOptions.Roses.push_back(value);
+        return true;
+    }
+    if (TakeValue(args, i, "--graph", value)) {
+        if (!HasPictureExtension(value))
+            throw std::invalid_argument("--graph: '" + value + "' must end in .png, .bmp, .svg or .pdf");
+        aOptions.Graphs.push_back(value);
         return true;
     }
     if (TakeValue(args, i, "--size", value)) {
@@ -90,14 +99,22 @@ bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictur
 std::string PictureOptionsUsage() {
     return "  --rose FILE            the wind rose and its legend as a picture (.png .bmp .svg .pdf);\n"
            "                         give it again for more files\n"
+           "  --graph FILE           the class frequency charts as a picture (.png .bmp .svg .pdf);\n"
+           "                         give it again for more files\n"
            "  --size PX              width of the picture in pixels, 1..20000 (default 1000)\n"
            "  --title TEXT           a title above the rose\n";
 }
 
-void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport) {
-    if (aPictures.Roses.empty())
+void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
+                   const std::string& aFormatName) {
+    if (aPictures.Roses.empty() && aPictures.Graphs.empty())
         return;
     EnsureGuiApplication();
+    for (const std::string& file : aPictures.Graphs)
+        ExportGraphFile(*GlobalWindData, file, aPictures.Size, aReport.DisplayType, aReport.Knots, aHasData,
+                        aFormatName);
+    if (aPictures.Roses.empty())
+        return;
     LoadGlobalWindRoseOptions();
     TWindRoseDrawing rose;
     rose.fDisplayType = aReport.DisplayType;

@@ -1,5 +1,5 @@
 #pragma once
-// The picture options of kavrel: --rose FILE, --size PX, --title TEXT.
+// The picture options of kavrel: --rose FILE, --graph FILE, --size PX, --title TEXT.
 
 #include <string>
 #include <vector>
@@ -7,9 +7,10 @@
 struct TReportOptions;
 
 struct TPictureOptions {
-    std::vector<std::string> Roses; // --rose FILE.(png|bmp|svg|pdf), repeatable
-    int Size = 1000;                // --size PX: width of the picture in pixels (1..20000)
-    std::string Title;              // --title TEXT: drawn above the rose
+    std::vector<std::string> Roses;  // --rose FILE.(png|bmp|svg|pdf), repeatable
+    std::vector<std::string> Graphs; // --graph FILE.(png|bmp|svg|pdf), repeatable: the class charts
+    int Size = 1000;                 // --size PX: width of the picture in pixels (1..20000)
+    std::string Title;               // --title TEXT: drawn above the rose
 };
 
 // True when args[i] is a picture option (i is moved past its value); raises std::invalid_argument for
@@ -19,4 +20,6 @@ std::string PictureOptionsUsage();
 
 // Draws the current statistics as the window would and writes the pictures asked for; raises an
 // Exception naming the file that could not be written.
-void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport);
+// aHasData: at least one file was read; aFormatName: the label of the last format read.
+void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData = true,
+                   const std::string& aFormatName = {});

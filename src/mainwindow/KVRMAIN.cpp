@@ -1,9 +1,14 @@
 #include "mainwindow/KVRMAIN.h"
 
+#include "charts/ExportGraph.h"
+#include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "engine/ui/YearFilterFrame.h"
 #include "graphics/PictureExport.h"
+#include "graphics/RosePlotOptions.h"
 #include "graphics/ui/DrawSpace2DControl.h"
+#include "graphics/ui/RoseOptionsDialog.h"
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
@@ -22,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -44,10 +50,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -345,6 +353,8 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     pnlYears = new QWidget;
     new QHBoxLayout(pnlYears);
     pnlYears->layout()->setContentsMargins(0, 0, 0, 0);
+    fYearsFilter = new TYearFilterFrame(pnlYears);
+    pnlYears->layout()->addWidget(fYearsFilter);
     filterLayout->addWidget(pnlYears);
     grid->addWidget(filters, 0, 1);
 
@@ -403,6 +413,14 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ListBox1DblClick(); });
     connect(btnSpecifyDays, &QPushButton::clicked, this, &TKavrelTable::OpenDaysDialog);
     connect(btnSpecifyTime, &QPushButton::clicked, this, &TKavrelTable::OpenTimeDialog);
+    connect(fYearsFilter, &TYearFilterFrame::OnYearChanged, this, [this] {
+        // The run keeps the same choice, so later re-reads of the run apply it too.
+        fRun->YearFilter.SetStartIndex(fYearsFilter->StartList()->currentIndex());
+        fRun->YearFilter.SetEndIndex(fYearsFilter->EndList()->currentIndex());
+        fRun->Filter.fYearStart = fYearsFilter->GetStartYear();
+        fRun->Filter.fYearEnd = fYearsFilter->GetEndYear();
+        Reprocess();
+    });
     connect(chkOnlyRainHours, &QCheckBox::clicked, this, [this](bool on) {
         fData.SetOnlyRainHours(on);
         Reprocess();
@@ -479,12 +497,8 @@ QWidget* TKavrelTable::BuildGraphTab() {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(4, 4, 4, 4);
-    pnlGraph = new QLabel;
-    pnlGraph->setAlignment(Qt::AlignCenter);
-    pnlGraph->setFrameShape(QFrame::StyledPanel);
-    pnlGraph->setMinimumHeight(24);
-    layout->addWidget(pnlGraph);
-    layout->addStretch(1);
+    FPESGraphFrame = new TPESGraphFrame(tab);
+    layout->addWidget(FPESGraphFrame, 1);
     return tab;
 }
 
@@ -837,8 +851,10 @@ void TKavrelTable::AddChosenFile(const QString& aFileName) {
 }
 
 bool TKavrelTable::AddMetFile(const QString& aFileName) {
+    FPESGraphFrame->SetGraph2Visible(false);
     if (!fRun->AddMetFile(aFileName.toStdString()))
         return false;
+    RefreshYearsList();
     const TMetFileEntry& entry = fRun->Files().back();
     StringGrid1->AddFileRow({Q(entry.Station), Q(entry.Span.StartDateText()), Q(entry.Span.EndDateText()),
                              Q(entry.Path), QString::number(entry.ErrorCount), Q(entry.FormatLabel)});
@@ -908,6 +924,7 @@ void TKavrelTable::btnRemoveClick() {
     }
     StringGrid1->removeRow(row);
     fRun->RemoveMetFile(size_t(row));
+    RefreshYearsList();
     // The error counts of the rows stay as they were when each file was added.
     UpdateClassLists();
     WindStabClick(-1);
@@ -921,6 +938,7 @@ void TKavrelTable::btnClearClick(bool aAsk) {
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     fRun->ClearAll();
+    RefreshYearsList();
     StringGrid1->setRowCount(0);
     cbxPrecipitation->clear();
     grpUnits->setEnabled(false);
@@ -1006,6 +1024,7 @@ void TKavrelTable::ListBox1DblClick() {
 // ---------------------------------------------------------------------------------------------- options
 
 void TKavrelTable::Reprocess() {
+    FPESGraphFrame->SetGraph2Visible(false);
     fRun->Reprocess();
     if (fRun->Files().empty()) {
         btnClearClick(false);
@@ -1016,6 +1035,7 @@ void TKavrelTable::Reprocess() {
     UpdateClassLists();
     DisplayInfo();
     RedrawRose();
+    UpdateGraphs();
     UpdateCommands();
 }
 
@@ -1088,8 +1108,8 @@ void TKavrelTable::SetDateCaptions() {
     const QString caption = fTableCaption + Q(dates);
     pnlCount->setText(caption);
     pnlDistribution->setText(caption);
-    pnlGraph->setText(caption);
     pnlPlotTitle->setText(RoseTitle());
+    FPESGraphFrame->SetCaption(RoseTitle());
 }
 
 QString TKavrelTable::RoseTitle() const {
@@ -1132,6 +1152,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
         ClearSummary();
     }
     RedrawRose();
+    UpdateGraphs();
 }
 
 void TKavrelTable::UnitTypeClick() {
@@ -1143,6 +1164,7 @@ void TKavrelTable::UnitTypeClick() {
         ClearSummary();
     }
     RedrawRose();
+    UpdateGraphs();
 }
 
 void TKavrelTable::OrientationClick() {
@@ -1263,12 +1285,12 @@ void TKavrelTable::UpdateCommands() {
     actSectors->setEnabled(bool(dialogs.SectorAngles));
     btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && fData.TypeFlag != kFormatAKS);
     btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || fData.TypeFlag != kFormatAKS));
-    btnOptions->setEnabled(bool(dialogs.PlotOptions));
+    btnOptions->setEnabled(true);
     actModeSeparator->setVisible(fRun->SamsonOnly);
     actWindSpeedMode->setVisible(fRun->SamsonOnly);
     actPrecipitationMode->setVisible(fRun->SamsonOnly);
     const int tab = pcMain->currentIndex();
-    const bool copy = tab == mtWindRose;
+    const bool copy = tab == mtWindRose || tab == mtGraph;
     mnuCopyFile->setEnabled(copy);
     mnuCopyClip->setEnabled(copy);
     for (QAction* a : {actCopyFileBitmap, actCopyFileMetafile, actCopyClipBitmap, actCopyClipMetafile})
@@ -1283,6 +1305,24 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     fRose.ReDraw(aCalcScale);
     DrawSpace2D1->update();
     DrawSpace2D2->update();
+}
+
+void TKavrelTable::UpdateGraphs() {
+    TGraphRequest request;
+    request.UnitIndex = fRun->RainUse ? 3 : (Knots() ? 0 : 1);
+    request.DisplayType = fDisplayType;
+    request.HasData = !fRun->YearSpans().empty();
+    request.HasStabilityData = GraphHasStabilityData(fData, fRun->LastFormatLabel());
+    try {
+        FPESGraphFrame->UpdateGraphs(fData, request);
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TKavrelTable::RefreshYearsList() {
+    const std::vector<std::pair<int, int>> spans = fRun->YearSpans();
+    fYearsFilter->SetYearsList(&spans);
 }
 
 void TKavrelTable::pcMainChange() {
@@ -1349,11 +1389,52 @@ void TKavrelTable::OpenTimeDialog() {
         Reprocess();
 }
 
+QStringList TKavrelTable::RoseClassCaptions() const {
+    QStringList captions;
+    const bool knots = Knots() && !fRun->RainUse;
+    if (fDisplayType == 1) {
+        const char* const stability[] = {"A", "B", "C", "D", "E", "F", "G"};
+        const char* const dispersion[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown"};
+        for (int j = 0; j < 7; ++j)
+            captions << QString::fromLatin1(fData.AKSLoaded() || fData.AKTLoaded() ? dispersion[j]
+                                                                                   : stability[j]);
+    } else if (fDisplayType == 2) {
+        for (int j = 0; j < CurrentWindClasses.Count; ++j)
+            captions << Q(fData.RainClasses().ClassCaption(j, fData.AKSLoaded()));
+    } else {
+        for (int j = 0; j < CurrentWindClasses.Count; ++j)
+            captions << Q(WindClassCaption(j + 1, knots));
+    }
+    return captions;
+}
+
 void TKavrelTable::OpenPlotOptions() {
     TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (!dialogs.PlotOptions || !dialogs.PlotOptions(this))
+    if (dialogs.PlotOptions) {
+        if (dialogs.PlotOptions(this))
+            RedrawRose();
         return;
-    RedrawRose();
+    }
+    TColorsForm o(GlobalWindRoseOptions, AppName().GetUserSettingsName(), this);
+    o.SetParams(fData.GetTotalRecords(true), fData.GetMaxAllDir());
+    QString title;
+    if (fDisplayType == 1)
+        title = fData.AKSLoaded() || fData.AKTLoaded() ? QStringLiteral("Dispersion Class")
+                                                       : QStringLiteral("STABILITY CLASS");
+    else if (fDisplayType == 2)
+        title = QStringLiteral("Rain Rate (mm/hr)");
+    else if (fRun->RainUse)
+        title = QStringLiteral("Precip. Int. (mm/hr)");
+    else
+        title = Knots() ? QStringLiteral("WIND SPEED (Knots)") : QStringLiteral("WIND SPEED (m/s)");
+    o.SetClassTitle(title);
+    o.SetClassCaptions(RoseClassCaptions());
+    if (fRun->RainUse || fDisplayType == 2)
+        o.SetRainControls();
+    o.LoadWindClasses(fDisplayType == 1 ? 7 : CurrentWindClasses.Count);
+    connect(&o, &TColorsForm::ReDrawRequested, this, [this] { RedrawRose(); });
+    if (o.exec() == QDialog::Accepted)
+        RedrawRose();
 }
 
 // ---------------------------------------------------------------------------------------------- reports and
@@ -1408,11 +1489,38 @@ std::optional<int> TKavrelTable::AskBitmapWidth() {
 }
 
 void TKavrelTable::CopyToClipboard(bool aMetafile) {
-    if (pcMain->currentIndex() != mtWindRose)
+    const int tab = pcMain->currentIndex();
+    if (tab != mtWindRose && tab != mtGraph)
         return;
     try {
         auto* mime = new QMimeData;
-        if (aMetafile) {
+        if (tab == mtGraph) {
+            // The charts as the picture export draws them: a 470-unit sheet, or the bitmap width asked for.
+            int width = kRoseSheetSize;
+            if (aMetafile) {
+                QBuffer svg;
+                svg.open(QIODevice::WriteOnly);
+                QSvgGenerator generator;
+                generator.setOutputDevice(&svg);
+                generator.setSize(QSize(width, width));
+                generator.setViewBox(QRect(0, 0, width, width));
+                {
+                    QPainter painter(&generator);
+                    DrawGraphs(painter, FPESGraphFrame->Content(), width, false, width, {},
+                               LoadGraphPrintOptions());
+                }
+                mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+            } else {
+                const std::optional<int> asked = AskBitmapWidth();
+                if (!asked) {
+                    delete mime;
+                    return;
+                }
+                CheckPictureSize(*asked);
+                width = *asked;
+            }
+            mime->setImageData(RenderGraphsImage(FPESGraphFrame->Content(), width, LoadGraphPrintOptions()));
+        } else if (aMetafile) {
             mime->setData(QStringLiteral("image/svg+xml"),
                           WindRoseSvg(fRose.DrawSpace2D1, fRose.DrawSpace2D2, kRoseSheetSize, RoseTitle()));
             mime->setImageData(fRose.Bitmap(kDefaultBitmapWidth, RoseTitle()));
@@ -1432,7 +1540,8 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
 }
 
 void TKavrelTable::CopyToFile(bool aMetafile) {
-    if (pcMain->currentIndex() != mtWindRose)
+    const int tab = pcMain->currentIndex();
+    if (tab != mtWindRose && tab != mtGraph)
         return;
     TNvSaveDialog dialog;
     if (aMetafile) {
@@ -1455,7 +1564,10 @@ void TKavrelTable::CopyToFile(bool aMetafile) {
     if (!dialog.Execute(this))
         return;
     try {
-        ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size, RoseTitle());
+        if (tab == mtGraph)
+            ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
+        else
+            ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size, RoseTitle());
     } catch (const std::exception& e) {
         ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
     }

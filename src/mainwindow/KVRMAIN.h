@@ -31,6 +31,8 @@ class QTabWidget;
 class TDrawSpace2DControl;
 class TFrequencyGridWidget;
 class TMetFileGrid;
+class TPESGraphFrame;
+class TYearFilterFrame;
 class TFrequencyTable;
 
 // Tab indexes of pcMain.
@@ -96,6 +98,8 @@ public:
     QLineEdit* StationIDField() const { return edtStationID; }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
+    TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
+    TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
 
@@ -132,6 +136,9 @@ private:
     void UpdateDateControls();
     void ApplyFormatControls();
     void RedrawRose(bool aCalcScale = true);
+    void UpdateGraphs();
+    void RefreshYearsList();
+    QStringList RoseClassCaptions() const;
     void SetDateCaptions();
     void SetDirectionLabels(bool aDegrees);
     void OpenClassDialog(bool aFromButton);
@@ -199,6 +206,7 @@ private:
     QLabel* lblEndHour = nullptr;
     QPushButton* btnSpecifyTime = nullptr;
     QWidget* pnlYears = nullptr;
+    TYearFilterFrame* fYearsFilter = nullptr;
     QGroupBox* grpFileInfo = nullptr;
     QMap<QString, QLabel*>* fSummaryLabels = nullptr; // caption -> its caption label
     QMap<QString, QLabel*>* fSummaryValues = nullptr; // caption -> its figure
@@ -221,7 +229,7 @@ private:
     TDrawSpace2DControl* DrawSpace2D1 = nullptr;
     TDrawSpace2DControl* DrawSpace2D2 = nullptr;
     QPushButton* btnOptions = nullptr;
-    QLabel* pnlGraph = nullptr;
+    TPESGraphFrame* FPESGraphFrame = nullptr;
 
     QAction* actSaveReports = nullptr;
     QAction* actExit = nullptr;

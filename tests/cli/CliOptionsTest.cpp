@@ -55,7 +55,7 @@ TEST(CliOptions, BadArgumentsAreRefusedWithAReason) {
         {{"--years", "2005-2001", "a"}, "--years"},
         {{"--units", "mph", "a"}, "--units"},
         {{"--json=yes", "a"}, "takes no value"},
-        {{"--graph", "x.png", "a"}, "not available"},
+        {{"--class-set", "x", "a"}, "not available"},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args);

@@ -173,10 +173,27 @@ TEST_F(Kavrel, WritesReportTablesAndRose) {
     fs::remove_all(dir);
 }
 
+TEST_F(Kavrel, WritesTheClassChartsAtTheAskedWidth) {
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_graph" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string graph = (dir / "graph.png").string();
+    const std::string svg = (dir / "graph.svg").string();
+    const Result r = Kv({"--graph", graph, "--graph", svg, "--size", "520", fDemo});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(PngWidth(graph), 520);
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("Calms"), std::string::npos);
+    fs::remove_all(dir);
+}
+
 TEST_F(Kavrel, RefusesBadPictureOptions) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--rose", "rose.gif", fDemo}, {"--rose", "r.png", "--size", "0", fDemo},
-          {"--rose", "r.png", "--size", "20001", fDemo}, {"--size", "abc", fDemo}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--rose", "rose.gif", fDemo},
+                                                 {"--rose", "r.png", "--size", "0", fDemo},
+                                                 {"--rose", "r.png", "--size", "20001", fDemo},
+                                                 {"--size", "abc", fDemo},
+                                                 {"--graph", "g.jpg", fDemo}}) {
         const Result r = Kv(args);
         EXPECT_EQ(r.code, kExitBadArguments) << args[1];
         EXPECT_FALSE(r.err.empty());

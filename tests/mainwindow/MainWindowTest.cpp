@@ -1,7 +1,9 @@
 // Drives the real main window: files in and out, options, the grids and figures they produce, the
 // command line and the window settings.
+#include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "engine/ui/YearFilterFrame.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/HuswoUnitsForm.h"
@@ -352,6 +354,54 @@ TEST_F(MainWindowTest, RoseCopiesToTheClipboardAsImageAndSvg) {
     w.CopyToClipboard(false);
     const QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
     EXPECT_EQ(image.size(), QSize(1000, 1000));
+}
+
+TEST_F(MainWindowTest, GraphTabAndYearFilterFollowTheListedFiles) {
+    TKavrelTable w;
+    AddThroughDialog(w, kFixtures + "/samson/station.sam");
+    ASSERT_EQ(w.Run().Files().size(), 1u);
+
+    // The charts show the accumulator's figures: bar 0 the calms, bar k the class k-1 over all sectors.
+    const WRData& data = *GlobalWindData;
+    const TGraphContent& graph = w.GraphFrame()->Content();
+    ASSERT_EQ(int(graph.Graph1.Values.size()), CurrentWindClasses.Count + 1);
+    long long classTwo = 0;
+    for (int s = 0; s < GlobalWindDirections->Count(); ++s)
+        classTwo += data.Retrieve(1, s);
+    ASSERT_GT(classTwo, 0);
+    EXPECT_DOUBLE_EQ(graph.Graph1.Values[2], data.NormalizeValue(double(classTwo), true));
+    EXPECT_DOUBLE_EQ(graph.Graph1.Values[0], data.NormalizeValue(data.GetCalmWindsDryRain(), true));
+    EXPECT_EQ(graph.Graph1.XAxisLabel, "Wind Class (m/s)");
+    EXPECT_TRUE(w.GraphFrame()->Caption().contains("03812"));
+
+    // A presentation change redraws the charts.
+    w.KnotsButton()->click();
+    EXPECT_EQ(w.GraphFrame()->Content().Graph1.XAxisLabel, "Wind Class (Knots)");
+
+    // The year filter lists the file's years; choosing one re-reads only that year.
+    const TYearFilterFrame* years = w.YearsFilter();
+    ASSERT_EQ(years->StartList()->count(), 2);
+    EXPECT_EQ(years->StartList()->itemText(0), "1961");
+    EXPECT_EQ(years->EndList()->itemText(1), "1962");
+    const int allRecords = data.GetTotalRecords(true);
+    years->EndList()->setCurrentIndex(0);
+    EXPECT_EQ(w.Run().Filter.fYearEnd, 1961);
+    EXPECT_LT(data.GetTotalRecords(true), allRecords);
+    EXPECT_EQ(years->EndList()->currentIndex(), 0);
+
+    // The graph tab copies its charts as a bitmap of the width asked for.
+    w.Tabs()->setCurrentIndex(mtGraph);
+    ASSERT_TRUE(w.CopyBitmapAction()->isEnabled());
+    TKavrelTable::SetBitmapWidthHook([] { return std::optional<QString>("600"); });
+    QApplication::clipboard()->clear();
+    w.CopyToClipboard(false);
+    const QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(image.size(), QSize(600, 600));
+
+    // Clear All empties both.
+    w.btnClearClick(false);
+    EXPECT_TRUE(w.GraphFrame()->Content().Graph1.Values.empty());
+    EXPECT_EQ(years->StartList()->count(), 0);
 }
 
 TEST(FileListPath, WholeFoldersGiveWayFromTheLeft) {
