@@ -38,11 +38,13 @@ demo: build
 	@mkdir -p out samples
 	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
 	$(KAVREL) $(DEMO_FILE) --report out/report.txt --csv-count out/count.csv --csv-dist out/distribution.csv \
-	    --rose out/rose.png --rose out/rose.svg --title "Demo station"
-	@echo "Written: out/report.txt out/count.csv out/distribution.csv out/rose.png out/rose.svg"
+	    --rose out/rose.png --rose out/rose.svg --title "Demo station" --kml out/kml
+	@echo "Written: out/report.txt out/count.csv out/distribution.csv out/rose.png out/rose.svg out/kml/"
 
 gui: build
-	$(BUILD)/kavrel-view $(wildcard $(DEMO_FILE))
+	@mkdir -p samples
+	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
+	$(BUILD)/kavrel-view $(DEMO_FILE)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
