@@ -301,7 +301,7 @@ QWidget* TKavrelTable::BuildTopPanel() {
     });
     connect(cbxPrecipitation, &QComboBox::activated, this, [this](int) { Reprocess(); });
     connect(help, &QToolButton::clicked, this, [this] {
-        const QString manual = Q(AppName().ReferenceAppPath("Help/manual.html"));
+        const QString manual = Q(ManualPath());
         if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
             ShowMessage(this, QMessageBox::Information,
                         QStringLiteral("The manual was not found:\n") + manual);
@@ -542,7 +542,7 @@ void TKavrelTable::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] {
-        const QString manual = Q(AppName().ReferenceAppPath("Help/manual.html"));
+        const QString manual = Q(ManualPath());
         if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
             ShowMessage(this, QMessageBox::Information,
                         QStringLiteral("The manual was not found:\n") + manual);
