@@ -112,6 +112,9 @@ TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
     for (const Case& c : cases) {
         TWriterAttributes r;
         r.DefineInteger("Year", c.year);
+        r.DefineInteger("Month", 1);
+        r.DefineInteger("Day", 1);
+        r.DefineInteger("Hour", 1);
         if (c.written) {
             EXPECT_EQ(TSamsonWriter::FormatDataLine(r).substr(0, 3), c.written) << c.year;
             continue;
@@ -128,6 +131,9 @@ TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
     }
     TWriterAttributes r;
     r.DefineInteger("Year", 90);
+    r.DefineInteger("Month", 1);
+    r.DefineInteger("Day", 1);
+    r.DefineInteger("Hour", 1);
     r.DefineString("WindSpeed", "calm");
     try {
         TSamsonWriter::FormatDataLine(r);
