@@ -371,8 +371,8 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     // A cell showing the missing text is missing, also for the speed.
     const double speed = text(ifWindSpeed).empty() ? kMissingValue : value(ifWindSpeed);
     if (speed != kMissingValue) {
-        static const double factors[] = {0.5144444444, 1.0, 0.44704, 0.2777777777777778};
-        p.WindSpeed = speed * factors[std::clamp(FWindSpeedFormat, 0, 3)];
+        static const double factors[] = {0.5144444444, 1.0, 0.44704, 0.2777777777777778, 0.3048};
+        p.WindSpeed = speed * factors[std::clamp(FWindSpeedFormat, 0, 4)];
     }
     if (const std::string t = text(ifHourlyPrecipitation); !t.empty()) {
         // The cell's value, not its shown text: 0.05 inches shows as "0" but is 5 hundredths.
@@ -423,7 +423,7 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
             write(p, r);
         }
         if (AStatus)
-            AStatus(ipStep, int((long long)(r - fSettings.FirstRow + 1) * 100 / total));
+            AStatus(ipStep, int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
     }
     if (FHoursFormat == huZeroTo23 && fHaveRecord) {
         // One more hour after the last row, so that every day runs from hour 1 to hour 24.

@@ -27,7 +27,8 @@ enum TImportField {
 
 // Unit codes as the field grid stores them.
 enum THourUnit { huZeroTo23 = 0, huOneTo24 = 1 };
-enum TSpeedUnit { suKnots = 0, suMetresPerSecond = 1, suMph = 2, suKmh = 3 };
+// ft/s is offered by the command line only; the dialog's list has the first four.
+enum TSpeedUnit { suKnots = 0, suMetresPerSecond = 1, suMph = 2, suKmh = 3, suFeetPerSecond = 4 };
 enum TPrecipitationUnit { puHundredthsOfInches = 0, puInches = 1, puMillimetres = 2 };
 
 // Captions of the fields and of their units, as the dialog shows them.
@@ -98,6 +99,8 @@ class TImportExcel2SamsonObject {
 public:
     TImportExcel2SamsonObject(const TWorkSheet& aSheet, const TImportSettings& aSettings,
                               std::filesystem::path AFileName);
+    // The sheet is read while Execute runs: it must outlive the worker.
+    TImportExcel2SamsonObject(TWorkSheet&&, const TImportSettings&, std::filesystem::path) = delete;
 
     // Converts the rows and writes the file. A failure (EImportError) leaves an existing file of that name
     // as it was and the preview with the records kept so far.
