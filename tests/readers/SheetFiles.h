@@ -135,3 +135,27 @@ inline void WriteOds(const std::filesystem::path& p, const TGrid& g) {
                        {"content.xml", xml},
                        {"META-INF/manifest.xml", manifest}});
 }
+
+// The XML spreadsheet of Excel 2003 ("SpreadsheetML").
+inline void WriteSpreadsheetML(const std::filesystem::path& p, const TGrid& g) {
+    std::ofstream out(p, std::ios::binary);
+    out << "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+           "<Worksheet ss:Name=\"Hourly\"><Table>\n";
+    for (const auto& row : g) {
+        out << "<Row>";
+        for (const std::string& s : row) {
+            double x = 0;
+            if (GridNumber(s, x))
+                out << "<Cell><Data ss:Type=\"Number\">" << s << "</Data></Cell>";
+            else if (!s.empty())
+                out << "<Cell><Data ss:Type=\"String\">" << s << "</Data></Cell>";
+            else
+                out << "<Cell/>";
+        }
+        out << "</Row>\n";
+    }
+    out << "</Table></Worksheet>\n<Worksheet ss:Name=\"Notes\"><Table><Row><Cell><Data ss:Type=\"String\">"
+           "not this sheet</Data></Cell></Row></Table></Worksheet>\n</Workbook>\n";
+}

@@ -252,6 +252,11 @@ void TImportExcel2SamsonForm::InitGrid(bool AAllFields) {
     }
     DataGrid->resizeColumnsToContents();
     DataGrid->horizontalHeader()->setSectionResizeMode(gcName, QHeaderView::Stretch);
+    // Every field row stays in sight: the grid is as tall as its rows.
+    int height = DataGrid->horizontalHeader()->sizeHint().height() + 2 * DataGrid->frameWidth() + 2;
+    for (int r = 0; r < DataGrid->rowCount(); ++r)
+        height += DataGrid->rowHeight(r);
+    DataGrid->setMinimumHeight(height);
     fUpdatingGrid = false;
 }
 
