@@ -84,11 +84,13 @@ TEST(SheetBook, EveryBookKindGivesTheSameCells) {
     std::filesystem::copy_file(ods, renamed);
     const auto xml = std::filesystem::path(csv).parent_path() / "book.xml";
     WriteSpreadsheetML(xml, kBook);
-    std::vector<std::filesystem::path> books = {csv, ods, renamed, xml};
+    const auto xls = std::filesystem::path(csv).parent_path() / "book.xls";
+    WriteXls(xls, kBook);
+    std::vector<std::filesystem::path> books = {csv, ods, renamed, xml, xls};
     const auto xlsx = std::filesystem::path(csv).parent_path() / "book.xlsx";
     if (WriteXlsx(xlsx, kBook))
         books.push_back(xlsx);
-    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkOds, sbkXmlSpreadsheet, sbkXlsx};
+    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkOds, sbkXmlSpreadsheet, sbkXls, sbkXlsx};
     for (std::size_t i = 0; i < books.size(); ++i) {
         SCOPED_TRACE(books[i].filename().string());
         EXPECT_EQ(DetectSheetBookKind(books[i]), kinds[i]);
