@@ -1,7 +1,7 @@
 # Install rules, the manual and the Debian package.
 #
 # Layout under the prefix (GNUInstallDirs):
-#   bin/kavrel, bin/kavrel-view
+#   bin/kavrel, bin/kavrel-view, libexec/kavrel/kavrel-pictures (kavrel's drawing twin)
 #   share/kavrel-view/           data the programs read (station list, icon); the programs find it from
 #                                bin/../share/kavrel-view, so any prefix works
 #   share/doc/kavrel-view/       the HTML manual that Help opens
@@ -14,11 +14,15 @@ set(KAVREL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kavrel-view)
 set(KAVREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kavrel-view)
 
 install(TARGETS kavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# kavrel hands every run that draws to its twin, which it looks for in libexec/kavrel/.
+if(TARGET kavrel-pictures)
+  install(TARGETS kavrel-pictures RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kavrel)
+endif()
 if(TARGET kavrel-view)
   install(TARGETS kavrel-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/Stations DESTINATION ${KAVREL_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/Stations/MetStations.xml.gz DESTINATION ${KAVREL_DATA_DIR}/Stations)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.svg DESTINATION ${KAVREL_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.svg

@@ -103,10 +103,17 @@ void TAppName::Init() {
         return;
     }
     fPathToApp = ec ? WithSlash(fs::current_path(ec).string()) : WithSlash(exe.parent_path().string());
-    // An installed program keeps its data files beside the binaries' prefix.
-    if (!ec && exe.parent_path().filename() == "bin") {
-        const fs::path shared = exe.parent_path().parent_path() / "share" / "kavrel-view";
-        if (fs::is_directory(shared, ec))
+    // An installed program keeps its data files beside the binaries' prefix: <prefix>/bin/kavrel and
+    // <prefix>/libexec/kavrel/kavrel-pictures both read <prefix>/share/kavrel-view/.
+    if (!ec) {
+        fs::path prefix;
+        const fs::path dir = exe.parent_path();
+        if (dir.filename() == "bin")
+            prefix = dir.parent_path();
+        else if (dir.parent_path().filename() == "libexec" || dir.parent_path().filename() == "lib")
+            prefix = dir.parent_path().parent_path();
+        const fs::path shared = prefix / "share" / "kavrel-view";
+        if (!prefix.empty() && fs::is_directory(shared, ec))
             fPathToApp = WithSlash(shared.string());
     }
 }
@@ -121,10 +128,10 @@ std::string ManualPath() {
     if (fs::is_regular_file(beside, ec))
         return beside;
     // An installed program: <prefix>/bin/kavrel-view and <prefix>/share/doc/kavrel-view/.
-    const fs::path exe = AppName().NameOfApp();
-    const fs::path installed = exe.parent_path().parent_path() / "share" / "doc" / "kavrel-view" / "manual.html";
-    if (exe.parent_path().filename() == "bin")
-        return installed.string();
+    // The data folder of an installed program is <prefix>/share/kavrel-view/, its manual's folder a sibling.
+    const fs::path data = fs::path(AppName().PathToApp()).parent_path();
+    if (data.filename() == "kavrel-view" && data.parent_path().filename() == "share")
+        return (data.parent_path() / "doc" / "kavrel-view" / "manual.html").string();
     return beside;
 }
 

@@ -49,6 +49,13 @@ if [ -f "$file" ]; then
     out=$(HOME=$home XDG_DATA_HOME=$home/data "$prefix/bin/kavrel" --json "$file") ||
         fail "installed kavrel could not read $file"
     echo "$out" | grep -q '"records_used": [1-9]' || fail "no records counted: $out"
+    # The station list installed with the program names the station (Dallas Love Field, WBAN 13960).
+    echo "$out" | grep -q '"station_name": "[A-Z]' || fail "the installed station list did not name the station: $out"
+    # Drawing runs in kavrel's twin, which must find the same station list for the rose's position.
+    HOME=$home XDG_DATA_HOME=$home/data "$prefix/bin/kavrel" --rose "$home/rose.png" --kml "$home/kml" "$file" \
+        >/dev/null || fail "installed kavrel could not draw"
+    [ -s "$home/rose.png" ] || fail "no rose written"
+    grep -rq -- "-96\.8" "$home/kml" || fail "the KML export is not at Dallas (-96.8x)"
 else
     echo "shared data absent: the real-file check is skipped"
 fi
