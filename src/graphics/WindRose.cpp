@@ -2,6 +2,7 @@
 
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "reports/FrequencyTable.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -32,6 +33,17 @@ void TextOutLP(QPainter& canvas, int x, int y, const QString& text) {
 
 double TextWidth(const QFont& font, const QString& text) {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// A rose label: on its own white box, as the labels sit on petals and grid lines, and moved inside
+// `area` when a large font would push it over the edge.
+void LabelOut(QPainter& canvas, int x, int y, const QString& text, const QRect& area) {
+    const QFontMetricsF metrics(canvas.font());
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    const double left = std::clamp<double>(x, area.left(), std::max<double>(area.left(), area.right() - size.width()));
+    const double top = std::clamp<double>(y, area.top(), std::max<double>(area.top(), area.bottom() - size.height()));
+    canvas.fillRect(QRectF(QPointF(left, top), size), Qt::white);
+    canvas.drawText(QPointF(left, top + metrics.ascent()), text);
 }
 
 double TextHeight(const QFont& font) {
@@ -196,7 +208,9 @@ QPainterPath TWindRoseObj::PetalPath(int n, std::int32_t v) const {
     const int f = (b.Top + b.Bottom) / 2;
     const TWindRoseOptions& o = fOwner.OptionsSource();
     if (o.PetalsUniform()) {
-        const double a = dirs->GetWindSectorUniform(n);
+        const TWindSector sector = fOwner.DisplayedSector(n);
+        const double a = sector.StartAngle > sector.EndAngle ? (sector.StartAngle + sector.EndAngle + 360) / 2
+                                                               : (sector.StartAngle + sector.EndAngle) / 2;
         const int c = UniformShift;
         QPolygon bar;
         for (const QPoint p :
@@ -207,9 +221,9 @@ QPainterPath TWindRoseObj::PetalPath(int n, std::int32_t v) const {
         return path;
     }
     const double margin = dirs->GetPetalsSize(o.PetalsSize());
-    const TWindSector* sector = dirs->GetWindSector(n);
-    const double start = sector->StartAngle + margin;
-    const double end = sector->EndAngle - margin;
+    const TWindSector sector = fOwner.DisplayedSector(n);
+    const double start = sector.StartAngle + margin;
+    const double end = sector.EndAngle - margin;
     double sweep = end - start;
     if (sweep <= 0)
         sweep += 360; // the sector holding north
@@ -330,17 +344,29 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             o.FontStyles());
         canvas.setFont(font);
         canvas.setPen(GraphColorToQColor(o.FontColor()));
-        TextOutLP(canvas, 4050, 60, QStringLiteral("NORTH"));
-        TextOutLP(canvas, 4050, 7670, QStringLiteral("SOUTH"));
-        TextOutLP(canvas, 80, 4050, QStringLiteral("WEST"));
-        TextOutLP(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
-                  QStringLiteral("EAST"));
+        const QRect area(0, 0, 8000, 8000);
+        LabelOut(canvas, 4050, 60, QStringLiteral("NORTH"), area);
+        LabelOut(canvas, 4050, 7670, QStringLiteral("SOUTH"), area);
+        LabelOut(canvas, 80, 4050, QStringLiteral("WEST"), area);
+        LabelOut(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
+                 QStringLiteral("EAST"), area);
         for (int k = 1; k <= 5; ++k) {
             const QPoint p =
                 RotatePoint(QPoint(e + Rings[static_cast<std::size_t>(k)], f), kCentre, false, 315);
-            const QString text = fOwner.RingLabel(k);
-            TextOutLP(canvas, p.x() + 50, p.y() + 50, text);
+            LabelOut(canvas, p.x() + 50, p.y() + 50, fOwner.RingLabel(k), area);
         }
+    }
+
+    if (fOwner.IsEmpty()) {
+        // Said in the middle of the rose, where the petals would be, in the legend's type.
+        QFont font = RoseFont("Arial", GetLogicalHeight(space, 9, "Arial"), rfsBold);
+        canvas.setFont(font);
+        canvas.setPen(Qt::black);
+        const QRectF textBox(e - 3400, f - 1400, 6800, 2800);
+        const QRectF needed = canvas.boundingRect(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
+        const double pad = TextHeight(font) / 3;
+        canvas.fillRect(needed.adjusted(-pad, -pad, pad, pad), Qt::white);
+        canvas.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
     }
 }
 
@@ -465,7 +491,12 @@ int TWindRoseDrawing::SectorCount() const {
 }
 
 int TWindRoseDrawing::OrientationShift() const {
-    return Orientation == roFlowVector ? SectorCount() / 2 : 0;
+    return FlowVectorShift(SectorCount(), Orientation == roFlowVector);
+}
+
+TWindSector TWindRoseDrawing::DisplayedSector(int AJ) const {
+    const TWindDirections* dirs = DirectionsSource();
+    return dirs != nullptr ? ::DisplayedSector(*dirs, AJ, Orientation == roFlowVector) : TWindSector{};
 }
 
 bool TWindRoseDrawing::OnlyAKSLoaded() const {
@@ -531,18 +562,32 @@ int TWindRoseDrawing::GetValue(int AI, int AJ) const {
     }
 }
 
+bool TWindRoseDrawing::IsEmpty() const {
+    const int N = SectorCount();
+    const int C = GetWindClassesCount();
+    for (int AJ = 0; AJ < N; ++AJ)
+        for (int AI = 0; AI < C; ++AI)
+            if (GetValue(AI, AJ) != 0)
+                return false;
+    return true;
+}
+
+QString TWindRoseDrawing::EmptyMessage() const {
+    return QString::fromStdString(EmptyRoseMessage(fDisplayType, RainUse && fDisplayType == rdtWindSpeed));
+}
+
 std::pair<double, double> TWindRoseDrawing::ResultantVector() const {
     const WRData* data = DataSource();
     const int N = SectorCount();
     if (data == nullptr || N == 0)
         return {0.0, 0.0};
-    const int s = OrientationShift();
-    const bool withCalms = !(RainUse || data->IsRainRateMode());
+    // Calms have no direction (they are all filed under north), so they stay out of the sum; the flow
+    // vector turns each sector's nominal centre by half a circle.
+    const double turn = Orientation == roFlowVector ? 180.0 : 0.0;
     double X = 0, Y = 0;
-    for (int b = 0; b < N; ++b) {
-        const int j = (b + s) % N;
-        const double w = data->GetTotByDir(j) + (withCalms ? data->GetCalmByDir(j) : 0);
-        const double theta = b * 360.0 / N * M_PI / 180.0;
+    for (int j = 0; j < N; ++j) {
+        const double w = data->GetTotByDir(j);
+        const double theta = (j * 360.0 / N + turn) * M_PI / 180.0;
         X += w * std::cos(theta);
         Y += w * std::sin(theta);
     }

@@ -8,6 +8,7 @@
 #include "services/dataHive.h"
 #include "support/TempDir.h"
 
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -243,7 +244,36 @@ TEST(WindRoseExport, UnconvertiblePositionWritesNothing) {
              s.hive->WriteFloat("UTMX", 500000);
              s.hive->WriteFloat("UTMY", 5e6);
          },
-         "do not convert to a geographic position"},
+         "\"UMTZone\" (RosePlotLocation) is 0"},
+        // Hand-edited settings: every value that would reach the file is refused by name.
+        {"height not a number",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteString("Height", "nan");
+         },
+         "\"Height\" (RosePlotStyle) is nan"},
+        {"negative border width",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteInteger("BorderThickness", -3);
+         },
+         "\"BorderThickness\" (RosePlotStyle) is -3"},
+        {"opacity above 100",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteInteger("Opacity", 150);
+         },
+         "\"Opacity\""},
+        {"infinite radius",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteString("MaxRadius", "inf");
+         },
+         "\"MaxRadius\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,4 +403,59 @@ TEST(WindRoseExport, BalloonTemplateFromTheProgramFolder) {
     }
     EXPECT_FALSE(fs::exists(out + "/Rose Plot.kml"));
     EXPECT_FALSE(fs::exists(out + "/KML Exports.kml"));
+}
+
+// Petals are laid out on true bearings: far from its zone's central meridian (Anchorage lies 3 degrees
+// west of it, where grid north is turned by about 2.6 degrees) each petal edge must still point along
+// the sector's angle from true north, as measured on the ellipsoid by an independent implementation.
+TEST(WindRoseExport, PetalsPointAlongTrueBearings) {
+    struct Case {
+        double lat, lon;
+    };
+    for (const Case c : {Case{61.17, -150.0}, Case{-54.8, -68.3}, Case{45.5, -73.6}, Case{70.0, 29.9}}) {
+        SCOPED_TRACE(std::to_string(c.lat) + "," + std::to_string(c.lon));
+        double e = 0, n = 0;
+        int zone = 0;
+        ASSERT_TRUE(GeoToUTM(c.lat, c.lon, e, n, zone));
+        TWindRoseData data = SampleRose();
+        data.fLongitude = e;
+        data.fLatitude = n;
+        data.fScale = 1000;
+        data.fNorthGridBearing = NorthGridBearing(e, n, zone);
+        std::vector<std::unique_ptr<TPolyGeometry>> classes;
+        CalculateWindRoseGeometry(classes, data);
+        TKMLCoordinateConverter_UTM toGeo(zone, deWGS_1984_Global_Definition);
+        const TGeometry& ring = classes[0]->GetPart(4); // class 0, the east sector 78.75 - 101.25
+        // The outer arc runs from the sector's start to its end: its first and last points.
+        const int outer = ring.GetPointCount() / 2;
+        const point3d first = toGeo.Convert(ring.GetPoint(0));
+        const point3d last = toGeo.Convert(ring.GetPoint(outer - 1));
+        double azi1 = 0, azi2 = 0, s12 = 0;
+        GeographicLib::Geodesic::WGS84().Inverse(c.lat, c.lon, first.y, first.x, s12, azi1, azi2);
+        EXPECT_NEAR(azi1, 78.75, 0.01);
+        GeographicLib::Geodesic::WGS84().Inverse(c.lat, c.lon, last.y, last.x, s12, azi1, azi2);
+        EXPECT_NEAR(azi1, 101.25, 0.01);
+    }
+}
+
+// An empty rose (the stability display of a file without stability classes) writes no file.
+TEST(WindRoseExport, EmptyRoseWritesNothing) {
+    TempDir dir;
+    TSettings settings;
+    settings.LatLong(45.5, -73.6);
+    TWindRoseData data = SampleRose();
+    for (int v = 0; v < data.GetVelocityCount(); ++v)
+        for (int s = 0; s < data.GetSectorCount(); ++s)
+            data.SetFrequencyValue(v, s, 0);
+    data.fDisplayType = 1;
+    TKavrel_KML kml;
+    kml.RoseData() = data;
+    try {
+        kml.Export(dir.Path(), settings.hive.get());
+        ADD_FAILURE() << "exported";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("no record counted has a stability"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir.File("KML Exports.kml")));
+    EXPECT_FALSE(fs::exists(dir.File("Rose Plot.kml")));
 }
