@@ -161,26 +161,14 @@ QString FixedNumber(double value, int decimals) {
 const char* const kStabilityCaptions[] = {"A", "B", "C", "D", "E", "F", "G"};
 const char* const kDispersionCaptions[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown"};
 
-// Speed-class caption of dispersion-class data, from the fixed class ranges of such files.
+// Speed-class caption of dispersion-class data: the same caption the tables, reports and charts give
+// each class of such files.
 std::string DispersionSpeedCaption(int j, bool knots) {
-    char text[48];
     if (j < 0 || j >= MaxWindClasses)
         return {};
-    if (knots) {
-        const auto& k = AKTKnotClasses[static_cast<std::size_t>(j)];
-        if (j == MaxWindClasses - 1)
-            std::snprintf(text, sizeof text, ">= %d", k[0]);
-        else
-            std::snprintf(text, sizeof text, "%d - %d", k[0], k[1]);
-    } else {
-        const TSpeedRange& s = AKTSpeedClasses[static_cast<std::size_t>(j)];
-        const double lower = j == 0 ? WindSpeedCalm : s.Lower;
-        if (j == MaxWindClasses - 1)
-            std::snprintf(text, sizeof text, ">= %4.2f", lower);
-        else
-            std::snprintf(text, sizeof text, "%4.2f - %4.2f", lower, s.Upper);
-    }
-    return text;
+    std::string caption = knots ? AKTKnotCaptions[j] : AKTSpeedCaptions[j];
+    caption.erase(0, caption.find_first_not_of(' '));
+    return caption;
 }
 
 } // namespace
@@ -317,11 +305,31 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             canvas.drawLine(tip, tick1);
             canvas.drawLine(tip, tick2);
 
-            const QFont font = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
-            canvas.setFont(font);
+            // The legend sits in the corner below the outer ring; where the ring comes too close (a
+            // large picture font, a wide typeface) the legend's type shrinks until it is clear of it.
+            QFont font = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
             const QString title = QStringLiteral("Resultant Vector");
-            const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
+            const QString value =
+                QStringLiteral("%1 deg - %2%").arg(RoundEvenInt(std::fmod(d, 360.0))).arg(RoundEvenInt(m / t * 100));
             const int Y0 = c + box.Bottom;
+            const double ring = Rings[5] + 2.0 * penScale;
+            auto clearOfRing = [&](const QRectF& r) {
+                const double nx = std::clamp<double>(e, r.left(), r.right());
+                const double ny = std::clamp<double>(f, r.top(), r.bottom());
+                return std::hypot(nx - e, ny - f) > ring;
+            };
+            for (int shrink = 0; shrink < 12; ++shrink) {
+                const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
+                const double th = TextHeight(font);
+                const QRectF titleBox(H, Y0 - 2 * H + H / 8, TextWidth(font, title), th);
+                const QRectF sampleBox(H / 2, Y0 - H - H / 2, TextWidth(font, title + "   "), H);
+                const QRectF valueBox(H, Y0 - H + H / 8, TextWidth(font, value), th);
+                if (clearOfRing(titleBox) && clearOfRing(sampleBox) && clearOfRing(valueBox))
+                    break;
+                font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+            }
+            canvas.setFont(font);
+            const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
             canvas.setPen(Qt::black);
             TextOutLP(canvas, H, Y0 - 2 * H + H / 8, title);
             canvas.setPen(vectorPen);
@@ -330,10 +338,7 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             canvas.setPen(solidPen);
             canvas.drawLine(QPoint(H / 2, Y0 - H / 2), QPoint(H / 2, Y0 - H - H / 2));
             canvas.setPen(Qt::black);
-            const double below360 = std::fmod(d, 360.0);
-            TextOutLP(
-                canvas, H, Y0 - H + H / 8,
-                QStringLiteral("%1 deg - %2%").arg(RoundEvenInt(below360)).arg(RoundEvenInt(m / t * 100)));
+            TextOutLP(canvas, H, Y0 - H + H / 8, value);
         }
     }
 
@@ -380,7 +385,8 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     const WRData* data = fOwner.DataSource();
     const int C = std::min(fOwner.GetWindClassesCount(), 9);
     const bool rain = fOwner.RainUse || fOwner.fDisplayType == rdtRainRate;
-    const int Y = rain ? (12000 - C * 1500) / 2 : (13500 - C * 1500) / 2;
+    // Nine precipitation classes would put the title above the top edge.
+    const int Y = std::max(0, rain ? (12000 - C * 1500) / 2 : (13500 - C * 1500) / 2);
     const double unit = DeviceUnit(space);
     const int penScale =
         RosePenScale(std::abs(space.rightbottom.x() - space.lefttop.x()), space.FittedDeviceRect().width());
@@ -407,20 +413,17 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         title = "WIND SPEED (m/s)";
     else
         title = "WIND SPEED (Knots)";
-    canvas.setFont(RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal));
-    canvas.setPen(Qt::black);
+    QStringList titleLines;
     int bracket = title.indexOf('(');
     if (bracket < 0)
         bracket = title.indexOf('[');
-    if (bracket >= 0) {
-        TextOutLP(canvas, 1000, Y + 200, title.left(bracket));
-        TextOutLP(canvas, 1000, Y + 1200, title.mid(bracket));
-    } else {
-        TextOutLP(canvas, 1000, Y + 1200, title);
-    }
+    if (bracket >= 0)
+        titleLines << title.left(bracket) << title.mid(bracket);
+    else
+        titleLines << QString() << title;
 
-    canvas.setFont(RoseFont("ARIAL", GetLogicalHeight(space, 7, "ARIAL"), rfsNormal));
     const bool knots = fOwner.UnitType == rutKnots && !fOwner.RainUse;
+    QStringList captions; // row k from the top
     for (int k = 0; k < C; ++k) {
         const int j = C - 1 - k; // 0-based class of this row
         std::string caption;
@@ -435,20 +438,46 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         } else {
             caption = " " + WindClassCaption(j + 1, knots);
         }
-        TextOutLP(canvas, 3000, Y + 2900 + k * 1290, QString::fromStdString(caption));
+        captions << QString::fromStdString(caption);
+    }
+    QStringList calmLines;
+    if (!(fOwner.OnlyAKSLoaded() && !rain)) {
+        if (rain) {
+            const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
+            calmLines << "Calm Rain: " + FixedNumber(calmRain, 2) + "%"
+                      << "Dry Records: " + QString::fromStdString(fOwner.CalmCaption());
+        } else {
+            calmLines << "Calms: " + QString::fromStdString(fOwner.CalmCaption());
+        }
     }
 
-    if (fOwner.OnlyAKSLoaded() && !rain)
-        return;
-    if (rain) {
-        const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
-        TextOutLP(canvas, 1000, Y + C * 1290 + 2900, "Calm Rain: " + FixedNumber(calmRain, 2) + "%");
-        TextOutLP(canvas, 1000, Y + C * 1290 + 4190,
-                  "Dry Records: " + QString::fromStdString(fOwner.CalmCaption()));
-    } else {
-        TextOutLP(canvas, 1000, Y + C * 1290 + 2900,
-                  "Calms: " + QString::fromStdString(fOwner.CalmCaption()));
+    // Texts end before the right edge of the legend (with a small margin) whatever the font: a wide one
+    // shrinks the legend's type rather than losing the last characters.
+    QFont titleFont = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
+    QFont captionFont = RoseFont("ARIAL", GetLogicalHeight(space, 7, "ARIAL"), rfsNormal);
+    const double right = 8000 - 150;
+    double fit = 1.0;
+    for (const QString& t : titleLines)
+        fit = std::min(fit, (right - 1000) / std::max(1.0, TextWidth(titleFont, t)));
+    for (const QString& t : calmLines)
+        fit = std::min(fit, (right - 1000) / std::max(1.0, TextWidth(captionFont, t)));
+    for (const QString& t : captions)
+        fit = std::min(fit, (right - 3000) / std::max(1.0, TextWidth(captionFont, t)));
+    if (fit < 1.0) {
+        titleFont.setPixelSize(std::max(1, static_cast<int>(titleFont.pixelSize() * fit)));
+        captionFont.setPixelSize(std::max(1, static_cast<int>(captionFont.pixelSize() * fit)));
     }
+
+    canvas.setFont(titleFont);
+    canvas.setPen(Qt::black);
+    if (!titleLines[0].isEmpty())
+        TextOutLP(canvas, 1000, Y + 200, titleLines[0]);
+    TextOutLP(canvas, 1000, Y + 1200, titleLines[1]);
+    canvas.setFont(captionFont);
+    for (int k = 0; k < C; ++k)
+        TextOutLP(canvas, 3000, Y + 2900 + k * 1290, captions[k]);
+    for (int n = 0; n < calmLines.size(); ++n)
+        TextOutLP(canvas, 1000, Y + C * 1290 + 2900 + n * 1290, calmLines[n]);
 }
 
 // ---------------------------------------------------------------------------------------------------

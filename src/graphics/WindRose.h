@@ -6,7 +6,7 @@
 #include "graphics/PictureExport.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/ds2d.h"
-#include "engine/kvrWindClasses.h"
+#include "engine/DisplayedSectors.h"
 
 #include <QPainterPath>
 #include <QString>

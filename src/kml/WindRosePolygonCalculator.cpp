@@ -1,5 +1,8 @@
 #include "kml/WindRosePolygonCalculator.h"
 
+#include "engine/DisplayedSectors.h"
+#include "reports/FrequencyTable.h"
+
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -126,8 +129,12 @@ void TWindRoseDataFill::LoadVelocitiesToContainer(TWindRoseData& aData, const TW
             brush = aSource.Classes->Brushes[i];
 
         std::string alternate;
-        if (type == 1)
+        if (type == 1) {
             alternate = aSource.DispersionClassesLoaded ? dispersion[i] : stability[i];
+        } else if (type == 0 && aSource.DispersionClassesLoaded && i < MaxWindClasses) {
+            alternate = (aSource.UnitsIndex == 0 ? AKTKnotCaptions : AKTSpeedCaptions)[i];
+            alternate.erase(0, alternate.find_first_not_of(' '));
+        }
         aData.AddVelocity(low, high, colour, brush, alternate);
     }
 }

@@ -330,7 +330,9 @@ std::string TRE_KML_WindRose::Number(double aValue) const {
 std::string TRE_KML_WindRose::ClassDescription(const TWindRoseData& aData, int aClass) const {
     try {
         const TVelocity& v = aData.GetVelocity(aClass);
-        if (aData.fDisplayType == 1)
+        // Classes with a name of their own (stability and dispersion classes, the fixed speed classes of
+        // dispersion-class files) are called what the tables and the legend call them.
+        if (aData.fDisplayType == 1 || !v.fAlternateDescription.empty())
             return v.fAlternateDescription;
         if (aData.fDisplayType == 0 && aData.fUnitsOfMeasure == 0) {
             if (v.IsOpen())

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kvrWindClasses.h"
+#include "engine/DisplayedSectors.h"
 #include "reports/ReportFile.h"
 
 class WRData;

@@ -2,6 +2,9 @@
 
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "charts/kvrPesGraphFrame.h"
+#include "kml/kmlExporter_WindRose.h"
+#include "reports/FrequencyTable.h"
 
 #include <QImage>
 #include <QPainter>
@@ -442,4 +445,46 @@ TEST_F(WindRoseTest, SvgHoldsOnePathPerDrawnPetalLayer) {
     EXPECT_EQ(shapes["#000000"], hatched);
     EXPECT_TRUE(svg.contains("NORTH"));
     EXPECT_TRUE(svg.contains("WIND SPEED"));
+}
+
+// A class of a dispersion-class file has one caption: the table's header, the legend, the chart's bar
+// and the Google Earth placemark all call it the same.
+TEST_F(WindRoseTest, OneCaptionPerDispersionClass) {
+    data->FAKTLoaded = true;
+    Add(90, 3.0, 10);
+    for (bool knots : {false, true}) {
+        SCOPED_TRACE(knots ? "knots" : "m/s");
+        TFrequencyView view;
+        view.Knots = knots;
+        const std::vector<std::string> table = TFrequencyTable(*data, *GlobalWindDirections, view).ClassCaptions();
+        ASSERT_EQ(table.size(), 9u);
+
+        TGraphRequest request;
+        request.UnitIndex = knots ? 0 : 1;
+        request.HasData = true;
+        const TGraphContent chart = ComputeGraphContent(*data, request);
+
+        rose.UnitType = knots ? rutKnots : rutMS;
+        rose.ReDraw(true);
+        const QByteArray svg = WindRoseSvg(rose.DrawSpace2D1, rose.DrawSpace2D2, 1000);
+
+        TWindRoseFillSource source;
+        source.Directions = GlobalWindDirections;
+        source.Classes = &CurrentWindClasses;
+        source.UnitsIndex = knots ? 0 : 1;
+        source.DispersionClassesLoaded = true;
+        TWindRoseData kml;
+        TWindRoseDataFill::Populate(kml, source);
+        TRE_KML_WindRose engine("/nonexistent/x.kml", "Rose Plot", "Rose Plot");
+
+        for (int k = 0; k < 9; ++k) {
+            const QString caption = QString::fromStdString(table[static_cast<size_t>(k)]).trimmed();
+            EXPECT_EQ(chart.Graph1.Labels[k + 1].trimmed(), caption);
+            EXPECT_TRUE(svg.contains(">" + caption.toHtmlEscaped().toUtf8() + "<") ||
+                        svg.contains("> " + caption.toHtmlEscaped().toUtf8() + "<"))
+                << "legend: " << caption.toStdString();
+            if (k < kml.GetVelocityCount())
+                EXPECT_EQ(QString::fromStdString(engine.ClassDescription(kml, k)), caption);
+        }
+    }
 }

@@ -96,7 +96,7 @@ TEST(KMLWriter, DocumentLayoutAndLineEnds) {
     std::string text =
         WriteDoc([](TKMLWriter& w) { w.WriteNetworkLink("Rose", "Rose Plot.kml"); }, "", "Kavrel View");
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<kml "
-                         "xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
+                         "xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
                          "<Document>\r\n<name>\r\nKavrel View\r\n</name>\r\n",
                          0),
               0u)
@@ -231,7 +231,7 @@ TEST(KMLWriter, PlacemarkElementsAndAltitude) {
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         EXPECT_EQ(text.find("<description>"), std::string::npos);
         EXPECT_NE(
-            text.find("<Snippet maxLines=\"0\">\r\n\r\n</Snippet>\r\n<styleUrl>\r\n#Rose Plot Default\r\n"),
+            text.find("<Snippet maxLines=\"0\">\r\n\r\n</Snippet>\r\n<styleUrl>\r\n#Rose_Plot_Default\r\n"),
             std::string::npos);
         if (c.mode == AM_clampToGround) {
             EXPECT_EQ(text.find("<extrude>"), std::string::npos);
@@ -330,17 +330,17 @@ TEST(KMLWriter, StylesAndColours) {
     for (pugi::xml_node style : document.children("Style"))
         ids.push_back(style.attribute("id").value());
     EXPECT_EQ(ids,
-              (std::vector<std::string>{"Rose Plot Default", "Rose Plot 0", "Rose Plot 1", "Rose Plot 2"}));
+              (std::vector<std::string>{"Rose_Plot_Default", "Rose_Plot_0", "Rose_Plot_1", "Rose_Plot_2"}));
 
-    pugi::xml_node s0 = document.find_child_by_attribute("Style", "id", "Rose Plot 0");
+    pugi::xml_node s0 = document.find_child_by_attribute("Style", "id", "Rose_Plot_0");
     EXPECT_EQ(Trimmed(s0.child("PolyStyle").child("color")), "8000FF00");
     EXPECT_EQ(Trimmed(s0.child("LineStyle").child("width")), "0");
     EXPECT_FALSE(s0.child("PolyStyle").child("fill"));
     EXPECT_FALSE(s0.child("IconStyle"));
-    pugi::xml_node s1 = document.find_child_by_attribute("Style", "id", "Rose Plot 1");
+    pugi::xml_node s1 = document.find_child_by_attribute("Style", "id", "Rose_Plot_1");
     EXPECT_EQ(Trimmed(s1.child("PolyStyle").child("fill")), "0");
     EXPECT_EQ(Trimmed(s1.child("PolyStyle").child("outline")), "0");
-    pugi::xml_node s2 = document.find_child_by_attribute("Style", "id", "Rose Plot 2");
+    pugi::xml_node s2 = document.find_child_by_attribute("Style", "id", "Rose_Plot_2");
     EXPECT_EQ(Trimmed(s2.child("IconStyle").child("scale")), "1.5");
     EXPECT_FALSE(s2.child("IconStyle").child("color")) << "icon colour not set";
     EXPECT_EQ(Trimmed(s2.child("IconStyle").child("Icon").child("href")), "icons/a&b.png");
