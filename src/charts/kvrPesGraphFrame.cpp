@@ -321,9 +321,12 @@ void RenderChart(QPainter& canvas, const TGraphChartData& data, const QRectF& ta
     // The chart library blurs its shadow in a bitmap of the device's size, gigabytes for a large picture;
     // a plain grey offset shadow looks the same on paper and costs nothing.
     chart->setDropShadowEnabled(false);
+    chart->setBackgroundRoundness(0);
+    if (chart->layout())
+        chart->layout()->setContentsMargins(0, 0, 0, 0); // the background covers the whole rectangle
     if (shadow) {
         const double offset = std::max(1.0, target.width() / 150);
-        canvas.fillRect(target.adjusted(offset, offset, offset, offset), QColor(128, 128, 128));
+        canvas.fillRect(target.translated(offset, offset), QColor(128, 128, 128));
     }
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), target.size()));

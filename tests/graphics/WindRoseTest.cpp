@@ -450,6 +450,10 @@ TEST_F(WindRoseTest, SvgHoldsOnePathPerDrawnPetalLayer) {
 // A class of a dispersion-class file has one caption: the table's header, the legend, the chart's bar
 // and the Google Earth placemark all call it the same.
 TEST_F(WindRoseTest, OneCaptionPerDispersionClass) {
+    // A run of such a file counts with the nine dispersion speed classes.
+    CurrentWindClasses.Count = MaxWindClasses;
+    for (int k = 0; k < MaxWindClasses; ++k)
+        CurrentWindClasses.Values[static_cast<size_t>(k)] = DispersionWindClassValues[static_cast<size_t>(k)];
     data->FAKTLoaded = true;
     Add(90, 3.0, 10);
     for (bool knots : {false, true}) {
@@ -483,8 +487,8 @@ TEST_F(WindRoseTest, OneCaptionPerDispersionClass) {
             EXPECT_TRUE(svg.contains(">" + caption.toHtmlEscaped().toUtf8() + "<") ||
                         svg.contains("> " + caption.toHtmlEscaped().toUtf8() + "<"))
                 << "legend: " << caption.toStdString();
-            if (k < kml.GetVelocityCount())
-                EXPECT_EQ(QString::fromStdString(engine.ClassDescription(kml, k)), caption);
+            ASSERT_EQ(kml.GetVelocityCount(), 9);
+            EXPECT_EQ(QString::fromStdString(engine.ClassDescription(kml, k)), caption);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <pugixml.hpp>
 
 #include <clocale>
@@ -103,7 +105,7 @@ TEST(KMLWriter, DocumentLayoutAndLineEnds) {
         << text;
     EXPECT_NE(
         text.find(
-            "<NetworkLink>\r\n<name>\r\nRose\r\n</name>\r\n<Link>\r\n<href>\r\nRose Plot.kml\r\n</href>\r\n"
+            "<NetworkLink>\r\n<name>\r\nRose\r\n</name>\r\n<Link>\r\n<href>\r\nRose%20Plot.kml\r\n</href>\r\n"
             "</Link>\r\n</NetworkLink>\r\n"),
         std::string::npos);
     EXPECT_TRUE(text.ends_with("</Document>\r\n</kml>\r\n"));
@@ -393,8 +395,20 @@ TEST(KMLWriter, EveryTextFromDataIsEscaped) {
         for (pugi::xml_node part : pm.child("description").children())
             description += part.value();
         EXPECT_EQ(description, c.expected);
-        EXPECT_EQ(Trimmed(folder.child("NetworkLink").child("Link").child("href")), c.expected);
-        EXPECT_EQ(std::string(document.child("Style").attribute("id").value()), c.expected + " Default");
+        // A link is a URI: percent-encoded bytes that decode to the name given; an id is an XML name.
+        const std::string href = Trimmed(folder.child("NetworkLink").child("Link").child("href"));
+        EXPECT_TRUE(std::regex_match(href, std::regex("([A-Za-z0-9\\-._~/:!$&'()*+,;=@]|%[0-9A-F]{2})*"))) << href;
+        std::string decoded;
+        for (size_t i = 0; i < href.size(); ++i)
+            if (href[i] == '%') {
+                decoded += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += href[i];
+            }
+        EXPECT_EQ(decoded, c.input);
+        EXPECT_TRUE(std::regex_match(std::string(document.child("Style").attribute("id").value()),
+                                     std::regex("[A-Za-z_][A-Za-z0-9_.\\-]*")));
     }
 
     EXPECT_EQ(TConvert_TextToXml::InnerTextFromXml(TConvert_TextToXml::InnerTextToXml("a<&>b")), "a<&>b");
