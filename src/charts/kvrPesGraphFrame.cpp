@@ -106,7 +106,8 @@ TGraphContent ComputeGraphContent(const WRData& aData, const TGraphRequest& aReq
             label = QString::fromStdString(WindClassCaption(i, knots));
         else
             // One caption per class: the tables' and the legend's.
-            label = (knots ? AKTKnotCaptions : AKTSpeedCaptions)[std::min(k, MaxWindClasses - 1)];
+            label = knots ? AKTKnotCaptions[std::min(k, MaxWindClasses - 1)]
+                          : AKTSpeedCaptions[std::min(k, MaxWindClasses - 1)];
         double value = 0.0;
         if (!MissingBound(k)) {
             long long S = 0;

@@ -132,7 +132,7 @@ void TWindRoseDataFill::LoadVelocitiesToContainer(TWindRoseData& aData, const TW
         if (type == 1) {
             alternate = aSource.DispersionClassesLoaded ? dispersion[i] : stability[i];
         } else if (type == 0 && aSource.DispersionClassesLoaded && i < MaxWindClasses) {
-            alternate = (aSource.UnitsIndex == 0 ? AKTKnotCaptions : AKTSpeedCaptions)[i];
+            alternate = aSource.UnitsIndex == 0 ? AKTKnotCaptions[i] : AKTSpeedCaptions[i];
             alternate.erase(0, alternate.find_first_not_of(' '));
         }
         aData.AddVelocity(low, high, colour, brush, alternate);

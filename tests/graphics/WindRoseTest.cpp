@@ -483,7 +483,7 @@ TEST_F(WindRoseTest, OneCaptionPerDispersionClass) {
 
         for (int k = 0; k < 9; ++k) {
             const QString caption = QString::fromStdString(table[static_cast<size_t>(k)]).trimmed();
-            EXPECT_EQ(chart.Graph1.Labels[k + 1].trimmed(), caption);
+            EXPECT_EQ(chart.Graph1.Labels[k + 1].trimmed().toStdString(), caption.toStdString()) << k;
             EXPECT_TRUE(svg.contains(">" + caption.toHtmlEscaped().toUtf8() + "<") ||
                         svg.contains("> " + caption.toHtmlEscaped().toUtf8() + "<"))
                 << "legend: " << caption.toStdString();
