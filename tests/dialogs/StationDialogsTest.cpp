@@ -231,6 +231,13 @@ TEST_F(StationDialogs, SelectsTheLocatedStationAndCopiesItToThePanel) {
         ASSERT_TRUE(form.Selected());
         EXPECT_EQ(form.Selected()->CStationName, "OAKLAND METRO INTL AP");
     }
+    // Letters typed while the number column is searched look for a name.
+    {
+        TMetStatEditForm form(*fDb);
+        form.SearchBox()->setText(QStringLiteral("OAKLAND"));
+        EXPECT_EQ(form.CurrentRecord()->StationNo, 23230);
+        EXPECT_EQ(form.SearchColumn(), TStationTableModel::scName);
+    }
     // Searching by name moves to the station once the name column is the search column.
     TMetStatEditForm form(*fDb);
     form.DefaultGrid()->horizontalHeader()->sectionClicked(TStationTableModel::scName);

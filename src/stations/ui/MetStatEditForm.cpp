@@ -438,6 +438,11 @@ void TMetStatEditForm::SearchChanged(const QString& aText) {
     if (text.isEmpty())
         return;
     QSortFilterProxyModel* proxy = CurrentProxy();
+    // Letters typed while a number column is searched look for a station name.
+    bool isNumber = false;
+    text.toDouble(&isNumber);
+    if (!isNumber && fSearchColumn != TStationTableModel::scName && fSearchColumn != TStationTableModel::scState)
+        fSearchColumn = TStationTableModel::scName;
     // The nearest row whose text in the search column starts with what is typed; names are also found
     // by a word inside them.
     int found = -1;
