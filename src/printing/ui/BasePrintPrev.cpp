@@ -265,11 +265,11 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
     left->addLayout(marginRow);
     auto* tools = new QHBoxLayout;
     btnZoomin = new QToolButton;
-    btnZoomin->setText(QStringLiteral("+"));
+    btnZoomin->setText(QStringLiteral("Zoom In"));
     btnZoomin->setToolTip(QStringLiteral("Zoom In"));
     btnZoomin->setCheckable(true);
     btnZoomOut = new QToolButton;
-    btnZoomOut->setText(QStringLiteral("-"));
+    btnZoomOut->setText(QStringLiteral("Zoom Out"));
     btnZoomOut->setToolTip(QStringLiteral("Zoom Out"));
     btnZoomOut->setCheckable(true);
     auto* btnSave = new QToolButton;
@@ -278,10 +278,15 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
     auto* btnCopy = new QToolButton;
     btnCopy->setText(QStringLiteral("Copy"));
     btnCopy->setToolTip(QStringLiteral("Copy to metafile"));
-    for (QToolButton* b : {btnZoomin, btnZoomOut, btnSave, btnCopy})
+    for (QToolButton* b : {btnZoomin, btnZoomOut})
         tools->addWidget(b);
     tools->addStretch(1);
     left->addLayout(tools);
+    auto* files = new QHBoxLayout;
+    for (QToolButton* b : {btnSave, btnCopy})
+        files->addWidget(b);
+    files->addStretch(1);
+    left->addLayout(files);
     auto* mode = new QGroupBox(QStringLiteral(" Print Mode "));
     auto* modeRow = new QHBoxLayout(mode);
     pnlMode = new QLabel(QStringLiteral("Normal"));
