@@ -257,8 +257,8 @@ QRect TPrintBox::CalculateAdjustedBox() const {
 
 QFont TPrintBox::ScaledFont(const TPrintFont& aFont) const {
     QFont font(ResolvePrintFontFamily(aFont.Name));
-    const int points = int(std::trunc(aFont.Size * std::min(fParent.fscaleX, fParent.fscaleY)));
-    font.setPixelSize(std::max(1, RoundEvenInt(std::max(1, points) * fParent.ResolutionY() / 72.0)));
+    const int points = std::max(1, fParent.ScaledFontSize(aFont.Size));
+    font.setPixelSize(std::max(1, RoundEvenInt(points * fParent.ResolutionY() / 72.0)));
     font.setBold(aFont.Style & 1);
     font.setItalic(aFont.Style & 2);
     font.setUnderline(aFont.Style & 4);
@@ -689,6 +689,11 @@ void TPrintFormDriver::ComputeScale() {
         b->fscaleX = fscaleX;
         b->fscaleY = fscaleY;
     }
+}
+
+int TPrintFormDriver::ScaledFontSize(int aPoints) const {
+    // A hair above the exact product keeps 12 x 0.75 at 9 despite binary fractions.
+    return int(std::trunc(aPoints * std::min(fscaleX, fscaleY) + 1e-9));
 }
 
 void TPrintFormDriver::SetResolution(int aDpiX, int aDpiY) {

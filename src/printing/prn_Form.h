@@ -383,6 +383,8 @@ public:
     QPainter* driverCanvas() const { return fCanvas; }
     // Sets the scale factors from the page size and hands them to every box.
     void ComputeScale();
+    // A font size in points as the page prints it: times the smaller scale factor, whole points.
+    int ScaledFontSize(int aPoints) const;
     // Sets the resolution the getters use outside a render (tests and layout queries).
     void SetResolution(int aDpiX, int aDpiY);
 
