@@ -15,6 +15,7 @@
 #include "mainwindow/HuswoUnitsForm.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/PrintCommands.h"
 #include "mainwindow/NvFileDialog.h"
 #include "readers/MetReaderTable.h"
 #include "readers/typ_meteoFormat.h"
@@ -505,6 +506,7 @@ QWidget* TKavrelTable::BuildGraphTab() {
 void TKavrelTable::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     actSaveReports = file->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
+    fPrintCommands = new TPrintCommands(*this, file);
     file->addSeparator();
     actExit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
@@ -1116,6 +1118,8 @@ QString TKavrelTable::RoseTitle() const {
     return fPlotTitle + Q(DateCaption("", fData.DateRange()));
 }
 
+QString TKavrelTable::RunID() const { return edtName->text(); }
+
 QString TKavrelTable::PlotTitle() const {
     QString title;
     const QString id = edtStationID->text(), name = edtName->text(), state = edtState->text();
@@ -1273,6 +1277,7 @@ void TKavrelTable::UpdateDateControls() {
 void TKavrelTable::UpdateCommands() {
     const bool loaded = !fRun->Files().empty();
     actSaveReports->setEnabled(loaded);
+    fPrintCommands->UpdateEnabled();
     btnPreview->setEnabled(loaded);
     btnRemove->setEnabled(loaded);
     btnClear->setEnabled(loaded);

@@ -329,6 +329,8 @@ void ApplyWindRosePage(TPrintFormDriver& page, const TWindRosePageOptions& o, co
     period.ShowBox = o.ShowDataPeriod;
 
     TMemoBox& display = memo("boxDisplay1", "boxDisplay2");
+    // The display box lies over the right end of the title: a long title wraps before it.
+    title.TextRightReserve = o.ShowDisplay ? display.BoxWidth : 0;
     display.CaptionText = Caption(o, "LblKVRDisplay");
     display.BoxLines = d.Display;
     display.ShowBox = o.ShowDisplay;

@@ -383,7 +383,8 @@ void TMemoBox::Draw() {
         const QFontMetricsF fm(font);
         const int dx = XPix(labelOffsetLeft), dy = YPix(labelOffsetTop);
         QStringList lines;
-        const TTextWrapper wrapper(std::make_unique<TTextMetric_Canvas>(font), std::max(1, w - 2 * dx));
+        const TTextWrapper wrapper(std::make_unique<TTextMetric_Canvas>(font),
+                                   std::max(1, w - 2 * dx - XPix(TextRightReserve)));
         for (const QString& paragraph : BoxLines) {
             QStringList wrapped;
             wrapper.WrapText(paragraph, wrapped);

@@ -220,6 +220,7 @@ public:
     QStringList BoxLines;
     TPrintFont BoxFont = TPrintFont::Regular(8);
     double LineSpace = 0; // inches added between lines
+    double TextRightReserve = 0; // inches at the right kept free of text (a box drawn over this one)
 
     void Draw() override;
     void Blank() override { BoxLines.clear(); }
