@@ -187,12 +187,14 @@ void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& a
     rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
     rose.UnitType = aReport.Knots ? rutKnots : rutMS;
     rose.ReDraw(true);
-    TWindRosePageOptions options = LoadWindRosePageOptions(aReport.DisplayType == dtRainRate || aRun.RainUse);
+    const PageOrientation orientation = aPictures.Landscape ? pageLandScape : PagePortrait;
+    TWindRosePageOptions options =
+        LoadWindRosePageOptions(aReport.DisplayType == dtRainRate || aRun.RainUse, orientation);
     // Without --title the page is titled like the window's plot title strip.
     options.Title1 = QString::fromStdString(aPictures.Title.empty() && !aHeader.StationID.empty()
                                                 ? "Station #" + aHeader.StationID
                                                 : aPictures.Title);
-    auto page = CreateWindRosePage(aPictures.Landscape ? pageLandScape : PagePortrait);
+    auto page = CreateWindRosePage(orientation);
     page->SetPaperSize(paper);
     ApplyWindRosePage(*page, options, WindRosePageData(aRun, aSummary, aReport), &rose.DrawSpace2D1,
                       &rose.DrawSpace2D2);

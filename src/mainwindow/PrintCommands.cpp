@@ -162,7 +162,7 @@ void TPrintCommands::PrintWindRoseTo(QPrinter& aPrinter) {
     const bool landscape = aPrinter.pageLayout().orientation() == QPageLayout::Landscape;
     auto page = CreateWindRosePage(landscape ? pageLandScape : PagePortrait);
     const TWindRosePageData data = WindowPageData(fWindow);
-    TWindRosePageOptions options = LoadWindRosePageOptions(data.RainMode);
+    TWindRosePageOptions options = LoadWindRosePageOptions(data.RainMode, page->Orientation);
     options.Title1 = WindowDefaultPageTitle(fWindow);
     ApplyWindRosePage(*page, options, data, &fWindow.Rose().DrawSpace2D1, &fWindow.Rose().DrawSpace2D2);
     page->JobName = QStringLiteral("Kavrel View");

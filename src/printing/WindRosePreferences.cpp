@@ -13,7 +13,7 @@ hLabelPos Align(int v) { return v == 1 ? hLabelCenter : v == 2 ? hLabelRight : h
 
 } // namespace
 
-TWindRosePageOptions LoadWindRosePageOptions(bool aRain) {
+TWindRosePageOptions LoadWindRosePageOptions(bool aRain, PageOrientation aOrientation) {
     TWindRosePageOptions o;
     try {
         THiveHandle hive = GetUserHive();
@@ -50,16 +50,22 @@ TWindRosePageOptions LoadWindRosePageOptions(bool aRain) {
             o.CaptionFont.Color = TGraphColor(hive->ReadInteger("CaptionColor", 0));
             o.CaptionAlign = Align(hive->ReadInteger("CaptionAlign", 0));
         }
-        // The user's box fonts: one sub-key per box of the portrait page (both pages share them).
+        // The user's box fonts: one sub-key per box of each page.
+        const bool portrait = aOrientation == PagePortrait;
         const struct {
             const char* Box;
             const char* Field;
-        } boxes[] = {{"lblTitle1", PrintField::Title},        {"lblDate1", PrintField::Date},
-                     {"boxComment1", PrintField::Comments},    {"lblProjNum1", PrintField::ProjectNo},
-                     {"boxModeler1", PrintField::Modeler},     {"boxCompany1", PrintField::Company},
-                     {"boxDateTime1", PrintField::DataPeriod}, {"boxAvgWind1", PrintField::AverageSpeed},
-                     {"boxCalmWinds1", PrintField::CalmWinds}, {"boxHours1", PrintField::TotalCount},
-                     {"boxDisplay1", PrintField::Display}};
+        } boxes[] = {{portrait ? "lblTitle1" : "lbltitle2", PrintField::Title},
+                     {portrait ? "lblDate1" : "lblDate2", PrintField::Date},
+                     {portrait ? "boxComment1" : "boxComment2", PrintField::Comments},
+                     {portrait ? "lblProjNum1" : "lblProjNum2", PrintField::ProjectNo},
+                     {portrait ? "boxModeler1" : "boxModeler2", PrintField::Modeler},
+                     {portrait ? "boxCompany1" : "boxCompany2", PrintField::Company},
+                     {portrait ? "boxDateTime1" : "boxDateTime2", PrintField::DataPeriod},
+                     {portrait ? "boxAvgWind1" : "boxAvgWind2", PrintField::AverageSpeed},
+                     {portrait ? "boxCalmWinds1" : "boxCalmWinds2", PrintField::CalmWinds},
+                     {portrait ? "boxHours1" : "boxHours2", PrintField::TotalCount},
+                     {portrait ? "boxDisplay1" : "boxDisplay2", PrintField::Display}};
         for (const auto& b : boxes) {
             if (!open({"Preferences", "Printing", "FontOptions", "DefBoxList", b.Box, "BoxFont"}))
                 continue;

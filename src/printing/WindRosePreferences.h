@@ -7,4 +7,5 @@
 
 // aRain: precipitation mode or the rain-rate display (the rain captions and show switches are read).
 // Missing keys and unreadable values keep the defaults of TWindRosePageOptions.
-TWindRosePageOptions LoadWindRosePageOptions(bool aRain);
+// The box fonts are those the user chose for the boxes of the page of aOrientation.
+TWindRosePageOptions LoadWindRosePageOptions(bool aRain, PageOrientation aOrientation = PagePortrait);
