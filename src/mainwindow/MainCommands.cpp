@@ -135,7 +135,7 @@ void TKavrelTable::UpdateCommands() {
 }
 
 void TKavrelTable::HelpContents() {
-    const QString manual = Q(AppName().ReferenceAppPath("Help/manual.html"));
+    const QString manual = Q(ManualPath());
     if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
         ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
 }

@@ -59,7 +59,7 @@ TBaseOptionsForm::TBaseOptionsForm(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &TBaseOptionsForm::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] {
-        const QString manual = QString::fromStdString(AppName().ReferenceAppPath("Help/manual.html"));
+        const QString manual = QString::fromStdString(ManualPath());
         if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
             ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
     });
