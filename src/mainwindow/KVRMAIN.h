@@ -32,6 +32,7 @@ class TDrawSpace2DControl;
 class TFrequencyGridWidget;
 class TMetFileGrid;
 class TPESGraphFrame;
+class TPrintCommands;
 class TYearFilterFrame;
 class TFrequencyTable;
 
@@ -100,6 +101,9 @@ public:
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
+    TPrintCommands* PrintCommands() const { return fPrintCommands; }
+    TFrequencyView CurrentView() const { return View(); }
+    QString RunID() const; // the "Name:" field, the run id of the reports
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
 
@@ -256,4 +260,5 @@ private:
     QAction* actModeSeparator = nullptr;
     QAction* actBrowse = nullptr;
     QAction* actEditor = nullptr;
+    TPrintCommands* fPrintCommands = nullptr; // File > Print
 };

@@ -189,6 +189,8 @@ QString TKavrelTable::RoseTitle() const {
     return fPlotTitle + Q(DateCaption("", fData.DateRange()));
 }
 
+QString TKavrelTable::RunID() const { return edtName->text(); }
+
 QString TKavrelTable::PlotTitle() const {
     QString title;
     const QString id = edtStationID->text(), name = edtName->text(), state = edtState->text();
