@@ -68,6 +68,8 @@ public:
     void cbModeChange();
     void SelectWindDirItem(int n);
     void SaveClick();
+    // File > "P&references...": the print preferences, then the grids' direction labels anew.
+    void PreferencesClick();
     void ExportGrid(bool aDistribution);
     void CopyToClipboard(bool aMetafile);
     void CopyToFile(bool aMetafile);

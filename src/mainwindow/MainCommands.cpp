@@ -59,7 +59,7 @@ void TKavrelTable::BuildMenus() {
     actSaveReports =
         mnuFile->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
     fPrintCommands = new TPrintCommands(*this, mnuFile);
-    // ("P&references..." goes here, before the separator)
+    mnuFile->addAction(QStringLiteral("P&references..."), this, &TKavrelTable::PreferencesClick);
     mnuFile->addSeparator();
     actExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 

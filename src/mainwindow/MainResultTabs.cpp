@@ -2,6 +2,7 @@
 // "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
 // them.
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/PrintCommands.h"
 
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
@@ -82,7 +83,12 @@ QWidget* TKavrelTable::BuildRoseTab() {
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
     auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
     btnOptions = new QPushButton(QStringLiteral("Options..."));
-    for (QPushButton* b : {zoomIn, zoomOut, btnOptions})
+    auto* print = new QPushButton(QStringLiteral("  Print..."));
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (fPrintCommands)
+            fPrintCommands->PrintWindRose();
+    });
+    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print})
         side->addWidget(b);
     side->addSpacing(8);
     side->addWidget(DrawSpace2D2, 1);
