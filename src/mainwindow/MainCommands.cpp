@@ -15,6 +15,7 @@
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "mainwindow/PrintCommands.h"
+#include "readers/ui/ImportExcel2SamsonForm.h"
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"
@@ -92,6 +93,8 @@ void TKavrelTable::BuildMenus() {
     actWindSpeedMode->setChecked(true);
     mnuTools->addSeparator();
     // (the spreadsheet import and the station database commands go here)
+    mnuTools->addAction(QStringLiteral("&Import from Excel..."), this, [this] { ImportFromExcel(this); });
+    mnuTools->addAction(QStringLiteral("Meteorological &Stations..."), this, &TKavrelTable::StationsClick);
     actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
     actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
 
@@ -99,11 +102,7 @@ void TKavrelTable::BuildMenus() {
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->addAction(QStringLiteral("&Contents"), this, &TKavrelTable::HelpContents);
     mnuHelp->addSeparator();
-    mnuHelp->addAction(QStringLiteral("&About..."), this, [this] {
-        QMessageBox::about(this, QString::fromLatin1(kMessageCaption),
-                           QStringLiteral("<b>Kavrel View</b><p>Wind statistics and wind roses from hourly "
-                                          "surface weather records.</p><p>Tamsel Software</p>"));
-    });
+    mnuHelp->addAction(QStringLiteral("&About..."), this, &TKavrelTable::AboutClick);
 }
 
 void TKavrelTable::UpdateCommands() {

@@ -88,7 +88,10 @@ QWidget* TKavrelTable::BuildRoseTab() {
         if (fPrintCommands)
             fPrintCommands->PrintWindRose();
     });
-    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print})
+    btnExportKml = new QPushButton(QStringLiteral("Export..."));
+    btnExportKml->setToolTip(QStringLiteral("Export to Google Earth"));
+    connect(btnExportKml, &QPushButton::clicked, this, &TKavrelTable::ExportKmlClick);
+    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print, btnExportKml})
         side->addWidget(b);
     side->addSpacing(8);
     side->addWidget(DrawSpace2D2, 1);
