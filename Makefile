@@ -39,8 +39,8 @@ demo: build
 	@mkdir -p out samples
 	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
 	$(KAVREL) $(DEMO_FILE) --report out/report.txt --csv-count out/count.csv --csv-dist out/distribution.csv \
-	    --rose out/rose.png --rose out/rose.svg --title "Demo station" --kml out/kml
-	@echo "Written: out/report.txt out/count.csv out/distribution.csv out/rose.png out/rose.svg out/kml/"
+	    --rose out/rose.png --rose out/rose.svg --title "Demo station" --kml out/kml --page out/page.pdf
+	@echo "Written: out/report.txt out/count.csv out/distribution.csv out/rose.png out/rose.svg out/page.pdf out/kml/"
 
 gui: build
 	@mkdir -p samples

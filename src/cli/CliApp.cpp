@@ -191,6 +191,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
         WritePictures(o.Pictures, view, !run.Files().empty(), run.LastFormatLabel());
+        WritePrintOutputs(o.Pictures, view, run, summary, table, {models.Data().GetStationId(), view.RunID});
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
         return kExitUnreadable;

@@ -2,8 +2,12 @@
 
 #include "charts/ExportGraph.h"
 #include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/WindRose.h"
+#include "printing/PrintedReports.h"
+#include "printing/WindRosePages.h"
+#include "printing/WindRosePreferences.h"
 #include "reports/ReportOptions.h"
 #include "services/Errlog.h"
 
@@ -41,6 +45,15 @@ bool HasPictureExtension(const std::string& aFile) {
     for (char& c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext == "png" || ext == "bmp" || ext == "svg" || ext == "pdf";
+}
+
+bool HasExtension(const std::string& aFile, const std::string& aExt) {
+    if (aFile.size() <= aExt.size() + 1 || aFile[aFile.size() - aExt.size() - 1] != '.')
+        return false;
+    for (size_t i = 0; i < aExt.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(aFile[aFile.size() - aExt.size() + i])) != aExt[i])
+            return false;
+    return true;
 }
 
 // Painting text needs a GUI application, and the charts are widgets, so a full one; the tool has no
@@ -94,6 +107,31 @@ bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictur
         aOptions.Title = value;
         return true;
     }
+    if (TakeValue(args, i, "--page", value)) {
+        if (!HasPictureExtension(value))
+            throw std::invalid_argument("--page: '" + value + "' must end in .pdf, .png, .svg or .bmp");
+        aOptions.Pages.push_back(value);
+        return true;
+    }
+    if (args[i] == "--landscape") {
+        aOptions.Landscape = true;
+        return true;
+    }
+    if (TakeValue(args, i, "--paper", value)) {
+        std::string lower = value;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != "letter" && lower != "a4")
+            throw std::invalid_argument("--paper: '" + value + "' is neither letter nor a4");
+        aOptions.Paper = lower;
+        return true;
+    }
+    if (TakeValue(args, i, "--print-report", value)) {
+        if (!HasExtension(value, "pdf"))
+            throw std::invalid_argument("--print-report: '" + value + "' must end in .pdf");
+        aOptions.PrintReports.push_back(value);
+        return true;
+    }
     return false;
 }
 
@@ -103,7 +141,12 @@ std::string PictureOptionsUsage() {
            "  --graph FILE           the class frequency charts as a picture (.png .bmp .svg .pdf);\n"
            "                         give it again for more files\n"
            "  --size PX              width of the picture in pixels, 1..20000 (default 1000)\n"
-           "  --title TEXT           a title above the rose\n";
+           "  --title TEXT           a title above the rose; the first title line of the print page\n"
+           "  --page FILE            the wind rose print page (.pdf .png .svg .bmp), title block and\n"
+           "                         labels from the stored print preferences\n"
+           "  --landscape            the landscape print page instead of the portrait one\n"
+           "  --paper letter|a4      paper of --page and --print-report (default: the locale's)\n"
+           "  --print-report FILE    the printed frequency report (counts and normalized) as .pdf\n";
 }
 
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
@@ -129,4 +172,38 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
                         " Nothing was written.");
     for (const std::string& file : aPictures.Roses)
         rose.ExportPicture(file, aPictures.Size, QString::fromStdString(aPictures.Title));
+}
+
+void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& aReport, const TProcessingRun& aRun,
+                       const TRunSummary& aSummary, const TFrequencyTable& aTable, const TReportHeader& aHeader) {
+    if (aPictures.Pages.empty() && aPictures.PrintReports.empty())
+        return;
+    EnsureGuiApplication();
+    const QPageSize paper = aPictures.Paper == "a4"       ? QPageSize(QPageSize::A4)
+                            : aPictures.Paper == "letter" ? QPageSize(QPageSize::Letter)
+                                                          : LocalePaperSize();
+    for (const std::string& file : aPictures.PrintReports)
+        SaveFrequencyReportPdf(file, aTable, aHeader, paper);
+    if (aPictures.Pages.empty())
+        return;
+    LoadGlobalWindRoseOptions();
+    TWindRoseDrawing rose;
+    rose.fDisplayType = aReport.DisplayType;
+    rose.RainUse = aRun.RainUse;
+    rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
+    rose.UnitType = aReport.Knots ? rutKnots : rutMS;
+    rose.ReDraw(true);
+    const PageOrientation orientation = aPictures.Landscape ? pageLandScape : PagePortrait;
+    TWindRosePageOptions options =
+        LoadWindRosePageOptions(aReport.DisplayType == dtRainRate || aRun.RainUse, orientation);
+    // Without --title the page is titled like the window's plot title strip.
+    options.Title1 = QString::fromStdString(aPictures.Title.empty() && !aHeader.StationID.empty()
+                                                ? "Station #" + aHeader.StationID
+                                                : aPictures.Title);
+    auto page = CreateWindRosePage(orientation);
+    page->SetPaperSize(paper);
+    ApplyWindRosePage(*page, options, WindRosePageData(aRun, aSummary, aReport), &rose.DrawSpace2D1,
+                      &rose.DrawSpace2D2);
+    for (const std::string& file : aPictures.Pages)
+        page->SaveToFile(file);
 }

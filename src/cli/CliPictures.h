@@ -1,16 +1,25 @@
 #pragma once
-// The picture options of kavrel: --rose FILE, --graph FILE, --size PX, --title TEXT.
+// The picture options of kavrel: --rose FILE, --graph FILE, --size PX, --title TEXT, and the printed
+// outputs --page FILE [--landscape] [--paper letter|a4], --print-report FILE.
 
 #include <string>
 #include <vector>
 
 struct TReportOptions;
+struct TReportHeader;
+struct TRunSummary;
+class TProcessingRun;
+class TFrequencyTable;
 
 struct TPictureOptions {
     std::vector<std::string> Roses;  // --rose FILE.(png|bmp|svg|pdf), repeatable
     std::vector<std::string> Graphs; // --graph FILE.(png|bmp|svg|pdf), repeatable: the class charts
     int Size = 1000;                 // --size PX: width of the picture in pixels (1..20000)
     std::string Title;               // --title TEXT: drawn above the rose
+    std::vector<std::string> Pages;  // --page FILE.(pdf|png|svg|bmp): the wind rose print page
+    bool Landscape = false;          // --landscape: the landscape page
+    std::string Paper;               // --paper letter|a4; empty: the locale's paper
+    std::vector<std::string> PrintReports; // --print-report FILE.pdf: the printed frequency report
 };
 
 // True when args[i] is a picture option (i is moved past its value); raises std::invalid_argument for
@@ -23,3 +32,8 @@ std::string PictureOptionsUsage();
 // aHasData: at least one file was read; aFormatName: the label of the last format read.
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData = true,
                    const std::string& aFormatName = {});
+
+// Writes the print page and the printed report files asked for; raises an Exception naming the file
+// that could not be written. The page's title is --title, the rest comes from the stored preferences.
+void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& aReport, const TProcessingRun& aRun,
+                       const TRunSummary& aSummary, const TFrequencyTable& aTable, const TReportHeader& aHeader);

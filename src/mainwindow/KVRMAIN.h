@@ -34,6 +34,7 @@ class TDrawSpace2DControl;
 class TFrequencyGridWidget;
 class TMetFileGrid;
 class TPESGraphFrame;
+class TPrintCommands;
 class TYearFilterFrame;
 class TFrequencyTable;
 
@@ -71,6 +72,8 @@ public:
     void cbModeChange();
     void SelectWindDirItem(int n);
     void SaveClick();
+    // File > "P&references...": the print preferences, then the grids' direction labels anew.
+    void PreferencesClick();
     void ExportGrid(bool aDistribution);
     void CopyToClipboard(bool aMetafile);
     void CopyToFile(bool aMetafile);
@@ -112,6 +115,9 @@ public:
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
+    TPrintCommands* PrintCommands() const { return fPrintCommands; }
+    TFrequencyView CurrentView() const { return View(); }
+    QString RunID() const; // the "Name:" field, the run id of the reports
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
 
@@ -271,4 +277,5 @@ private:
     QAction* actModeSeparator = nullptr;
     QAction* actBrowse = nullptr;
     QAction* actEditor = nullptr;
+    TPrintCommands* fPrintCommands = nullptr; // File > Print
 };

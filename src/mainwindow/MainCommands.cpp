@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
+#include "mainwindow/PrintCommands.h"
 #include "readers/ui/ImportExcel2SamsonForm.h"
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
@@ -58,7 +59,8 @@ void TKavrelTable::BuildMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     actSaveReports =
         mnuFile->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
-    // (the Print sub-menu and "P&references..." go here, before the separator)
+    fPrintCommands = new TPrintCommands(*this, mnuFile);
+    mnuFile->addAction(QStringLiteral("P&references..."), this, &TKavrelTable::PreferencesClick);
     mnuFile->addSeparator();
     actExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 
@@ -106,6 +108,7 @@ void TKavrelTable::BuildMenus() {
 void TKavrelTable::UpdateCommands() {
     const bool loaded = !fRun->Files().empty();
     actSaveReports->setEnabled(loaded);
+    fPrintCommands->UpdateEnabled();
     btnPreview->setEnabled(loaded);
     btnRemove->setEnabled(loaded);
     btnClear->setEnabled(loaded);

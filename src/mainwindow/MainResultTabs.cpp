@@ -2,6 +2,7 @@
 // "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
 // them.
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/PrintCommands.h"
 
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
@@ -82,10 +83,15 @@ QWidget* TKavrelTable::BuildRoseTab() {
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
     auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
     btnOptions = new QPushButton(QStringLiteral("Options..."));
+    auto* print = new QPushButton(QStringLiteral("  Print..."));
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (fPrintCommands)
+            fPrintCommands->PrintWindRose();
+    });
     btnExportKml = new QPushButton(QStringLiteral("Export..."));
     btnExportKml->setToolTip(QStringLiteral("Export to Google Earth"));
     connect(btnExportKml, &QPushButton::clicked, this, &TKavrelTable::ExportKmlClick);
-    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, btnExportKml})
+    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print, btnExportKml})
         side->addWidget(b);
     side->addSpacing(8);
     side->addWidget(DrawSpace2D2, 1);
@@ -205,6 +211,8 @@ void TKavrelTable::SetDateCaptions() {
 QString TKavrelTable::RoseTitle() const {
     return fPlotTitle + DatesCaption(fData);
 }
+
+QString TKavrelTable::RunID() const { return edtName->text(); }
 
 QString TKavrelTable::PlotTitle() const {
     QString title;

@@ -5,6 +5,7 @@
 #include "engine/ui/CalendarDialog.h"
 #include "engine/ui/TimeDialog.h"
 #include "graphics/ui/RoseSectorsDialog.h"
+#include "mainwindow/MainPrintPreview.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/RainRateClassesDialog.h"
 #include "mainwindow/WindClassesDialog.h"
@@ -25,6 +26,7 @@ int CalendarYearOfData() {
 } // namespace
 
 void InstallStandardDialogs() {
+    InstallWindRosePrintPreview();
     TMainWindowDialogs& d = MainWindowDialogs();
     d.WindClasses = [](QWidget* parent, bool isRain) {
         TModifyWindClassesForm dlg(AppName().GetAppSettingsName(), AppName().GetUserSettingsName(), parent);

@@ -13,6 +13,8 @@
 #include "support/TempDir.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,6 +263,25 @@ TEST_F(PrintPreferencesTest, PageLayoutEditsAreSavedOnlyOnOk) {
     EXPECT_EQ(layout->Attribs().GetString("LblEditCompanyName"), "Tamarack Air");
     EXPECT_FALSE(layout->Attribs().GetBoolean("LblShowModelerName", true));
     EXPECT_TRUE(layout->Attribs().GetBoolean("ShowKVRDryHours", false));
+}
+
+TEST_F(PrintPreferencesTest, FontFrameKeepsAFontNameThatIsNotInstalled) {
+    auto fonts = LoadedOptions<TSVPrintOptions3>();
+    fonts->Attribs().DefineString("CaptionFont", "No Such Font Family");
+    TFontOptionsFrame frame;
+    frame.VarsToFrame(fonts->Attribs());
+    frame.edtSize->setValue(7); // the captions are selected first
+    frame.tvBoxes->setCurrentItem(frame.tvBoxes->topLevelItem(1));
+    frame.cbStyle->setCurrentIndex(2); // italic for the first box
+    frame.VarsFromFrame(fonts->Attribs());
+    EXPECT_EQ(fonts->Attribs().GetString("CaptionFont"), "No Such Font Family");
+    EXPECT_EQ(fonts->Attribs().GetInteger("CaptionSize"), 7);
+    fonts->Save();
+    const auto boxes = LoadedOptions<TSVPrintOptions3>()->BoxFonts();
+    EXPECT_EQ(boxes[0].FontName, "Arial");
+    EXPECT_EQ(boxes[0].FontStyle, 2);
+    EXPECT_EQ(boxes[0].FontSize, TemplateBoxFonts()[0].FontSize);
+    EXPECT_EQ(boxes[1].FontStyle, TemplateBoxFonts()[1].FontStyle);
 }
 
 TEST_F(PrintPreferencesTest, LogoCopyNeverOverwritesAFile) {

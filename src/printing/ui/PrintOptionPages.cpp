@@ -403,8 +403,10 @@ void TFontOptionsFrame::VarsToFrame(const TAttributeCollectionRef& aAttribs) {
                           {Q(font->GetString("FontName", e.FontName)), font->GetInteger("FontSize", e.FontSize),
                            font->GetInteger("FontStyle", e.FontStyle), font->GetInteger("FontColor", e.FontColor),
                            font->GetInteger("TextAlign", e.TextAlign)}});
-        auto* item = new QTreeWidgetItem(tvBoxes, {Q(e.DefCaption) + QStringLiteral("  (") + Q(e.BoxName) +
-                                                   QLatin1Char(')')});
+        const bool landscape = !e.BoxName.empty() && e.BoxName.back() == '2';
+        auto* item = new QTreeWidgetItem(
+            tvBoxes, {Q(e.DefCaption) + (landscape ? QStringLiteral(" (landscape)") : QStringLiteral(" (portrait)"))});
+        item->setToolTip(0, Q(e.BoxName));
         item->setData(0, Qt::UserRole, Q(e.BoxName));
     }
     fFilling = false;
@@ -438,12 +440,15 @@ void TFontOptionsFrame::SelectionChanged() {
     const TFontValues& v = Values(item);
     fFilling = true;
     cbFont->setCurrentFont(QFont(v.Name));
+    // A font that is not installed shows as its substitute; the stored name stays unless the user picks one.
+    fShownFamily = cbFont->currentFont().family();
     edtSize->setValue(v.Size);
     cbStyle->setCurrentIndex(v.Style & 3);
     for (int i = 0; i < 3; ++i)
         btnAlign[i]->setChecked(v.Align == i);
-    fFilling = false;
     SetColor(v.Color);
+    fFilling = false;
+    UpdateSample();
 }
 
 void TFontOptionsFrame::SetColor(int aColor) {
@@ -463,8 +468,12 @@ void TFontOptionsFrame::ApplyToBoxes(bool aAll) {
     for (int i = 0; i < 3; ++i)
         if (btnAlign[i]->isChecked())
             align = i;
+    const QString family = cbFont->currentFont().family();
+    QTreeWidgetItem* current = tvBoxes->currentItem();
+    const QString name = family != fShownFamily ? family : current ? Values(current).Name : QString();
     auto apply = [&](TFontValues& v) {
-        v.Name = cbFont->currentFont().family();
+        if (!name.isEmpty())
+            v.Name = name;
         v.Size = edtSize->value();
         v.Style = (v.Style & ~3) | cbStyle->currentIndex();
         v.Color = fColor;

@@ -165,6 +165,7 @@ private:
     TFontValues fCaption;
     std::vector<std::pair<std::string, TFontValues>> fBoxes;
     int fColor = 0;
+    QString fShownFamily;
     bool fFilling = false;
 };
 

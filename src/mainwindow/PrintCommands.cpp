@@ -1,0 +1,185 @@
+#include "mainwindow/PrintCommands.h"
+
+#include "charts/kvrPesGraphFrame.h"
+#include "engine/KVRDATA.h"
+#include "engine/kvrWindClasses.h"
+#include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
+#include "printing/PrintedReports.h"
+#include "printing/WindRosePreferences.h"
+#include "reports/DateRangeReport.h"
+#include "reports/FrequencyTable.h"
+#include "reports/ReportOptions.h"
+
+#include <QAction>
+#include <QDate>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+TWindRosePreviewFunc& PreviewSlot() {
+    static TWindRosePreviewFunc preview;
+    return preview;
+}
+
+TPrintDialogHook& DialogHook() {
+    static TPrintDialogHook hook;
+    return hook;
+}
+
+QString HourText(int aHour) { return QStringLiteral("%1:00").arg(aHour, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+void SetWindRosePreview(TWindRosePreviewFunc aPreview) { PreviewSlot() = std::move(aPreview); }
+void SetPrintDialogHook(TPrintDialogHook aHook) { DialogHook() = std::move(aHook); }
+
+TWindRosePageData WindowPageData(TKavrelTable& aWindow) {
+    TReportOptions view;
+    view.DisplayType = aWindow.DisplayType();
+    view.Knots = aWindow.Knots();
+    view.FlowVector = aWindow.FlowVector();
+    const TProcessingRun& run = aWindow.Run();
+    return WindRosePageData(run, run.Summary(aWindow.Knots() && !run.RainUse), view);
+}
+
+QString WindowDefaultPageTitle(TKavrelTable& aWindow) {
+    QString title = aWindow.PlotTitle();
+    const int dates = title.indexOf(QStringLiteral("Dates:"));
+    return (dates >= 0 ? title.left(dates) : title).trimmed();
+}
+
+TPrintCommands::TPrintCommands(TKavrelTable& aWindow, QMenu* aFileMenu, QAction* aBefore)
+    : QObject(&aWindow), fWindow(aWindow) {
+    fMenu = new QMenu(QStringLiteral("&Print"), &aWindow);
+    actFrequency = fMenu->addAction(QStringLiteral("&Frequency Report..."), this, &TPrintCommands::Print1Click);
+    actDateRange = fMenu->addAction(QStringLiteral("&Date Range Report..."), this, &TPrintCommands::PrintDateReport);
+    actWindRose = fMenu->addAction(QStringLiteral("&Wind Rose..."), this, &TPrintCommands::PrintWindRose);
+    actGraph = fMenu->addAction(QStringLiteral("&Graph..."), this, &TPrintCommands::PrintGraph);
+    if (aFileMenu != nullptr) {
+        QAction* menuAction = fMenu->menuAction();
+        if (aBefore != nullptr)
+            aFileMenu->insertAction(aBefore, menuAction);
+        else
+            aFileMenu->addAction(menuAction);
+        connect(aFileMenu, &QMenu::aboutToShow, this, &TPrintCommands::UpdateEnabled);
+    }
+    connect(fMenu, &QMenu::aboutToShow, this, &TPrintCommands::UpdateEnabled);
+    UpdateEnabled();
+}
+
+void TPrintCommands::UpdateEnabled() {
+    const bool listed = !fWindow.Run().Files().empty();
+    for (QAction* a : {actFrequency, actDateRange, actWindRose, actGraph})
+        a->setEnabled(listed);
+}
+
+void TPrintCommands::Guard(const char* aContext, const std::function<void()>& aCommand) {
+    try {
+        aCommand();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowMessage(&fWindow, QMessageBox::Critical, MessageText(e.what()));
+    } catch (...) {
+        ShowMessage(&fWindow, QMessageBox::Critical, QStringLiteral("%1 failed.").arg(QLatin1String(aContext)));
+    }
+}
+
+bool TPrintCommands::ChoosePrinter(QPrinter& aPrinter, const QString& aTitle) {
+    if (DialogHook())
+        return DialogHook()(aPrinter);
+    // Qt's dialog always offers printing to a PDF file, so this works without any printer installed.
+    QPrintDialog dialog(&aPrinter, &fWindow);
+    dialog.setWindowTitle(aTitle);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TPrintCommands::Print1Click() {
+    Guard("Print1Click", [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        if (ChoosePrinter(printer, QStringLiteral("Print Frequency Report")))
+            PrintFrequencyReportTo(printer);
+    });
+}
+
+void TPrintCommands::PrintDateReport() {
+    Guard("PrintDateReport", [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (ChoosePrinter(printer, QStringLiteral("Print Date Range Report")))
+            PrintDateReportTo(printer);
+    });
+}
+
+void TPrintCommands::PrintWindRose() {
+    Guard("PrintWindRose", [this] {
+        if (PreviewSlot()) {
+            PreviewSlot()(fWindow);
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        if (ChoosePrinter(printer, QStringLiteral("Print Wind Rose")))
+            PrintWindRoseTo(printer);
+    });
+}
+
+void TPrintCommands::PrintGraph() {
+    Guard("PrintGraph", [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (ChoosePrinter(printer, QStringLiteral("Print Graph")))
+            PrintGraphTo(printer);
+    });
+}
+
+void TPrintCommands::PrintFrequencyReportTo(QPrinter& aPrinter) {
+    aPrinter.setPageOrientation(QPageLayout::Portrait);
+    aPrinter.setFullPage(true);
+    const TFrequencyTable table(*GlobalWindData, *GlobalWindDirections, fWindow.CurrentView());
+    PrintFrequencyReport(aPrinter, table,
+                         {fWindow.StationIDField()->text().toStdString(), fWindow.RunID().toStdString()});
+}
+
+void TPrintCommands::PrintDateReportTo(QPrinter& aPrinter) {
+    aPrinter.setFullPage(true);
+    const TProcessingRun& run = fWindow.Run();
+    // The calendar shows the year the year filter starts with, this year when there is none.
+    int year = run.Filter.fYearStart;
+    if (year <= 0 || year > 9999)
+        year = QDate::currentDate().year();
+    const TDateRangeReport report(year, run.Filter.DateRanges, fWindow.StationIDField()->text().toStdString(),
+                                  fWindow.RunID().toStdString(),
+                                  (HourText(run.Filter.StartHour) + QStringLiteral(" - ") +
+                                   HourText(run.Filter.EndHour))
+                                      .toStdString());
+    PrintDateRangeReport(aPrinter, report);
+}
+
+void TPrintCommands::PrintWindRoseTo(QPrinter& aPrinter) {
+    const bool landscape = aPrinter.pageLayout().orientation() == QPageLayout::Landscape;
+    auto page = CreateWindRosePage(landscape ? pageLandScape : PagePortrait);
+    const TWindRosePageData data = WindowPageData(fWindow);
+    TWindRosePageOptions options = LoadWindRosePageOptions(data.RainMode, page->Orientation);
+    options.Title1 = WindowDefaultPageTitle(fWindow);
+    ApplyWindRosePage(*page, options, data, &fWindow.Rose().DrawSpace2D1, &fWindow.Rose().DrawSpace2D2);
+    page->JobName = QStringLiteral("Kavrel View");
+    page->Print(aPrinter);
+}
+
+void TPrintCommands::PrintGraphTo(QPrinter& aPrinter) {
+    aPrinter.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&aPrinter))
+        throw EPrintPage("The printer could not start the print job.");
+    try {
+        DrawGraphs(painter, fWindow.GraphFrame()->Content(), aPrinter.width(), true, aPrinter.height(),
+                   QStringLiteral("Kavrel View"), LoadGraphPrintOptions());
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    painter.end();
+}

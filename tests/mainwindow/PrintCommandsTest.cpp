@@ -1,0 +1,125 @@
+// File > Print of the real main window, printed to PDF files through Qt's PDF printer.
+#include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/PrintCommands.h"
+#include "engine/kvrWindClasses.h"
+#include "readers/SamsonSynthetic.h"
+#include "services/AppPath.h"
+#include "stations/MetStatDM.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string PdfText(const QString& aFile) {
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + aFile.toStdString() + "' - 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+class PrintCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fTemp.isValid());
+        fFolders = std::make_unique<TScopedAppFolders>(fTemp.path().toStdString() + "/");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        SetMessageBoxHook([this](const TMessageRequest& r) {
+            Messages.push_back(r.Text);
+            return r.DefaultButton;
+        });
+        fMet = fTemp.path().toStdString() + "/station.sam";
+        WriteSyntheticSamson(fMet);
+    }
+    void TearDown() override {
+        SetMessageBoxHook({});
+        SetPrintDialogHook({});
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        fFolders.reset();
+    }
+    QTemporaryDir fTemp;
+    std::unique_ptr<TScopedAppFolders> fFolders;
+    std::string fMet;
+    QStringList Messages;
+};
+
+} // namespace
+
+TEST_F(PrintCommandsTest, CommandsFollowTheFileList) {
+    TKavrelTable w;
+    TPrintCommands& print = *w.PrintCommands();
+    const QList<QAction*> actions = {print.FrequencyReportAction(), print.DateRangeReportAction(),
+                                     print.WindRoseAction(), print.GraphAction()};
+    for (QAction* a : actions)
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    ASSERT_TRUE(w.AddMetFile(QString::fromStdString(fMet)));
+    for (QAction* a : actions)
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    w.btnClearClick(false);
+    for (QAction* a : actions)
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(PrintCommandsTest, EachCommandPrintsItsPagesToAPdfFile) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TKavrelTable w;
+    ASSERT_TRUE(w.AddMetFile(QString::fromStdString(fMet)));
+    TPrintCommands& print = *w.PrintCommands();
+    const struct {
+        QAction* Action;
+        const char* File;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {print.FrequencyReportAction(), "frequency.pdf", {"(Count)", "(Normalized)", "Start Date: 1990-01-01", "\f"}},
+        {print.DateRangeReportAction(), "dates.pdf", {"Date Range Report", "Time Range: 00:00 - 23:00", "Dec"}},
+        {print.WindRoseAction(), "rose.pdf", {"WIND ROSE PLOT:", "DATA PERIOD:", "End Date: 1990-12-31", "hrs."}},
+        {print.GraphAction(), "graph.pdf", {"Wind Class Frequency Distribution", "Tamsel Software"}},
+    };
+    for (const auto& c : cases) {
+        const QString file = fTemp.path() + "/" + c.File;
+        bool asked = false;
+        SetPrintDialogHook([&](QPrinter& printer) {
+            asked = true;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        c.Action->trigger();
+        EXPECT_TRUE(asked) << c.File;
+        const std::string text = PdfText(file);
+        for (const std::string& t : c.Texts)
+            EXPECT_NE(text.find(t), std::string::npos) << c.File << ": " << t << "\n" << text;
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+
+    // A printer that cannot start is reported, not passed on; Cancel prints nothing.
+    SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/no/such/folder/out.pdf"));
+        return true;
+    });
+    print.WindRoseAction()->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    SetPrintDialogHook([](QPrinter&) { return false; });
+    print.GraphAction()->trigger();
+    EXPECT_EQ(Messages.size(), 1);
+}
