@@ -115,12 +115,24 @@ void PaintFrequencyReportPage(QPainter& c, const QRect& aPage, int aDpi, const T
     TextCentre(c, pw / 2, 11 * lh, aNormalized ? QStringLiteral("(Normalized)") : QStringLiteral("(Count)"));
     TextCentre(c, pw / 2, 14 * lh, DisplayTitle(view));
 
-    // Column headers follow the columns of the display.
+    // Column headers follow the columns of the display. Captions wider than a column ("11.08 - 17.11"
+    // in Arial 9 on a 8.5-inch page) get a smaller font rather than running into each other.
     const std::vector<std::string> captions = t.ClassCaptions();
+    const QFont bodyFont = c.font();
+    double widest = 0;
+    for (const std::string& caption : captions)
+        widest = std::max(widest, fm.horizontalAdvance(Q(caption)));
+    const double room = cw * 0.92;
+    if (widest > room) {
+        QFont small = bodyFont;
+        small.setPixelSize(std::max(1, int(bodyFont.pixelSize() * room / widest)));
+        c.setFont(small);
+    }
     for (int k = 1; k <= classes; ++k)
         if (!t.IsBlankClass(k - 1))
             TextRight(c, L + k * cw, 16 * lh, Q(captions[size_t(k - 1)]));
     TextRight(c, L + (classes + 1) * cw, 16 * lh, QStringLiteral("Total"));
+    c.setFont(bodyFont);
 
     auto figure = [&](double count) {
         return aNormalized ? Fixed(data.NormalizeValue(count, false), 6) : QString::number(qint64(count));

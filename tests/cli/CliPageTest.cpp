@@ -106,15 +106,29 @@ TEST_F(KavrelPage, PrintedReportHasCountAndNormalizedPages) {
         GTEST_SKIP() << met << " is not there";
     const std::string pdf = (fDir / "report.pdf").string();
     int code = 0;
-    const std::string json = Kv({"--json", "--sectors", "16", met}, code);
+    const std::string json = Kv({"--json", "--sectors", "16", "--units", "knots", met}, code);
     ASSERT_EQ(code, kExitOk);
-    const std::string messages = Kv({"--print-report", pdf, "--sectors", "16", met}, code);
+    const std::string messages = Kv({"--print-report", pdf, "--sectors", "16", "--units", "knots", met}, code);
     ASSERT_EQ(code, kExitOk) << messages;
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("(Count)"), std::string::npos) << text;
     EXPECT_NE(text.find("(Normalized)"), std::string::npos);
     EXPECT_NE(text.find("\f"), std::string::npos) << "two pages";
     EXPECT_NE(text.find("348.75-11.25"), std::string::npos) << "the first of 16 sectors";
+    // Every class caption stands apart from its neighbours (knot captions are wider than a column).
+    std::smatch classes;
+    ASSERT_TRUE(std::regex_search(json, classes, std::regex("\"classes\": \\[([^\\]]*)\\]")));
+    const std::string list = classes[1];
+    std::regex quoted("\"([^\"]+)\"");
+    int captions = 0;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), quoted); it != std::sregex_iterator(); ++it) {
+        const std::string caption = (*it)[1];
+        EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)" + std::regex_replace(caption, std::regex("[.]"), "\\.") +
+                                                           "(\\s|$)")))
+            << caption << "\n" << text;
+        ++captions;
+    }
+    EXPECT_GT(captions, 3);
     // The count page's grand total is the table's total.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(json, m, std::regex("\"total\": ([0-9]+)")));
