@@ -80,7 +80,7 @@ TEST_F(Kavrel, OptionsChangeWhatIsCounted) {
     EXPECT_LT(JsonNumber(night.out, "records_used"), JsonNumber(all.out, "records_used") * 0.3);
     const Result july = Kv({"--json", "--days", "7/1-7/31", fDemo});
     EXPECT_NEAR(JsonNumber(july.out, "records_used") + JsonNumber(july.out, "incomplete"), 31 * 24, 0.5);
-    EXPECT_NE(july.out.find("\"start\": \"1990-07-01 00\""), std::string::npos) << july.out;
+    EXPECT_NE(july.out.find("\"start\": \"1990-07-01 01\""), std::string::npos) << july.out;
     const Result otherYear = Kv({"--json", "--years", "1991-1995", fDemo});
     EXPECT_EQ(JsonNumber(otherYear.out, "records_used"), 0);
 }
@@ -241,7 +241,7 @@ TEST_F(Kavrel, BuiltProgramLoadsQtOnlyToDraw) {
 }
 
 TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
-    // A SAMSON file with 12 hundredths of an inch in one hour: both spellings give the window's
+    // A SAMSON file with 12 and 25 hundredths of an inch in two hours: both spellings give the window's
     // precipitation mode, with intensities where speeds were.
     const std::string sam = std::string(KAVREL_FIXTURES) + "/samson/station.sam";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", "--precipitation-intensity", sam},
@@ -249,11 +249,11 @@ TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
         const Result r = Kv(args);
         ASSERT_EQ(r.code, kExitOk) << r.err;
         EXPECT_NE(r.out.find("\"unit\": \"mm/hr\""), std::string::npos) << args[1] << r.out;
-        EXPECT_NEAR(JsonNumber(r.out, "maximum_speed"), 3.05, 0.005) << args[1];
+        EXPECT_NEAR(JsonNumber(r.out, "maximum_speed"), 6.35, 0.005) << args[1];
         const std::string table = r.out.substr(r.out.find("\"table\""));
-        EXPECT_EQ(JsonNumber(table, "subtotal"), 1) << args[1] << ": the wet hour, not an all-zero table";
+        EXPECT_EQ(JsonNumber(table, "subtotal"), 2) << args[1] << ": the wet hours, not an all-zero table";
         EXPECT_NE(table.find("mm/hr"), std::string::npos) << "the classes are intensities";
     }
     const Result text = Kv({"--display", "rain", sam});
-    EXPECT_NE(text.out.find("3.05 mm/hr"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("6.35 mm/hr"), std::string::npos) << text.out;
 }

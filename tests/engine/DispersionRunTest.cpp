@@ -140,7 +140,7 @@ TEST_F(DispersionRun, AKTermOldLayoutInKnotClasses) {
     EXPECT_EQ(data.Retrieve(4, SectorIndex(270, 0)), 1);
     EXPECT_EQ(data.Retrieve(1, 0), 1) << "36 tens of degrees is north";
     EXPECT_DOUBLE_EQ(data.GetAvgWindSpeed(true), 14.0 / 4);
-    EXPECT_EQ(run.Files()[0].Span.StartHour(), 0) << "hour 24 is counted as hour 0";
+    EXPECT_EQ(run.Files()[0].Span.StartHour(), 1) << "the span starts at the first record";
     // No sector outside the circle was counted.
     int sectors = 0;
     for (int s = 0; s < MaxWindSectors; ++s)
