@@ -8,7 +8,16 @@ PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev 
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 
-.PHONY: deps configure build test demo gui bench package clean
+.PHONY: deps configure build test demo gui bench package clean fuzz
+
+# Fuzzing (not part of build or test): clang with libFuzzer, AddressSanitizer and UBSan on every library.
+# FUZZ_TIME seconds per target; corpora and findings stay in $(FUZZ_BUILD).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 600
+FUZZ_TARGETS = read settings stations
+FUZZ_SEEDS_read = tests/fixtures
+FUZZ_SEEDS_settings = resources/embed
+FUZZ_SEEDS_stations = tests/fixtures/stations
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -56,3 +65,18 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) out
+
+fuzz: deps
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DKAVREL_FUZZ=ON -DKAVREL_WITH_QT=OFF -DKAVREL_WITH_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	    seeds=$$(case $$t in read) echo $(FUZZ_SEEDS_read);; settings) echo $(FUZZ_SEEDS_settings);; \
+	        stations) echo $(FUZZ_SEEDS_stations);; esac); \
+	    echo "== fuzz_$$t for $(FUZZ_TIME) s"; \
+	    $(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=20 -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/corpus/$$t $$seeds || exit 1; \
+	done

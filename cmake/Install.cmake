@@ -14,7 +14,8 @@ set(KAVREL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kavrel-view)
 set(KAVREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kavrel-view)
 
 install(TARGETS kavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# kavrel hands every run that draws to its twin, which it looks for in libexec/kavrel/.
+# kavrel hands runs that draw to its Qt twin, which it looks for in bin/../libexec/kavrel (see
+# src/cli/CliPictureEntry.h for every place it tries).
 if(TARGET kavrel-pictures)
   install(TARGETS kavrel-pictures RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kavrel)
 endif()

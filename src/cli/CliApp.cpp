@@ -3,6 +3,7 @@
 #include "cli/CliImportSheet.h"
 
 #include "cli/CliKml.h"
+#include "cli/CliPictureEntry.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPictures.h"
@@ -135,6 +136,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         }
     }
     run.UseMetricHuswoUnits = o.MetricHuswo;
+    run.RainUse = o.Report.RainUse;
     run.SelectedDispersionClass = o.DispersionClass;
     models.Data().SetOnlyRainHours(o.OnlyRainHours);
 
@@ -178,6 +180,14 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         run.Filter.fYearEnd = o.Years->second;
         reread = true;
     }
+    // "--display rain" on files that carry precipitation but no rain rates (SAMSON, HUSWO, ISC) means the
+    // window's precipitation-intensity mode, not an empty rain-rate table.
+    bool rainUse = o.Report.RainUse;
+    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly && models.Data().GetMaxRainRate() <= 0) {
+        rainUse = true;
+        run.RainUse = true;
+        reread = true;
+    }
     if (reread)
         run.Reprocess();
 
@@ -186,12 +196,22 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     const TRunSummary summary = run.Summary(knots);
     TReportOptions view = o.Report;
     view.Knots = knots;
+    if (rainUse) {
+        view.RainUse = true;
+        view.DisplayType = dtWindSpeed;
+    }
     PrepareDataForDisplay(models.Data(), view);
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
-        WritePictures(o.Pictures, view, !run.Files().empty(), run.LastFormatLabel());
-        WritePrintOutputs(o.Pictures, view, run, summary, table, {models.Data().GetStationId(), view.RunID});
+        if (NeedsPictureOutputs(o)) {
+            const TPictureOutputsFunc draw = PictureOutputs();
+            if (draw == nullptr) {
+                aErr << "kavrel: this program draws no pictures, pages or KML; run kavrel-pictures\n";
+                return kExitUnreadable;
+            }
+            exitCode = std::max(exitCode, draw({o, view, run, models.Data(), table, aErr}));
+        }
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
         return kExitUnreadable;
@@ -205,8 +225,6 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     if (o.DisplayGiven)
         report.TableText = FormatGridText(table.Grid(fgCount));
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
-    if (!o.Kml.Folder.empty())
-        exitCode = std::max(exitCode, WriteKmlExport(o.Kml, view, run, models.Data(), aErr));
     return exitCode;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The picture options of kavrel: --rose FILE, --graph FILE, --size PX, --title TEXT, and the printed
-// outputs --page FILE [--landscape] [--paper letter|a4], --print-report FILE.
+// outputs --page FILE [--landscape] [--paper letter|a4], --print-report FILE. Parsing is Qt-free
+// (cli/CliPictureOptions.cpp); drawing happens in cli/pictures/ (see CliPictureEntry.h).
 
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ struct TPictureOptions {
 bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictureOptions& aOptions);
 std::string PictureOptionsUsage();
 
-// Draws the current statistics as the window would and writes the pictures asked for; raises an
-// Exception naming the file that could not be written.
+// Qt side: draws the current statistics as the window would and writes the pictures asked for; raises
+// an Exception naming the file that could not be written.
 // aHasData: at least one file was read; aFormatName: the label of the last format read.
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData = true,
                    const std::string& aFormatName = {});

@@ -15,6 +15,12 @@ public:
     using Exception::Exception;
 };
 
+// The calendar of met files: Gregorian leap years, days in a month (0 for a month outside 1..12), and a
+// date with an hour of 0..24 that exists (years 1..9999).
+bool IsLeapYear(int aYear);
+int DaysInMonth(int aYear, int aMonth);
+bool IsValidDateHour(int aYear, int aMonth, int aDay, int aHour);
+
 // Calendar date plus hour; an hour of 24 or more becomes 23:59:59 of that day.
 // An impossible date raises EConvertError.
 TDateTime DateHourToDateTime(int aYear, int aMonth, int aDay, int aHour);
@@ -25,6 +31,8 @@ public:
     virtual ~TDateRangeContainer() = default;
 
     void Reset();
+    // Widens the span to the date-hour; an impossible one (month 0, February 29 of 2005, hour 25) is
+    // ignored, so the span only ever holds dates that can be shown. Hour 24 sorts after hour 23.
     void SetDate(int aYear, int aMonth, int aDay, int aHour);
     std::unique_ptr<TDateRangeContainer> Clone() const;
     bool IsEmpty() const;

@@ -385,7 +385,12 @@ void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, doub
 KAVREL_WRAP("WRData.GenericSCVEntry")
 
 void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
-                      const std::string& APrecipitation) {
+                      const std::string& APrecipitation, int aDispersionClass, int aVelocityClass) {
+    if (aDispersionClass >= 0 && aDispersionClass < AKSDispersionClasses && aVelocityClass >= 0 &&
+        aVelocityClass < MaxWindClasses) {
+        FDispersionClass = aDispersionClass;
+        FVelocityClass = aVelocityClass;
+    }
     int sectors[MaxWindSectors];
     for (int i = 1; i < MaxWindSectors; ++i)
         sectors[i - 1] = Sector(i * 10, 0);

@@ -54,8 +54,11 @@ public:
     void AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, double aWindSpeed, double aRainRate,
                   int aRainFlag, bool aIsKnots);
     void GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM);
+    // A row of a statistics file lands in its slot (dispersion class 0..5, speed class 0..8) when the
+    // reader names it, so that a row that could not be read leaves its slot empty instead of shifting
+    // the rows after it; without a slot (-1) rows fill the table in arrival order.
     void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
-                  const std::string& APrecipitation);
+                  const std::string& APrecipitation, int aDispersionClass = -1, int aVelocityClass = -1);
     void AKSPrepare(int AClass);
 
     // Read operations.

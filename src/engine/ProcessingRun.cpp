@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr int kFormatISC = 1;
-constexpr int kFormatSCRAM = 2;
-constexpr int kFormatSAMSON = 3;
-constexpr int kFormatMETONE = 5;
-constexpr int kFormatHUSWO = 8;
-constexpr int kFormatAERMETSurface = 9;
-constexpr int kFormatTD3505 = 12;
 // The WBAN number of a station that has none (TD-3505 files of stations outside the US).
 constexpr const char* kNoWBAN = "99999";
 
@@ -57,6 +50,9 @@ TProcessingRun::TProcessingRun(WRData& aData, TRunMessages& aMessages) : fData(a
 }
 
 bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour) {
+    // Readers refuse impossible dates before they ask; a handler asking about one counts nothing.
+    if (!IsValidDateHour(AYear, AMonth, ADay, AHour))
+        return false;
     fCurrentDateRange.SetDate(AYear, AMonth, ADay, AHour);
     if (!Filter.Accepts(AYear, AMonth, ADay, AHour))
         return false;
@@ -132,15 +128,17 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     const TMetReaderEntry& entry = *opened.Entry;
 
     reader.fCheckDateFunc = [this](int y, int m, int d, int h) { return CheckRecordDate(y, m, d, h); };
+    // Dry hours are counted only in precipitation mode; the accumulator's reset clears the flag.
+    fData.RainUse = RainUse;
     TReaderRunOptions options;
     options.RainUse = RainUse;
-    options.UseMetricHuswoUnits = UseMetricHuswoUnits;
+    options.UseMetricHuswoUnits = fReadMetricHuswo;
     reader.SetRunOptions(options);
     BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
     // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
-    if ((entry.Layout == rlSamson && entry.Format.Code == kFormatSAMSON) ||
-        entry.Format.Code == kFormatAERMETSurface)
+    if ((entry.Layout == rlSamson && entry.Format.Code == fcSAMSON) ||
+        entry.Format.Code == fcAermetSurface)
         if (reader.Latitude != 0 || reader.Longitude != 0)
             OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
@@ -159,7 +157,7 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
 
     aYears = reader.Years;
     // TD-3505 files name their station on every line; the reader knows it only once it has read one.
-    if (entry.Format.Code == kFormatTD3505) {
+    if (entry.Format.Code == fcTD3505) {
         fData.SetStationId(reader.StationID);
         aYear = std::to_string(reader.Year);
     }
@@ -169,8 +167,8 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;
     fLastLabel = format.Label ? format.Label : "";
-    if (format.Code == kFormatSAMSON || format.Code == kFormatHUSWO ||
-        (format.Code == kFormatISC && reader.CarriesPrecipitation()))
+    if (format.Code == fcSAMSON || format.Code == fcHUSWO ||
+        (format.Code == fcISC && reader.CarriesPrecipitation()))
         ++CntSamson;
     ++CntTotal;
     aStation = reader.StationID;
@@ -252,8 +250,11 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     fCurrentDateRange.Reset();
     // Adding a file shows all years again; files counted under a narrower choice are re-read below, so
     // that every listed file is counted under the same filters.
-    const bool yearsWereNarrowed = Filter.fYearStart != -1 || Filter.fYearEnd != INT_MAX;
+    const int oldYearStart = Filter.fYearStart;
+    const int oldYearEnd = Filter.fYearEnd;
+    const bool yearsWereNarrowed = oldYearStart != -1 || oldYearEnd != INT_MAX;
     Filter.SetAllYears();
+    fReadMetricHuswo = UseMetricHuswoUnits;
 
     std::string year, station, years;
     bool started = false;
@@ -264,9 +265,11 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
         ok = false;
     }
     if (!ok) {
-        // A read that failed part way has already counted some of its hours; an unlisted file must
-        // count for nothing, so the listed files are counted afresh.
-        if (started || yearsWereNarrowed)
+        // A failed add changes nothing: the year choice the lists still show stays in force, and a read
+        // that failed part way (some of its hours already counted) has the listed files counted afresh.
+        Filter.fYearStart = oldYearStart;
+        Filter.fYearEnd = oldYearEnd;
+        if (started)
             Reprocess();
         return false;
     }
@@ -280,13 +283,14 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.ErrorReport = ErrList;
     entry.FormatLabel = fLastLabel;
     entry.FormatCode = fData.TypeFlag;
+    entry.MetricHuswo = fReadMetricHuswo;
     fFiles.push_back(std::move(entry));
     RefreshYearFilter();
     DispersionFileAdded();
 
     const int code = fData.TypeFlag;
-    fMetresSuggested = code == kFormatSCRAM || code == kFormatSAMSON || code == kFormatMETONE ||
-                       (code == kFormatHUSWO && UseMetricHuswoUnits);
+    fMetresSuggested = code == fcSCRAM || code == fcSAMSON || code == fcMetOne ||
+                       (code == fcHUSWO && UseMetricHuswoUnits);
     UpdateSamsonOnly();
     if (yearsWereNarrowed && fFiles.size() > 1)
         Reprocess();
@@ -307,6 +311,7 @@ void TProcessingRun::Reprocess() {
         TBusyGuard busy(fMessages);
         ErrList.clear();
         std::string year, station, years;
+        fReadMetricHuswo = f.MetricHuswo;
         ReadDataFile(Trimmed(f.Path), year, station, years);
         f.ErrorCount = CountErrorLines(ErrList);
         f.ErrorReport = ErrList;
@@ -323,6 +328,13 @@ void TProcessingRun::RemoveMetFile(std::size_t aIndex) {
                         Location.Longitude != TExportLocation::NoCoordinate;
     Filter.SetAllYears();
     RefreshYearFilter();
+    Reprocess();
+}
+
+void TProcessingRun::SetFileMetricHuswo(std::size_t aIndex, bool aMetric) {
+    if (aIndex >= fFiles.size())
+        return;
+    fFiles[aIndex].MetricHuswo = aMetric;
     Reprocess();
 }
 

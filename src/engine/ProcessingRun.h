@@ -67,6 +67,9 @@ struct TMetFileEntry {
     std::vector<std::string> ErrorReport; // the reader's error report of the last read
     std::string FormatLabel;
     int FormatCode = 0;
+    // HUSWO speeds of this file are in m/s, not mph: the answer given when it was added, kept with the
+    // file so that a re-read counts every HUSWO file in its own units.
+    bool MetricHuswo = false;
 };
 
 // The figures of the "Data File Info" group, as numbers and as the texts shown.
@@ -101,6 +104,7 @@ public:
     TDateFilter Filter;
     TYearFilter YearFilter; // list logic of the year filter frame, refreshed with the file list
     bool RainUse = false;
+    // Units of the next HUSWO file added; each listed file keeps its own (TMetFileEntry::MetricHuswo).
     bool UseMetricHuswoUnits = false;
     int SelectedDispersionClass = 7; // I, II, III1, III2, IV, V, Unknown, Total -> 0..7
     // Precipitation choice of a statistics file: its block labels and a final "Total", filled when the
@@ -135,6 +139,8 @@ public:
     bool ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
                       std::string& aYears);
     void RemoveMetFile(std::size_t aIndex);
+    // Changes the units of one listed HUSWO file and re-reads everything.
+    void SetFileMetricHuswo(std::size_t aIndex, bool aMetric);
     void ClearAll();
 
     // The date call-back given to every reader: widens the span of the file being read, applies the
@@ -195,6 +201,7 @@ private:
     std::vector<TMetFileEntry> fFiles;
     std::string fLastLabel;
     bool fMetresSuggested = false;
+    bool fReadMetricHuswo = false; // units of the file being read
 };
 
 // Fixed notation with two decimals and the given decimal separator, whatever the process locale.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kFormatAKS = 15;
 constexpr int kUnknownDispersionClass = 6;
 constexpr double kRainDayMinimum = 0.3; // mm in a day
 
@@ -57,8 +56,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             const double speed = F[0];
             if (speed >= 500)
                 return;
-            const int hour = I[3] == 24 ? 0 : I[3];
-            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1] * 10), 0, speed, 0, 0, true);
         };
@@ -69,8 +67,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             const double speed = F[0];
             if (speed >= 500)
                 return;
-            const int hour = I[3] == 24 ? 0 : I[3];
-            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, 0, 0, false);
         };
@@ -79,8 +76,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             const double speed = F[0];
             if (speed >= 500)
                 return;
-            const int hour = I[3] == 24 ? 0 : I[3];
-            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
                 return;
             const double rain = F[2];
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, rain, I[6], false);
@@ -93,8 +89,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             const double direction = F[1];
             if (direction > 360 || speed >= 500)
                 return;
-            const int hour = I[3] == 24 ? 0 : I[3];
-            if (!CheckRecordDate(I[0], I[1], I[2], hour))
+            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
                 return;
             fData.MetOneEntry(direction, speed, 0, I[4] != 0);
         };
@@ -104,7 +99,10 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             std::array<int, MaxWindSectors> counts{};
             for (std::size_t i = 0; i < counts.size() && i < I.size(); ++i)
                 counts[i] = I[i];
-            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0]);
+            // A row names its slot after the counts (dispersion class, speed class).
+            const bool slot = I.size() >= AKSRowSlotInts;
+            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0], slot ? I[AKSSectorColumns] : -1,
+                           slot ? I[AKSSectorColumns + 1] : -1);
         };
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
@@ -177,7 +175,7 @@ void TProcessingRun::AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelR
 }
 
 void TProcessingRun::DispersionFileAdded() {
-    if (fData.TypeFlag == kFormatAKS) {
+    if (fData.TypeFlag == fcAKS) {
         PrecipitationChoices = fData.Precipitations();
         PrecipitationChoices.push_back("Total");
         SelectedPrecipitation = -1;

@@ -22,8 +22,7 @@ TOnProcessing TProcessingRun::PreProcessRecordHandler() {
         const double value = F[0];
         if (flowVector > 360 || value >= 500)
             return;
-        const int hour = I[3] == 24 ? 0 : I[3];
-        if (!CheckRecordDate(I[0], I[1], I[2], hour))
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
             return;
         fData.PEntry(flowVector, value, I[5], 0, true);
     };
@@ -36,8 +35,7 @@ TOnProcessing TProcessingRun::SpeedDirRecordHandler() {
         const double direction = F[1];
         if (direction > 360 || speed >= 500)
             return;
-        const int hour = I[3] == 24 ? 0 : I[3];
-        if (!CheckRecordDate(I[0], I[1], I[2], hour))
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
             return;
         fData.MetOneEntry(direction, speed, 0, I[4] != 0);
     };
@@ -51,7 +49,7 @@ TOnProcessing TProcessingRun::TD3505RecordHandler() {
         if (direction > 360 || speed >= 500)
             return;
         const int hour = I[3] == 24 ? 0 : I[3];
-        if (!CheckRecordDate(I[0], I[1], I[2], hour))
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
             return;
         const int rand =
             RoundInt(fRandomVector.GetRandomFlowVector(direction, I[1], I[2], hour + 1) - direction);

@@ -47,8 +47,7 @@ TOnProcessing TProcessingRun::NewHourRecordHandler() {
         const double direction = F[1];
         if (direction > 360 || speed >= 500)
             return;
-        const int hour = I[3] == 24 ? 0 : I[3];
-        if (!CheckRecordDate(I[0], I[1], I[2], hour))
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
             return;
         fData.MetOneEntry(direction, speed, 0, I[4] == 1);
     };

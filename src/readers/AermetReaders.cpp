@@ -131,6 +131,8 @@ void TAermetProfileReader::Execute() {
     TKavrelReader::Execute();
     FHour = -1;
     fLastDate = -1;
+    fHourDelivered = false;
+    fPendingError.reset();
     std::array<std::int32_t, 5> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
@@ -147,22 +149,55 @@ void TAermetProfileReader::Execute() {
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
-        FErrorType = erWindSpeed;
-        const double speed = StrToFloat(Param(7));
-        FErrorType = erWindDir;
-        const double direction = StrToFloat(Param(6));
-        CheckWindRange(direction, speed);
-        FErrorType = erUnknown;
-        // Every level is checked, only the first one of an hour is delivered.
         const int date = (year * 100 + month) * 100 + day;
         if (hour != FHour || date != fLastDate) {
+            FlushPendingError();
             FHour = hour;
             fLastDate = date;
-            integers = {year, month, day, hour, 1};
-            floats = {speed, direction};
-            Deliver(integers, floats);
+            fHourDelivered = false;
         }
+        if (fHourDelivered) {
+            return; // an upper level of an hour already counted
+        }
+        double speed = 0;
+        double direction = 0;
+        try {
+            FErrorType = erWindSpeed;
+            speed = StrToFloat(Param(7));
+            FErrorType = erWindDir;
+            direction = StrToFloat(Param(6));
+            CheckWindRange(direction, speed);
+        } catch (const std::exception& e) {
+            if (!fPendingError) {
+                fPendingError = TPendingError{e.what(), FErrorType, FLineNumber, FLine};
+            }
+            FErrorType = erUnknown;
+            return;
+        }
+        FErrorType = erUnknown;
+        fPendingError.reset();
+        fHourDelivered = true;
+        integers = {year, month, day, hour, 1};
+        floats = {speed, direction};
+        Deliver(integers, floats);
     });
+    FlushPendingError();
+}
+
+void TAermetProfileReader::FlushPendingError() {
+    if (!fPendingError) {
+        return;
+    }
+    TPendingError pending = std::move(*fPendingError);
+    fPendingError.reset();
+    // The error record names the level's own line, not the line being read now.
+    std::swap(FLine, pending.Line);
+    const int lineNumber = FLineNumber;
+    FLineNumber = pending.LineNumber;
+    FErrorType = pending.Type;
+    ProcessException(EReaderError(pending.Message));
+    std::swap(FLine, pending.Line);
+    FLineNumber = lineNumber;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // all three deliver speed in m/s and direction in degrees.
 #pragma once
 
+#include <optional>
+
 #include "readers/KVRConvert.h"
 
 class TAermetSurfaceReader : public TKavrelReader {
@@ -19,12 +21,23 @@ public:
     void Execute() override;
     bool CheckFormat() override;
 
-    // Hour of the last delivered observation; only the first height level of an hour is delivered.
+    // Hour of the levels being read; the first level of an hour with a wind is delivered, once.
     int FHour = -1;
 
 private:
     // Date of FHour, so that two hours of the same clock hour on different days stay two hours.
     int fLastDate = -1;
+    bool fHourDelivered = false;
+    // The first wind error of the current hour: it becomes the hour's error record only when no level
+    // of the hour has a wind, since missing upper levels do not make a delivered hour missing.
+    struct TPendingError {
+        std::string Message;
+        TErrorType Type = erUnknown;
+        int LineNumber = 0;
+        std::string Line;
+    };
+    std::optional<TPendingError> fPendingError;
+    void FlushPendingError();
 };
 
 class TAerminuteReader : public TKavrelReader {

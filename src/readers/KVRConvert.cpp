@@ -1,6 +1,7 @@
 #include "readers/KVRConvert.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +131,18 @@ void TKavrelReader::Execute() {
 }
 
 bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
+    // Every record passes here before it is delivered, so a date that does not exist is refused once,
+    // as an error of its line, and never reaches the filters, the spans or the counts.
+    if (!IsValidDateHour(AYear, AMonth, ADay, 0)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "'%04d-%02d-%02d' is not a valid date", AYear, AMonth, ADay);
+        FErrorType = erDate;
+        throw EConvertError(text);
+    }
+    if (AHour < 0 || AHour > 24) {
+        FErrorType = erHour;
+        throw EConvertError("'" + std::to_string(AHour) + "' is not a valid hour");
+    }
     if (!fCheckDateFunc) {
         return true;
     }
@@ -181,6 +194,9 @@ void TKavrelReader::ProcessException(const std::exception& AExcept) {
     } else if (!value.empty()) {
         text = "'" + std::string(value) + wording;
     }
+    // The wording belongs to this error only; a reader that does not set it for the next line must not
+    // have that line's error worded as this one's.
+    FErrorType = erUnknown;
     ErrorList.push_back("  " + text);
     ErrorList.push_back("  Line " + std::to_string(FLineNumber) + ": " + FLine);
     ErrorList.emplace_back();

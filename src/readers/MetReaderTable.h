@@ -32,9 +32,36 @@ enum TRecordLayout {
     rlMetStat,       // 36 sector counts, no date
 };
 
+// The format codes a processing run records (the accumulator's TypeFlag), one per reader of the table
+// (two for the SCRAM reader's layouts). The one list of them: code that must tell formats apart asks
+// for a member here, never for a number.
+enum TFormatCode {
+    fcNone = 0,
+    fcISC = 1,
+    fcSCRAM = 2,
+    fcSAMSON = 3,
+    fcMetOne = 5,
+    fcCARB = 6,
+    fcHUSWO = 8,
+    fcAermetSurface = 9,
+    fcAermetProfile = 10,
+    fcUSWX = 11,
+    fcTD3505 = 12,
+    fcTamsel = 13,
+    fcAKT = 14,
+    fcAKS = 15,
+    fcCD144 = 16,
+    fcAustalZ = 17,
+    fcMoninObukhov = 18,
+    fcAKTRain = 19,
+    fcGenericCSV = 20,
+    fcTimeSeriesTRC = 21,
+    fcAerminute = 22,
+};
+
 // A format code (the accumulator's TypeFlag) with the label shown in the file list.
 struct TReaderFormat {
-    int Code = 0;
+    int Code = fcNone;
     const char* Label = nullptr;
 };
 

@@ -45,6 +45,15 @@ bool IsCountRow(const std::vector<std::string_view>& AItems) {
                                         [&](std::string_view item) { return TryStrToInt(item, value); });
 }
 
+// A row of counts with a few items damaged: 36 items of which most are whole numbers. Taken as the first
+// row rather than as one more header line, so that it becomes an error and keeps its slot.
+bool IsDamagedCountRow(const std::vector<std::string_view>& AItems) {
+    std::int32_t value = 0;
+    return IsRow(AItems) && std::count_if(AItems.begin(), AItems.end(), [&](std::string_view item) {
+                                return TryStrToInt(item, value);
+                            }) >= AKSSectorColumns * 3 / 4;
+}
+
 // A count above this is no hour count of any real period (a century has 876,600 hours); refusing it
 // keeps the accumulator's sums inside their range.
 constexpr std::int32_t kMaxHourCount = 1000000;
@@ -132,7 +141,8 @@ bool TMetStatReader::CheckFormat() {
         if (i == 2 && !fDateRangeRead) {
             fDateRangeRead = ParseDateRange(FDateRange);
         }
-        if (IsAKSPrecipitationLine(FLine) || IsCountRow(SplitAtBlanks(FLine))) {
+        const auto items = SplitAtBlanks(FLine);
+        if (IsAKSPrecipitationLine(FLine) || IsCountRow(items) || IsDamagedCountRow(items)) {
             accepted = true;
             break;
         }
@@ -169,7 +179,27 @@ void TMetStatReader::Execute() {
     fCurrentVelocityClass = 0;
     fCurrentPrecipitationID = -1;
     fRainBlocks = 0;
-    ForEachLine([this] {
+    // Blank lines are errors only when something follows them: a blank line at the end of the file is no
+    // record that went missing.
+    std::vector<std::pair<int, std::string>> blanks;
+    auto reportBlanks = [&] {
+        const int lineNumber = FLineNumber;
+        std::string line = std::move(FLine);
+        for (auto& [number, text] : blanks) {
+            FLineNumber = number;
+            FLine = std::move(text);
+            ProcessException(EAbort());
+        }
+        blanks.clear();
+        FLineNumber = lineNumber;
+        FLine = std::move(line);
+    };
+    ForEachLine([&] {
+        if (TrimBlanks(FLine).empty()) {
+            blanks.emplace_back(FLineNumber, FLine);
+            return;
+        }
+        reportBlanks();
         const auto items = SplitAtBlanks(FLine);
         if (IsRow(items)) {
             HandleRow();
@@ -216,6 +246,7 @@ void TMetStatReader::HandleRow() {
     // The row keeps its place in the table even when it cannot be read, so that the rows after a bad
     // one still land in their own dispersion and speed class.
     const int rowClass = fCurrentDispersionClass;
+    const int rowVelocityClass = fCurrentVelocityClass;
     if (++fCurrentVelocityClass > 8) {
         fCurrentVelocityClass = 0;
         ++fCurrentDispersionClass;
@@ -223,7 +254,9 @@ void TMetStatReader::HandleRow() {
     if (!FProcessing) {
         return;
     }
-    std::array<std::int32_t, AKSSectorColumns> counts{};
+    std::array<std::int32_t, AKSRowSlotInts> counts{};
+    counts[AKSSectorColumns] = rowClass;
+    counts[AKSSectorColumns + 1] = rowVelocityClass;
     const auto items = SplitAtBlanks(FLine);
     for (int i = 0; i < AKSSectorColumns; ++i) {
         counts[i] = StrToInt(items[i]);

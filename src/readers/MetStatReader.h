@@ -11,6 +11,8 @@
 #include <vector>
 
 constexpr int AKSSectorColumns = 36;
+// A row record's Integers: the 36 counts, then the row's dispersion class (0..5) and speed class (0..8).
+constexpr std::size_t AKSRowSlotInts = AKSSectorColumns + 2;
 
 class TMetStatReader : public TKavrelReader {
 public:

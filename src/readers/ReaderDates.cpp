@@ -7,10 +7,6 @@
 
 namespace {
 
-bool IsLeapYear(int AYear) {
-    return (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
-}
-
 // A part of a date: blanks around it, digits only; its digit count tells a two-digit year.
 bool DatePart(std::string_view s, int& AValue, int& ADigits) {
     s = TrimBlanks(s);
@@ -31,13 +27,6 @@ bool DatePart(std::string_view s, int& AValue, int& ADigits) {
 
 } // namespace
 
-int DaysInMonth(int AYear, int AMonth) {
-    static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (AMonth < 1 || AMonth > 12) {
-        return 0;
-    }
-    return AMonth == 2 && IsLeapYear(AYear) ? 29 : days[static_cast<std::size_t>(AMonth - 1)];
-}
 
 bool TryDecodeDateText(std::string_view AText, TDateOrder AOrder, int& AYear, int& AMonth, int& ADay) {
     std::array<int, 3> values{};

@@ -3,14 +3,15 @@
 // tells whether a record opens a new hour.
 #pragma once
 
+#include "engine/DateRangeContainer.h"
+
 #include <cstdint>
 #include <string_view>
 
 // Order of the three numbers of a date written with "/" (year/month/day or month/day/year).
 enum TDateOrder { doYMD, doMDY };
 
-// Days in the month of that year (0 for a month outside 1..12).
-int DaysInMonth(int AYear, int AMonth);
+// DaysInMonth, IsLeapYear and IsValidDateHour come with the date span.
 
 // Decodes "1995/01/31" (doYMD) or "01/31/95" (doMDY); a year of one or two digits is expanded as
 // ExpandYear does. False for anything else, including an impossible date.

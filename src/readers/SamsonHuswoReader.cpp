@@ -214,10 +214,9 @@ void TSAMSONWReader::Execute() {
         const int month = StrToInt(field(scMonth));
         const int day = StrToInt(field(scDay));
         FErrorType = erHour;
-        int hour = StrToInt(field(scHour));
-        if (hour == 24) {
-            hour = 0;
-        }
+        // Hour 24 stays 24: the filters take it as hour 0, and the file's span must not start an hour
+        // before its first record.
+        const int hour = StrToInt(field(scHour));
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -295,10 +294,9 @@ void THUSWOWReader::Execute() {
         const int month = StrToInt(field(scMonth));
         const int day = StrToInt(field(scDay));
         FErrorType = erHour;
-        int hour = StrToInt(field(scHour));
-        if (hour == 24) {
-            hour = 0;
-        }
+        // Hour 24 stays 24: the filters take it as hour 0, and the file's span must not start an hour
+        // before its first record.
+        const int hour = StrToInt(field(scHour));
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }

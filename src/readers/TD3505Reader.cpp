@@ -4,15 +4,6 @@
 
 namespace {
 
-bool LeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && LeapYear(y) ? 29 : days[static_cast<std::size_t>(m - 1)];
-}
-
 // Checked here, so that an impossible date is reported as a date error of its line and never reaches the
 // hour building.
 void CheckDateField(std::string_view AText, bool AValid) {

@@ -73,6 +73,10 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
             BadValue("--orientation", value, "from or to");
         return true;
     }
+    if (Matches(args, i, "--precipitation-intensity", false, value)) {
+        aOptions.RainUse = true;
+        return true;
+    }
     if (Matches(args, i, "--percent", false, value)) {
         aOptions.Percents = true;
         return true;
@@ -107,6 +111,9 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
 std::string ReportOptionsUsage() {
     return "  --display speed|stability|rain  the table's columns (default speed)\n"
            "  --orientation from|to  wind direction (blowing from) or flow vector (blowing to)\n"
+           "  --precipitation-intensity  precipitation intensity (mm/hr) in place of wind speed, for files\n"
+           "                         that carry precipitation (SAMSON, HUSWO, ISC); --display rain on\n"
+           "                         such files switches to it\n"
            "  --percent              the distribution table in percent instead of fractions\n"
            "  --degrees | --compass  direction labels in degrees (default) or compass points\n"
            "  --report FILE.txt      the frequency report (counts, then normalized values)\n"
@@ -121,6 +128,7 @@ TFrequencyView ReportView(const TReportOptions& aOptions) {
     view.Knots = aOptions.Knots;
     view.FlowVector = aOptions.FlowVector;
     view.Percents = aOptions.Percents;
+    view.RainUse = aOptions.RainUse;
     view.Degrees = aOptions.Degrees;
     view.DecimalSeparator = ".";
     return view;

@@ -22,6 +22,7 @@ struct TReportOptions {
     bool Knots = false;            // set by the tool from its --units choice
     bool FlowVector = false;       // --orientation from|to
     bool Percents = false;         // --percent
+    bool RainUse = false;          // --precipitation-intensity: precipitation in mm/hr where speeds were
     bool Degrees = true;           // --degrees | --compass
     std::string ReportFile;        // --report FILE
     std::string CsvCountFile;      // --csv-count FILE

@@ -53,7 +53,7 @@ TEST_F(Kavrel, JsonSummaryOfTheDemoYear) {
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_NE(r.out.find("\"files\": ["), std::string::npos);
     EXPECT_NE(r.out.find("\"format\": \"SAMSON\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"start\": \"1990-01-01 00\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"start\": \"1990-01-01 01\""), std::string::npos) << "the first record, not before it" << r.out;
     EXPECT_NE(r.out.find("\"unit\": \"m/s\""), std::string::npos);
     const double used = JsonNumber(r.out, "records_used");
     const double incomplete = JsonNumber(r.out, "incomplete");
@@ -80,7 +80,7 @@ TEST_F(Kavrel, OptionsChangeWhatIsCounted) {
     EXPECT_LT(JsonNumber(night.out, "records_used"), JsonNumber(all.out, "records_used") * 0.3);
     const Result july = Kv({"--json", "--days", "7/1-7/31", fDemo});
     EXPECT_NEAR(JsonNumber(july.out, "records_used") + JsonNumber(july.out, "incomplete"), 31 * 24, 0.5);
-    EXPECT_NE(july.out.find("\"start\": \"1990-07-01 00\""), std::string::npos) << july.out;
+    EXPECT_NE(july.out.find("\"start\": \"1990-07-01 01\""), std::string::npos) << july.out;
     const Result otherYear = Kv({"--json", "--years", "1991-1995", fDemo});
     EXPECT_EQ(JsonNumber(otherYear.out, "records_used"), 0);
 }
@@ -198,4 +198,62 @@ TEST_F(Kavrel, RefusesBadPictureOptions) {
         EXPECT_EQ(r.code, kExitBadArguments) << args[1];
         EXPECT_FALSE(r.err.empty());
     }
+}
+
+TEST_F(Kavrel, BuiltProgramLoadsQtOnlyToDraw) {
+    const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
+    if (!fs::exists(kavrel))
+        GTEST_SKIP() << "kavrel not built";
+    // The Qt-free program: no Qt library among what it needs at start.
+    const std::string libs = (fs::temp_directory_path() / ("kavrel_ldd" + std::to_string(getpid()))).string();
+    ASSERT_EQ(std::system(("ldd " + kavrel + " > " + libs).c_str()), 0);
+    std::ifstream in(libs);
+    const std::string needed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(needed.find("libQt6"), std::string::npos) << needed;
+    fs::remove(libs);
+
+    // A picture is drawn by its twin, with the arguments handed on whole.
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_twin" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string rose = (dir / "rose.png").string();
+    const std::string json = (dir / "out.json").string();
+    ASSERT_EQ(WEXITSTATUS(std::system(
+                  (kavrel + " --json --rose " + rose + " --size 300 " + fDemo + " > " + json).c_str())),
+              kExitOk);
+    EXPECT_EQ(PngWidth(rose), 300);
+    std::ifstream js(json);
+    const std::string out((std::istreambuf_iterator<char>(js)), std::istreambuf_iterator<char>());
+    EXPECT_GT(JsonNumber(out, "records_used"), 0) << "the twin does the whole run";
+
+    // Without its twin the program says where it looked and fails.
+    const std::string err = (dir / "err.txt").string();
+    const std::string missing = "KAVREL_PICTURES=/no/such/kavrel-pictures ";
+    fs::copy_file(kavrel, dir / "kavrel");
+    EXPECT_EQ(WEXITSTATUS(std::system((missing + (dir / "kavrel").string() + " --rose " + rose + " " + fDemo +
+                                       " 2> " + err)
+                                          .c_str())),
+              kExitUnreadable);
+    std::ifstream es(err);
+    const std::string message((std::istreambuf_iterator<char>(es)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("kavrel-pictures"), std::string::npos) << message;
+    EXPECT_NE(message.find("/no/such/kavrel-pictures"), std::string::npos) << message;
+    fs::remove_all(dir);
+}
+
+TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
+    // A SAMSON file with 12 and 25 hundredths of an inch in two hours: both spellings give the window's
+    // precipitation mode, with intensities where speeds were.
+    const std::string sam = std::string(KAVREL_FIXTURES) + "/samson/station.sam";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", "--precipitation-intensity", sam},
+                                                 {"--json", "--display", "rain", sam}}) {
+        const Result r = Kv(args);
+        ASSERT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_NE(r.out.find("\"unit\": \"mm/hr\""), std::string::npos) << args[1] << r.out;
+        EXPECT_NEAR(JsonNumber(r.out, "maximum_speed"), 6.35, 0.005) << args[1];
+        const std::string table = r.out.substr(r.out.find("\"table\""));
+        EXPECT_EQ(JsonNumber(table, "subtotal"), 2) << args[1] << ": the wet hours, not an all-zero table";
+        EXPECT_NE(table.find("mm/hr"), std::string::npos) << "the classes are intensities";
+    }
+    const Result text = Kv({"--display", "rain", sam});
+    EXPECT_NE(text.out.find("6.35 mm/hr"), std::string::npos) << text.out;
 }

@@ -69,9 +69,9 @@ TEST_F(ImportSheetCli, WritesAFileTheToolThenReads) {
 
     const Result summary = Kv({"--json", (fDir / "site.sam").string()});
     ASSERT_EQ(summary.code, kExitOk) << summary.err;
-    // Hour 24 reads as hour 0 of its day; the two missing speeds and the closing record are the errors.
-    EXPECT_NE(summary.out.find("\"station\": \"94846\", \"format\": \"SAMSON\", \"start\": \"2021-06-01 00\", "
-                               "\"end\": \"2021-06-02 23\", \"errors\": 3"),
+    // The file runs from hour 1 to hour 24; the two missing speeds and the closing record are the errors.
+    EXPECT_NE(summary.out.find("\"station\": \"94846\", \"format\": \"SAMSON\", \"start\": \"2021-06-01 01\", "
+                               "\"end\": \"2021-06-02 24\", \"errors\": 3"),
               std::string::npos)
         << summary.out;
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 
 #include "engine/DateRangeContainer.h"
@@ -32,8 +33,13 @@ TEST(DateRangeContainer, DateTimeValues) {
     EXPECT_DOUBLE_EQ(DateHourToDateTime(2000, 1, 1, 24), 36526 + (86399.0 / 86400.0));
     EXPECT_THROW(DateHourToDateTime(2019, 2, 29, 0), EConvertError);
     EXPECT_THROW(DateHourToDateTime(2019, 13, 1, 0), EConvertError);
+    // An impossible date never gets into a span, so a span can always be shown.
     TDateRangeContainer r;
-    r.SetDate(2019, 2, 30, 1);
-    EXPECT_THROW(r.StartDate(), EConvertError);
-    EXPECT_THROW(r.GetStartDateText(), EConvertError);
+    for (const auto& [y, m, d, h] : {std::array{2019, 2, 30, 1}, {2019, 2, 29, 1}, {2019, 0, 0, 0},
+                                     {2019, 13, 1, 1}, {2019, 4, 31, 1}, {2019, 1, 1, 25}, {0, 1, 1, 1}})
+        r.SetDate(y, m, d, h);
+    EXPECT_TRUE(r.IsEmpty());
+    EXPECT_EQ(r.GetStartDateText(), "");
+    r.SetDate(2020, 2, 29, 24);
+    EXPECT_EQ(r.GetStartDateText(), "2020-02-29 - 23:59");
 }

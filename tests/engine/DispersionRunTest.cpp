@@ -140,7 +140,7 @@ TEST_F(DispersionRun, AKTermOldLayoutInKnotClasses) {
     EXPECT_EQ(data.Retrieve(4, SectorIndex(270, 0)), 1);
     EXPECT_EQ(data.Retrieve(1, 0), 1) << "36 tens of degrees is north";
     EXPECT_DOUBLE_EQ(data.GetAvgWindSpeed(true), 14.0 / 4);
-    EXPECT_EQ(run.Files()[0].Span.StartHour(), 0) << "hour 24 is counted as hour 0";
+    EXPECT_EQ(run.Files()[0].Span.StartHour(), 1) << "the span starts at the first record";
     // No sector outside the circle was counted.
     int sectors = 0;
     for (int s = 0; s < MaxWindSectors; ++s)
@@ -395,4 +395,35 @@ TEST_F(DispersionRun, RealAustalTimeSeries) {
     run.ClearAll();
     EXPECT_FALSE(run.AddMetFile(SharedData("austal-dmna/austaltools_zeitreihe.dmna")));
     EXPECT_THAT(messages.Errors.back(), ::testing::HasSubstr("Unknown file format"));
+}
+
+TEST_F(DispersionRun, StatisticsRowThatCannotBeReadKeepsItsSlot) {
+    std::ifstream in(Fixture("aks/plain.aks"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_GT(lines.size(), 20u);
+    struct Case {
+        std::size_t line; // 0-based line of the file damaged; rows start at line 4
+        int dispersionClass, rowSum;
+    } cases[] = {
+        {4, 0, 2},  // the first row: no header line, and class I loses only its own row
+        {14, 1, 3}, // a row of class II
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> damaged = lines;
+        damaged[c.line].replace(damaged[c.line].find('0'), 1, "x");
+        const std::string path = temp.Path() + "damaged" + std::to_string(c.line) + ".aks";
+        {
+            std::ofstream out(path);
+            for (const std::string& l : damaged)
+                out << l << "\n";
+        }
+        run.ClearAll();
+        ASSERT_TRUE(Add(path)) << c.line;
+        EXPECT_EQ(run.Files()[0].ErrorCount, 1) << c.line;
+        for (int d = 0; d < 6; ++d)
+            EXPECT_EQ(data.AKSGetTotal(d), 9 * (d + 1) + 9 - (d == c.dispersionClass ? c.rowSum : 0))
+                << "line " << c.line << ", class " << d;
+    }
 }

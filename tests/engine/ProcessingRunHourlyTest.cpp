@@ -96,8 +96,9 @@ TEST_F(HourlyRun, FractionalDegreesOfAermetAreCountedWithoutOffset) {
     EXPECT_EQ(data.TotByDir[1], 1);
     EXPECT_EQ(data.Total, 3);
     EXPECT_EQ(data.FHours, 2); // the last record opened no new hour
-    // Hour 24 is counted as hour 0 of its day, before the other two.
-    EXPECT_EQ(run.fCurrentDateRange.StartHour(), 0);
+    // Hour 24 counts as hour 0 for the filters, but the span never starts before the first record.
+    EXPECT_EQ(run.fCurrentDateRange.StartHour(), 1);
+    EXPECT_EQ(run.fCurrentDateRange.EndHour(), 24);
     Record(handle, {1988, 3, 1, 3, 1}, {999.0, 10});
     Record(handle, {1988, 3, 1, 4, 1}, {1.0, 999});
     EXPECT_EQ(data.Total, 3);

@@ -153,12 +153,12 @@ TEST_F(OtherFormatsRun, HandlersDropMissingValuesAndConvert) {
         run.RecordHandler(c.layout)(c.integers, c.floats, {});
         EXPECT_EQ(data.Total, c.counted) << c.layout << " " << c.integers[4];
     }
-    // Hour 24 reaches the date filter as hour 0.
+    // Hour 24 passes the date filter as hour 0 and stays the day's last hour in the span.
     data.Reset();
     run.fCurrentDateRange.Reset();
     run.RecordHandler(rlNewHour)(std::vector<std::int32_t>{2001, 5, 6, 24, 1}, std::vector<double>{2.0, 10.0},
                                  {});
-    EXPECT_EQ(run.fCurrentDateRange.EndHour(), 0);
+    EXPECT_EQ(run.fCurrentDateRange.EndHour(), 24);
     EXPECT_EQ(CountOfSector(S(10)), 1);
 }
 

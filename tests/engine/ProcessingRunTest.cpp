@@ -126,8 +126,8 @@ TEST_F(ProcessingRun, SamsonFileEndToEnd) {
     EXPECT_EQ(e.FormatLabel, "SAMSON");
     EXPECT_EQ(e.Years, "1990");
     EXPECT_EQ(e.ErrorCount, 1);
-    EXPECT_EQ(e.Span.StartHour(), 0) << "hour 24 is read as hour 0 of the same day";
-    EXPECT_EQ(e.Span.EndHour(), 5);
+    EXPECT_EQ(e.Span.StartHour(), 1) << "the span never starts before the first record";
+    EXPECT_EQ(e.Span.EndHour(), 24) << "hour 24 is the day's last hour";
     EXPECT_EQ(run.CntSamson, 1);
     EXPECT_TRUE(run.SamsonOnly);
     EXPECT_TRUE(run.MetresPerSecondSuggested());
@@ -226,7 +226,7 @@ TEST_F(ProcessingRun, FiltersDecideWhatIsCountedAndRecordBothSpans) {
     EXPECT_EQ(data.Total, 2);
     EXPECT_EQ(run.Files()[0].ErrorCount, 1)
         << "the hour that does not convert; the missing speed is filtered out";
-    EXPECT_EQ(run.Files()[0].Span.StartHour(), 0) << "the file's span covers rejected hours";
+    EXPECT_EQ(run.Files()[0].Span.StartHour(), 1) << "the file's span covers rejected hours";
     EXPECT_EQ(data.DateRange().StartHour(), 4);
 
     run.Filter.DateRanges = {{"July", PackDayRange(7, 1, 7, 31)}};
@@ -267,4 +267,84 @@ TEST_F(ProcessingRun, TenDegreeRecordsGetTheRandomOffsetOfTheirHour) {
     record({1990, 12, 31, 24, 9, 10}); // the last hour of a leap year's table, and one past it
     EXPECT_EQ(data.Total, 2);
     EXPECT_THROW(run.RecordHandler(static_cast<TRecordLayout>(15)), std::logic_error); // no such layout
+}
+
+TEST_F(ProcessingRun, ImpossibleDatesAreLineErrorsNeverCountedNorShown) {
+    // One good hour among dates that do not exist: each is one error of its line, none widens a span.
+    const auto f = File("baddates", {{2005, 3, 1, 12, 90, 5.0},
+                                     {2005, 0, 0, 1, 90, 5.0},
+                                     {2005, 13, 1, 1, 90, 5.0},
+                                     {2005, 2, 29, 1, 90, 5.0},
+                                     {2005, 4, 31, 1, 90, 5.0},
+                                     {2005, 3, 1, 25, 90, 5.0}});
+    ASSERT_TRUE(run.AddMetFile(f.string()));
+    const TMetFileEntry& e = run.Files()[0];
+    EXPECT_EQ(data.Total, 1);
+    EXPECT_EQ(e.ErrorCount, 5);
+    EXPECT_EQ(e.Span.StartDateText(), "2005-03-01 - 12:00");
+    EXPECT_EQ(e.Span.EndDateText(), "2005-03-01 - 12:00");
+    EXPECT_EQ(data.DateRange().StartDateText(), "2005-03-01 - 12:00");
+    EXPECT_EQ(run.YearFilter.Years(), std::vector<int>{2005});
+    const std::string report = [&] {
+        std::string all;
+        for (const std::string& l : e.ErrorReport)
+            all += l + "\n";
+        return all;
+    }();
+    EXPECT_NE(report.find("'2005-02-29' - Incorrect Date Value"), std::string::npos) << report;
+    EXPECT_NE(report.find("'2005-00-00' - Incorrect Date Value"), std::string::npos) << report;
+    EXPECT_NE(report.find("'25' - Incorrect Hour Value"), std::string::npos) << report;
+}
+
+TEST_F(ProcessingRun, EachHuswoFileKeepsItsOwnUnitsThroughReReads) {
+    const fs::path fixture = fs::path(KAVREL_FIXTURES) / "huswo" / "station.hus";
+    const fs::path metric = fs::temp_directory_path() / "kavrel_run_metric.hus";
+    const fs::path imperial = fs::temp_directory_path() / "kavrel_run_imperial.hus";
+    fs::copy_file(fixture, metric, fs::copy_options::overwrite_existing);
+    fs::copy_file(fixture, imperial, fs::copy_options::overwrite_existing);
+    fCreated.push_back(metric);
+    fCreated.push_back(imperial);
+
+    // The maximum of each file alone, in its units.
+    auto maxAlone = [&](const fs::path& p, bool aMetric) {
+        WRData d;
+        TRecordingMessages m;
+        TProcessingRun r(d, m);
+        r.UseMetricHuswoUnits = aMetric;
+        EXPECT_TRUE(r.AddMetFile(p.string()));
+        return d.GetMaxWindSpeed(false);
+    };
+    const double metricMax = maxAlone(metric, true);
+    const double imperialMax = maxAlone(imperial, false);
+    ASSERT_GT(metricMax, imperialMax * 1.5) << "mph read as m/s is more than twice the speed";
+
+    run.UseMetricHuswoUnits = true;
+    ASSERT_TRUE(run.AddMetFile(metric.string()));
+    run.UseMetricHuswoUnits = false;
+    ASSERT_TRUE(run.AddMetFile(imperial.string()));
+    EXPECT_FALSE(run.MetresPerSecondSuggested()) << "the last file added is in mph";
+    run.Reprocess();
+    EXPECT_TRUE(run.Files()[0].MetricHuswo);
+    EXPECT_FALSE(run.Files()[1].MetricHuswo);
+    EXPECT_NEAR(data.GetMaxWindSpeed(false), metricMax, 1e-9) << "the first file is still read in m/s";
+
+    run.SetFileMetricHuswo(0, false);
+    EXPECT_NEAR(data.GetMaxWindSpeed(false), imperialMax, 1e-9);
+}
+
+TEST_F(ProcessingRun, AFailedAddUnderNarrowedYearsChangesNothing) {
+    ASSERT_TRUE(run.AddMetFile(File("n1990", Day(1990)).string()));
+    ASSERT_TRUE(run.AddMetFile(File("n1991", Day(1991)).string()));
+    run.SelectYears(1, 1);
+    ASSERT_EQ(data.Total, 5);
+
+    const fs::path unknown = fs::temp_directory_path() / "kavrel_run_unknown2.txt";
+    std::ofstream(unknown) << "hello\nworld\n";
+    fCreated.push_back(unknown);
+    EXPECT_FALSE(run.AddMetFile(unknown.string()));
+    EXPECT_EQ(run.Filter.fYearStart, 1991);
+    EXPECT_EQ(run.Filter.fYearEnd, 1991);
+    EXPECT_EQ(run.YearFilter.GetStartYear(), 1991);
+    EXPECT_EQ(data.Total, 5) << "still only the chosen year is counted";
+    EXPECT_EQ(data.TotalErrorCount(), 1);
 }

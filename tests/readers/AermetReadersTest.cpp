@@ -91,15 +91,17 @@ TEST(AermetSurfaceReader, RecordsMissingValuesAndShortLines) {
                                   "  |7|" + lines[6]}));
 }
 
-TEST(AermetProfileReader, OneRecordPerHourFromTheFirstLevel) {
+TEST(AermetProfileReader, OneRecordPerHourFromItsFirstLevelWithAWind) {
     const std::vector<std::string> lines = {
         Profile("88  3  1  1", "10.0", "317.5", "0.80"),
-        Profile("88  3  1  1", "50.0", "999.0", "2.00"), // checked although not delivered
+        Profile("88  3  1  1", "50.0", "999.0", "2.00"), // a missing upper level of a delivered hour
         Profile("88  3  1  1", "100.0", "320.5", "3.70"),
         Profile("88  3  1  2", "10.0", "999.0", "0.90"), // the first level of hour 2 is missing ...
         Profile("88  3  1  2", "50.0", "273.1", "1.50"), // ... so the next one stands for the hour
         "",
         Profile("88  3  2  2", "10.0", "180.0", "4.00"), // the same clock hour a day later is its own hour
+        Profile("88  3  2  3", "10.0", "999.0", "0.90"), // no level of hour 3 has a wind: one missing hour
+        Profile("88  3  2  3", "50.0", "90.0", "999.0"),
     };
     std::string text;
     for (const auto& l : lines) {
@@ -115,10 +117,10 @@ TEST(AermetProfileReader, OneRecordPerHourFromTheFirstLevel) {
     EXPECT_EQ(records, (std::vector<TCapturedRecord>{{{1988, 3, 1, 1, 1}, {0.8, 317.5}, {}},
                                                      {{1988, 3, 1, 2, 1}, {1.5, 273.1}, {}},
                                                      {{1988, 3, 2, 2, 1}, {4.0, 180.0}, {}}}));
+    // Only the hour without any wind is missing, reported at its first level.
     EXPECT_EQ(ErrorRecords(r->ErrorList),
               (std::vector<std::string>{
-                  "  'Missing wind direction' - Incorrect Wind Direction Value|2|" + lines[1],
-                  "  'Missing wind direction' - Incorrect Wind Direction Value|4|" + lines[3]}));
+                  "  'Missing wind direction' - Incorrect Wind Direction Value|8|" + lines[7]}));
 }
 
 TEST(AermetProfileReader, FirstLineDecidesTheFormat) {

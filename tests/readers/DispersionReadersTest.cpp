@@ -413,7 +413,9 @@ TEST(MetStatReader, RowsAndPrecipitationBlocks) {
     auto rows = ReadAll(*plain);
     ASSERT_EQ(rows.size(), 54u);
     EXPECT_TRUE(plain->ErrorList.empty());
-    EXPECT_EQ(rows[0].I.size(), 36u);
+    ASSERT_EQ(rows[0].I.size(), AKSRowSlotInts) << "the counts, then the row's slot";
+    EXPECT_EQ(rows[10].I[AKSSectorColumns], 1);     // class II
+    EXPECT_EQ(rows[10].I[AKSSectorColumns + 1], 1); // speed class 2
     EXPECT_THAT(rows[0].F, ElementsAre(0.0, 0.0));
     EXPECT_EQ(rows[53].I[8], 6); // class V, speed class 9: six hours at 90 degrees
 

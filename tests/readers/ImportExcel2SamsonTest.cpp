@@ -284,7 +284,7 @@ TEST(ImportWorker, WrittenFileReadsBackThroughTheSamsonReader) {
         EXPECT_EQ(wind[i].year, std::stoi(g[i][0]));
         EXPECT_EQ(wind[i].month, std::stoi(g[i][1]));
         EXPECT_EQ(wind[i].day, std::stoi(g[i][2]));
-        EXPECT_EQ(wind[i].hour, hour == 24 ? 0 : hour);
+        EXPECT_EQ(wind[i].hour, hour); // hour 24 stays the day's last hour
         EXPECT_EQ(wind[i].direction, std::stoi(g[i][4]));
         EXPECT_NEAR(wind[i].speed, std::stod(g[i][5]), 0.05);
     }

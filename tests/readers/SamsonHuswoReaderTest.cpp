@@ -119,7 +119,7 @@ TEST(SamsonReader, WindRecordsAndErrors) {
     auto r = CreateReader<TSAMSONWReader>(path);
     const auto records = ReadAll(*r);
     const std::vector<Record> expected = {
-        {1961, 1, 1, 1, 180, 0, 3.1}, {1961, 1, 1, 0, 200, 0, 4.0}, // hour 24 is hour 0 of the same day
+        {1961, 1, 1, 1, 180, 0, 3.1}, {1961, 1, 1, 24, 200, 0, 4.0}, // hour 24 stays the day's last hour
         {1961, 1, 2, 3, 220, 0, 2.5}, {1962, 1, 1, 1, 230, 0, 1.0}, {1962, 1, 1, 4, 250, 0, 1.5},
     };
     EXPECT_EQ(records, expected);
@@ -141,7 +141,7 @@ TEST(SamsonReader, RainModeReadsPrecipitationInstead) {
     r->SetRunOptions({.RainUse = true});
     const auto records = ReadAll(*r);
     const std::vector<Record> expected = {
-        {1961, 1, 1, 1, 180, 1, 0},  {1961, 1, 1, 0, 200, 1, 12},
+        {1961, 1, 1, 1, 180, 1, 0},  {1961, 1, 1, 24, 200, 1, 12},
         {1961, 1, 2, 2, 210, 1, 0}, // the missing speed is not looked at
         {1961, 1, 2, 3, 220, 1, 0}, // an empty precipitation field is 0
         {1962, 1, 1, 1, 230, 1, 25},
@@ -156,17 +156,19 @@ TEST(SamsonReader, RainModeReadsPrecipitationInstead) {
               }));
 }
 
-TEST(SamsonReader, DateFilterSeesHourZero) {
+TEST(SamsonReader, DateFilterSeesHourTwentyFour) {
+    // The run's filter takes it as hour 0; the reader hands on the hour the file gives, so that a file's
+    // span never starts before its first record.
     auto r = CreateReader<TSAMSONWReader>(Fixture("samson/station.sam"));
     std::vector<int> hours;
     r->fCheckDateFunc = [&](int y, int m, int d, int h) {
         if (y == 1961 && m == 1 && d == 1) {
             hours.push_back(h);
         }
-        return h != 0;
+        return h != 24;
     };
     const auto records = ReadAll(*r);
-    EXPECT_EQ(hours, (std::vector<int>{1, 0}));
+    EXPECT_EQ(hours, (std::vector<int>{1, 24}));
     EXPECT_EQ(records.size(), 4u);
 }
 
@@ -207,7 +209,7 @@ TEST(HuswoReader, HeaderAndEnglishUnits) {
     const auto records = ReadAll(*r);
     const std::vector<Record> expected = {
         {1961, 1, 1, 1, 180, 0, 10 * 0.44704},
-        {1961, 1, 1, 0, 200, 0, 5 * 0.44704},
+        {1961, 1, 1, 24, 200, 0, 5 * 0.44704},
         {1961, 1, 2, 3, 220, 0, 4 * 0.44704},
         {1962, 1, 1, 1, 230, 0, 2 * 0.44704},
     };

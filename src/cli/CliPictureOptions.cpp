@@ -1,25 +1,19 @@
+// The picture options and the way to the program that draws them; no Qt here (see CliPictureEntry.h).
+#include "cli/CliOptions.h"
+#include "cli/CliPictureEntry.h"
 #include "cli/CliPictures.h"
 
-#include "charts/ExportGraph.h"
-#include "engine/KVRDATA.h"
-#include "engine/ProcessingRun.h"
-#include "graphics/RosePlotOptions.h"
-#include "graphics/WindRose.h"
-#include "printing/PrintedReports.h"
-#include "printing/WindRosePages.h"
-#include "printing/WindRosePreferences.h"
-#include "reports/ReportOptions.h"
-#include "services/Errlog.h"
-
-#include <QApplication>
-
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace {
+
+TPictureOutputsFunc gPictureOutputs = nullptr;
 
 bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& aName,
                std::string& aValue) {
@@ -56,27 +50,15 @@ bool HasExtension(const std::string& aFile, const std::string& aExt) {
     return true;
 }
 
-// Painting text needs a GUI application, and the charts are widgets, so a full one; the tool has no
-// display, so it paints offscreen.
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt warns on every start without a runtime folder; a private one in the temp folder will do.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::filesystem::path runtime =
-            std::filesystem::temp_directory_path() / ("kavrel-runtime-" + std::to_string(getuid()));
-        std::error_code ec;
-        std::filesystem::create_directories(runtime, ec);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ec);
-        if (!ec)
-            qputenv("XDG_RUNTIME_DIR", runtime.string().c_str());
-    }
-    static int argc = 1;
-    static char name[] = "kavrel";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+std::string SelfPath() {
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+bool IsExecutableFile(const std::string& aPath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(aPath, ec) && access(aPath.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -149,61 +131,50 @@ std::string PictureOptionsUsage() {
            "  --print-report FILE    the printed frequency report (counts and normalized) as .pdf\n";
 }
 
-void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
-                   const std::string& aFormatName) {
-    if (aPictures.Roses.empty() && aPictures.Graphs.empty())
-        return;
-    EnsureGuiApplication();
-    for (const std::string& file : aPictures.Graphs)
-        ExportGraphFile(*GlobalWindData, file, aPictures.Size, aReport.DisplayType, aReport.Knots, aHasData,
-                        aFormatName);
-    if (aPictures.Roses.empty())
-        return;
-    LoadGlobalWindRoseOptions();
-    TWindRoseDrawing rose;
-    rose.fDisplayType = aReport.DisplayType;
-    rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
-    rose.UnitType = aReport.Knots ? rutKnots : rutMS;
-    rose.RainUse = GlobalWindData->RainUse;
-    rose.ReDraw(true);
-    // A rose without a single count is not written: scripts get the reason and a failing exit code.
-    if (rose.IsEmpty())
-        throw Exception("--rose " + aPictures.Roses.front() + ": " + rose.EmptyMessage().toStdString() +
-                        " Nothing was written.");
-    for (const std::string& file : aPictures.Roses)
-        rose.ExportPicture(file, aPictures.Size, QString::fromStdString(aPictures.Title));
+TPictureOutputsFunc PictureOutputs() {
+    return gPictureOutputs;
 }
 
-void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& aReport, const TProcessingRun& aRun,
-                       const TRunSummary& aSummary, const TFrequencyTable& aTable, const TReportHeader& aHeader) {
-    if (aPictures.Pages.empty() && aPictures.PrintReports.empty())
-        return;
-    EnsureGuiApplication();
-    const QPageSize paper = aPictures.Paper == "a4"       ? QPageSize(QPageSize::A4)
-                            : aPictures.Paper == "letter" ? QPageSize(QPageSize::Letter)
-                                                          : LocalePaperSize();
-    for (const std::string& file : aPictures.PrintReports)
-        SaveFrequencyReportPdf(file, aTable, aHeader, paper);
-    if (aPictures.Pages.empty())
-        return;
-    LoadGlobalWindRoseOptions();
-    TWindRoseDrawing rose;
-    rose.fDisplayType = aReport.DisplayType;
-    rose.RainUse = aRun.RainUse;
-    rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
-    rose.UnitType = aReport.Knots ? rutKnots : rutMS;
-    rose.ReDraw(true);
-    const PageOrientation orientation = aPictures.Landscape ? pageLandScape : PagePortrait;
-    TWindRosePageOptions options =
-        LoadWindRosePageOptions(aReport.DisplayType == dtRainRate || aRun.RainUse, orientation);
-    // Without --title the page is titled like the window's plot title strip.
-    options.Title1 = QString::fromStdString(aPictures.Title.empty() && !aHeader.StationID.empty()
-                                                ? "Station #" + aHeader.StationID
-                                                : aPictures.Title);
-    auto page = CreateWindRosePage(orientation);
-    page->SetPaperSize(paper);
-    ApplyWindRosePage(*page, options, WindRosePageData(aRun, aSummary, aReport), &rose.DrawSpace2D1,
-                      &rose.DrawSpace2D2);
-    for (const std::string& file : aPictures.Pages)
-        page->SaveToFile(file);
+void SetPictureOutputs(TPictureOutputsFunc aFunc) {
+    gPictureOutputs = aFunc;
+}
+
+bool NeedsPictureOutputs(const TCliOptions& o) {
+    return !o.Pictures.Roses.empty() || !o.Pictures.Graphs.empty() || !o.Pictures.Pages.empty() ||
+           !o.Pictures.PrintReports.empty() || !o.Kml.Folder.empty();
+}
+
+bool NeedsPictureOutputs(const std::vector<std::string>& aArgs) {
+    const TCliParseResult parsed = ParseCommandLine(aArgs);
+    return parsed.Action == TCliAction::caRun && NeedsPictureOutputs(parsed.Options);
+}
+
+std::vector<std::string> PictureHelperCandidates(const std::string& aSelfPath) {
+    std::vector<std::string> candidates;
+    if (const char* own = std::getenv("KAVREL_PICTURES"); own != nullptr && *own != '\0')
+        candidates.emplace_back(own);
+    const std::filesystem::path dir = std::filesystem::path(aSelfPath).parent_path();
+    for (const char* rel : {"kavrel-pictures", "../libexec/kavrel/kavrel-pictures", "../libexec/kavrel-pictures",
+                            "../lib/kavrel/kavrel-pictures"})
+        candidates.push_back((dir / rel).lexically_normal().string());
+    return candidates;
+}
+
+int ExecPictureHelper(int argc, char** argv, std::ostream& aErr) {
+    const std::vector<std::string> candidates = PictureHelperCandidates(SelfPath());
+    for (const std::string& path : candidates) {
+        if (!IsExecutableFile(path))
+            continue;
+        std::vector<char*> args(argv, argv + argc);
+        args.push_back(nullptr);
+        args[0] = const_cast<char*>(path.c_str());
+        execv(path.c_str(), args.data());
+        // Found but not startable: try the next place.
+    }
+    aErr << "kavrel: drawing pictures, pages and the KML export needs the program kavrel-pictures, which "
+            "was found in none of:";
+    for (const std::string& path : candidates)
+        aErr << "\n  " << path;
+    aErr << "\n";
+    return 1;
 }

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Whole-program speed of kavrel, measured side by side with the shell's own tools in one run:
+#   kavrel --json on a ~50 MB TD-3505 file against wc -l on the same file, the .gz against zcat | wc -l,
+#   the start of kavrel without a picture, and the peak memory of the runs.
+# The file is made in a temporary folder from the shared Dallas Love Field reports (years moved on so the
+# hours stay distinct); nothing is written into the project.
+#   bench/cli_speed.sh [BUILD_DIR]   (default build)
+set -eu
+BUILD=${1:-build}
+KAVREL=$BUILD/kavrel
+DATA=${KAVREL_SHARED_DATA:-$(dirname "$0")/../../shared/data}
+SRC=$DATA/isd/S722583_2010.ish
+[ -x "$KAVREL" ] || { echo "build $KAVREL first"; exit 1; }
+[ -f "$SRC" ] || { echo "no shared data at $SRC: skipped"; exit 0; }
+TMP=$(mktemp -d /tmp/kavrel-bench.XXXXXX)
+trap 'rm -rf "$TMP"' EXIT
+FILE=$TMP/td3505.ish
+y=2010
+while [ "$(stat -c %s "$FILE" 2>/dev/null || echo 0)" -lt 52428800 ]; do
+    # Columns 16 to 19 hold the year.
+    awk -v y=$y '{ print substr($0, 1, 15) y substr($0, 20) }' "$SRC" >> "$FILE"
+    y=$((y + 1))
+done
+gzip -c "$FILE" > "$FILE.gz"
+echo "file: $(stat -c %s "$FILE") bytes, $(wc -l < "$FILE") lines, years 2010..$((y - 1))"
+
+# Best of N wall-clock runs in milliseconds.
+best() {
+    n=$1; shift
+    b=999999
+    for i in $(seq "$n"); do
+        s=$(date +%s%N); sh -c "$*" > /dev/null 2>&1; e=$(date +%s%N)
+        t=$(( (e - s) / 1000000 ))
+        [ "$t" -lt "$b" ] && b=$t
+    done
+    echo "$b"
+}
+wc_ms=$(best 5 "wc -l < $FILE")
+kv_ms=$(best 5 "$KAVREL --json $FILE")
+zc_ms=$(best 5 "zcat $FILE.gz | wc -l")
+kz_ms=$(best 5 "$KAVREL --json $FILE.gz")
+st_ms=$(best 20 "$KAVREL --version")
+echo "wc -l                 $wc_ms ms"
+echo "kavrel --json         $kv_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kv_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
+echo "zcat | wc -l          $zc_ms ms"
+echo "kavrel --json .gz     $kz_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kz_ms / ($zc_ms > 0 ? $zc_ms : 1) }")"
+echo "kavrel --version      $st_ms ms   (start without pictures)"
+if command -v /usr/bin/time > /dev/null; then
+    /usr/bin/time -f "peak memory kavrel --json: %M KiB" "$KAVREL" --json "$FILE" > /dev/null
+    /usr/bin/time -f "peak memory kavrel --json .gz: %M KiB" "$KAVREL" --json "$FILE.gz" > /dev/null
+fi

@@ -1,0 +1,57 @@
+#pragma once
+// kavrel starts without Qt. Reading, counting, the summary, JSON, reports and CSV tables need none of it,
+// and loading Qt Widgets, Charts and OpenGL costs more than reading a large file. Everything that is
+// drawn (the rose and chart pictures, print pages, the KML export whose petals follow the saved rose
+// options) runs in the twin program "kavrel-pictures": the same tool, built from the same sources, linked
+// with the Qt layers. When the options ask for such an output, kavrel replaces itself by the twin with the
+// same arguments (ExecPictureHelper); the twin does the whole run and also calls the picture entry.
+//
+// Where the twin is looked for, relative to the running kavrel (first found wins):
+//   $KAVREL_PICTURES (a full path), <dir of kavrel>/kavrel-pictures, <dir>/../libexec/kavrel/kavrel-pictures,
+//   <dir>/../libexec/kavrel-pictures, <dir>/../lib/kavrel/kavrel-pictures.
+//
+// Adding an output that draws (say --foo FILE):
+//   1. parse it Qt-free into TCliOptions (cli/CliOptions.cpp) or TPictureOptions (cli/CliPictureOptions.cpp);
+//   2. make NeedsPictureOutputs() true when it is given (cli/CliPictureOptions.cpp);
+//   3. draw it in WritePictureOutputs() (cli/pictures/PictureOutputs.cpp, Qt side) from the TPictureJob.
+// Nothing under cli/ outside cli/pictures/ may include a Qt header: kavrel links no Qt at all.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TProcessingRun;
+class WRData;
+class TFrequencyTable;
+struct TCliOptions;
+struct TReportOptions;
+
+// What the picture outputs draw from: the run after every file was read and filtered.
+struct TPictureJob {
+    const TCliOptions& Options;
+    const TReportOptions& View; // the display, unit and orientation in force (Knots resolved)
+    TProcessingRun& Run;
+    WRData& Data;
+    const TFrequencyTable& Table; // the count table of View
+    std::ostream& Err;
+};
+
+// Writes every drawn output the options ask for. Raises an Exception naming a picture file that could
+// not be written (the tool then stops with exit code 1 before the summary); returns the exit code of the
+// outputs that report their own failures (the KML export: 0 or 1).
+using TPictureOutputsFunc = int (*)(const TPictureJob& aJob);
+
+// Set by the Qt side when it is linked in (kavrel-pictures, the tests); null in kavrel.
+TPictureOutputsFunc PictureOutputs();
+void SetPictureOutputs(TPictureOutputsFunc aFunc);
+
+// The options ask for something that is drawn.
+bool NeedsPictureOutputs(const TCliOptions& aOptions);
+// The same, from the command line (false for a line that does not parse: kavrel reports that itself).
+bool NeedsPictureOutputs(const std::vector<std::string>& aArgs);
+
+// Where kavrel-pictures may be, for the running program at aSelfPath (in the order tried).
+std::vector<std::string> PictureHelperCandidates(const std::string& aSelfPath);
+// Replaces this process by kavrel-pictures with the same arguments. Returns only when that fails,
+// with exit code 1 after telling aErr where it looked.
+int ExecPictureHelper(int argc, char** argv, std::ostream& aErr);

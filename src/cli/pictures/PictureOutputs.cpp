@@ -1,0 +1,25 @@
+// The drawn outputs of kavrel, linked into kavrel-pictures and the tests (see cli/CliPictureEntry.h).
+#include "cli/CliKml.h"
+#include "cli/CliOptions.h"
+#include "cli/CliPictureEntry.h"
+#include "cli/CliPictures.h"
+#include "engine/KVRDATA.h"
+#include "engine/ProcessingRun.h"
+#include "reports/FrequencyReport.h"
+
+namespace {
+
+int WritePictureOutputs(const TPictureJob& aJob) {
+    const TCliOptions& o = aJob.Options;
+    WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel());
+    WritePrintOutputs(o.Pictures, aJob.View, aJob.Run, aJob.Run.Summary(aJob.View.Knots), aJob.Table,
+                      {aJob.Data.GetStationId(), aJob.View.RunID});
+    if (!o.Kml.Folder.empty())
+        return WriteKmlExport(o.Kml, aJob.View, aJob.Run, aJob.Data, aJob.Err);
+    return 0;
+}
+
+// Linked in as objects, so this runs in every program that has the Qt side.
+const bool gRegistered = (SetPictureOutputs(&WritePictureOutputs), true);
+
+} // namespace
