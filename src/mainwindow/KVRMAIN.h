@@ -105,6 +105,12 @@ public:
     QLineEdit* StationIDField() const { return edtStationID; }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
+    QAction* ClassesAction() const { return actClasses; }
+    QAction* WindSpeedModeAction() const { return actWindSpeedMode; }
+    QAction* PrecipitationModeAction() const { return actPrecipitationMode; }
+    QPushButton* ClassesButton() const { return btnWindClasses; }
+    QString SummaryCaption(const QString& aLabel) const; // the caption shown for a "Data File Info" figure
+    bool SummaryShown(const QString& aLabel) const;
     TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
@@ -158,6 +164,9 @@ private:
     void OpenTimeDialog();
     void OpenPlotOptions();
     void SetRainUse(bool aRainUse);
+    void ApplyRainUse(bool aRainUse); // the mode's controls and captions, without a re-read
+    void ApplyRainCaptions();
+    void FollowSamsonOnly(bool aWasSamsonOnly);
     std::optional<int> AskBitmapWidth();
     void HelpContents();
     void BrowseClick();
@@ -178,6 +187,7 @@ private:
     int fDisplayType = 0;
     bool FPercents = false;
     bool fDegrees = true;
+    bool fKnotsBeforeRain = true; // the speed unit to return to after precipitation mode
     int fFilterIndex = 0;
     int fPercentWc = 1;
     double fLat = 0, fLong = 0;

@@ -159,6 +159,7 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
     bool added = false;
     RunGuarded("AddMetFile", [this, aFileName, &added] {
         FPESGraphFrame->SetGraph2Visible(false);
+        const bool wasSamsonOnly = fRun->SamsonOnly;
         if (!fRun->AddMetFile(aFileName.toStdString()))
             return;
         added = true;
@@ -182,6 +183,7 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
         ApplyFormatControls();
         WindStabClick(-1);
         UpdateCommands();
+        FollowSamsonOnly(wasSamsonOnly);
     });
     return added;
 }
@@ -265,6 +267,8 @@ void TKavrelTable::btnClearClick(bool aAsk) {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         fRun->ClearAll();
+        if (fRun->RainUse)
+            ApplyRainUse(false);
         RefreshYearsList();
         StringGrid1->setRowCount(0);
         cbxPrecipitation->clear();

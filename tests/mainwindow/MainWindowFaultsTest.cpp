@@ -15,7 +15,10 @@
 #include "stations/MetStatDM.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -137,6 +140,67 @@ TEST_F(MainWindowFaults, AnErrorInACommandIsShownAndTheListIsBroughtBackInStepWi
     ExpectListMatchesRun(w);
     EXPECT_EQ(w.FileGrid()->rowCount(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesStopBeingSamson) {
+    TKavrelTable w;
+    AddThroughDialog(w, Synthetic("a.sam"));
+    w.KnotsButton()->click();
+    ASSERT_TRUE(w.Run().SamsonOnly);
+    ASSERT_TRUE(w.PrecipitationModeAction()->isVisible());
+    struct Captions {
+        QString calm, frequency, average, maximum, tab, command;
+    };
+    auto captions = [&] {
+        return Captions{w.SummaryCaption("Calm Records:"), w.SummaryCaption("Calm Winds Frequency:"),
+                        w.SummaryCaption("Average Wind Speed:"), w.SummaryCaption("Maximum Wind Speed:"),
+                        w.Tabs()->tabText(mtWindRose), w.ClassesAction()->text()};
+    };
+    auto expectWind = [&] {
+        const Captions c = captions();
+        EXPECT_EQ(c.calm, "Calm Records:");
+        EXPECT_EQ(c.frequency, "Calm Winds Frequency:");
+        EXPECT_EQ(c.average, "Average Wind Speed:");
+        EXPECT_EQ(c.maximum, "Maximum Wind Speed:");
+        EXPECT_EQ(c.tab, "&Wind Rose");
+        EXPECT_EQ(c.command, "&Wind Classes...");
+    };
+    expectWind();
+    EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
+
+    w.PrecipitationModeAction()->trigger();
+    ASSERT_TRUE(w.Run().RainUse);
+    const Captions c = captions();
+    EXPECT_EQ(c.calm, "Dry Records:");
+    EXPECT_EQ(c.frequency, "Dry Hours Frequency :");
+    EXPECT_EQ(c.average, "Average Precip. Intens.:");
+    EXPECT_EQ(c.maximum, "Maximum Rain Rate:");
+    EXPECT_EQ(c.tab, "&Rain Rose");
+    EXPECT_EQ(c.command, "&Rain Rate Classes...");
+    EXPECT_TRUE(w.ClassesButton()->text().startsWith("Rain Rate Classes ["));
+    EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
+    // Every hour is counted, dry ones as valid hours: nothing is lost to the mode.
+    EXPECT_EQ(w.SummaryText("Total Records Used:").toInt() + w.SummaryText("Incomplete/Missing Records:").toInt(),
+              GlobalWindData->GetTotalRecords(true));
+
+    // A file of another kind ends the mode: wind captions, wind counts, and the unit chosen before.
+    AddThroughDialog(w, kFixtures + "/csv/generic_hourly.csv");
+    ASSERT_FALSE(w.Run().SamsonOnly);
+    EXPECT_FALSE(w.Run().RainUse);
+    EXPECT_FALSE(GlobalWindData->RainUse);
+    EXPECT_FALSE(w.PrecipitationModeAction()->isVisible());
+    expectWind();
+    EXPECT_TRUE(w.KnotsButton()->isChecked());
+    EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" Knots"));
+
+    // The rain-rate display of a file with a rain column: rain captions and the rain days row.
+    w.WindStabClick(2);
+    EXPECT_EQ(w.SummaryCaption("Calm Records:"), "Dry Records:");
+    EXPECT_EQ(w.Tabs()->tabText(mtWindRose), "&Rain Rose");
+    EXPECT_TRUE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
+    w.WindStabClick(0);
+    expectWind();
+    EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
 }
 
 } // namespace
