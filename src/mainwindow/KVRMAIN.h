@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ProcessingRun.h"
+#include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
 #include "reports/FrequencyTable.h"
 
@@ -146,6 +147,11 @@ private:
     void RefreshFileRows();
     // Rebuilds the file rows from the run when they no longer match it (after an error).
     void SyncFileRows();
+    // The user's own speed classes, kept while dispersion-class files count in theirs, and given back
+    // when no such file is listed any more (aRemoving: the row about to go).
+    bool HasDispersionFile(int aExcept = -1) const;
+    void RememberUserClasses();
+    void RestoreUserClasses(int aRemoving = -1);
     void UpdateDisplayControls();
     void UpdateClassLists();
     void UpdateCommands();
@@ -187,6 +193,7 @@ private:
     int fDisplayType = 0;
     bool FPercents = false;
     bool fDegrees = true;
+    std::optional<TWindClasses> fUserClasses;
     bool fKnotsBeforeRain = true; // the speed unit to return to after precipitation mode
     int fFilterIndex = 0;
     int fPercentWc = 1;

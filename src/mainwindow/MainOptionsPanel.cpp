@@ -432,6 +432,7 @@ void TKavrelTable::OpenClassDialog(bool aFromButton) {
         }
         if (!dialogs.WindClasses || !dialogs.WindClasses(this, fRun->RainUse))
             return;
+        RememberUserClasses();
         UpdateClassButton();
         Reprocess();
         if (fRun->Files().empty())

@@ -203,4 +203,60 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
     EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
 }
 
+TEST_F(MainWindowFaults, UsersClassesComeBackWhenNoDispersionClassFileRemains) {
+    const std::vector<double> values = {0.5, 1, 2, 3, 5, 8, 11};
+    std::vector<TColor> colours;
+    for (int i = 0; i < 7; ++i)
+        colours.push_back(TColor(0x102030 * (i + 1)));
+    const std::string sam = Synthetic("a.sam");
+    const std::string akterm = kFixtures + "/akterm/new.akterm";
+
+    struct Figures {
+        QString calms, frequency, used, button;
+        int columns;
+    };
+    auto figures = [](const TKavrelTable& w) {
+        return Figures{w.SummaryText("Calm Records:"), w.SummaryText("Calm Winds Frequency:"),
+                       w.SummaryText("Total Records Used:"), w.ClassesButton()->text(),
+                       w.CountGrid()->columnCount()};
+    };
+    SetCurrentWindClasses(values, colours, {});
+    Figures fresh;
+    {
+        TKavrelTable w;
+        AddThroughDialog(w, sam);
+        fresh = figures(w);
+    }
+    ASSERT_EQ(fresh.button, "Wind Classes [7]...");
+
+    // The dispersion-class file leaves by Remove (while the SAMSON file stays) or by Clear All.
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clear all" : "remove");
+        SetCurrentWindClasses(values, colours, {});
+        TKavrelTable w;
+        AddThroughDialog(w, akterm);
+        ASSERT_EQ(w.FileGrid()->rowCount(), 1) << Messages.join("|").toStdString();
+        EXPECT_EQ(CurrentWindClasses.Count, MaxWindClasses);
+        if (clear) {
+            w.btnClearClick(false);
+            AddThroughDialog(w, sam);
+        } else {
+            AddThroughDialog(w, sam);
+            w.FileGrid()->setCurrentCell(0, flcPath);
+            Answers = {QMessageBox::Yes};
+            w.btnRemoveClick();
+        }
+        ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+        const Figures f = figures(w);
+        EXPECT_EQ(f.calms, fresh.calms);
+        EXPECT_EQ(f.frequency, fresh.frequency);
+        EXPECT_EQ(f.used, fresh.used);
+        EXPECT_EQ(f.button, fresh.button);
+        EXPECT_EQ(f.columns, fresh.columns);
+        ASSERT_EQ(CurrentWindClasses.Count, 7);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(CurrentWindClasses.Colors[size_t(i)], colours[size_t(i)]) << i;
+    }
+}
+
 } // namespace
