@@ -12,11 +12,13 @@
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
+#include "services/FolderHistory.h"
 #include "stations/MetStatDM.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -257,6 +259,38 @@ TEST_F(MainWindowFaults, UsersClassesComeBackWhenNoDispersionClassFileRemains) {
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(CurrentWindClasses.Colors[size_t(i)], colours[size_t(i)]) << i;
     }
+}
+
+TEST_F(MainWindowFaults, RememberedFoldersWithAwkwardNamesSurviveTheWindowClosing) {
+    // The window's own settings in the same per-user folder as the folder history, as in real use.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(fRoot + "config"));
+    ResetFolderHistoryManager();
+    const std::vector<std::string> names = {"a, b", "semi;colon", "back\\slash", "\"quoted\"", "it's",
+                                            " spaced ", "x=y #z"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = fRoot + name;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string file = folder + "/a.sam";
+        WriteSyntheticSamson(file);
+        {
+            TKavrelTable w;
+            AddThroughDialog(w, file);
+            w.close();
+        }
+        ResetFolderHistoryManager();
+        std::string opened;
+        TNvFileDialog::SetHook([&](const TNvFileDialog& d) {
+            opened = d.InitialDir;
+            return std::string();
+        });
+        TKavrelTable w;
+        w.btnMetFileClick();
+        EXPECT_EQ(QDir(QString::fromStdString(opened)).canonicalPath(),
+                  QDir(QString::fromStdString(folder)).canonicalPath());
+        TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
+    }
+    ResetFolderHistoryManager();
 }
 
 } // namespace
