@@ -116,6 +116,12 @@ public:
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
+    // Tests stand in for the desktop's opener (browser, file manager, editor); false: nothing started.
+    static void SetOpenUrlHook(std::function<bool(const QUrl&)> aHook);
+    // The commands that hand a file or folder to another program.
+    void HelpContents();
+    void BrowseClick();
+    void EditorClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,9 +180,7 @@ private:
     void ApplyRainCaptions();
     void FollowSamsonOnly(bool aWasSamsonOnly);
     std::optional<int> AskBitmapWidth();
-    void HelpContents();
-    void BrowseClick();
-    void EditorClick();
+    bool OpenWithDesktop(const QString& aPath);
     QString RoseTitle() const;
 
     // Export location for the Google Earth export (per-user settings, "RosePlotLocation").

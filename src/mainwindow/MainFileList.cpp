@@ -386,9 +386,9 @@ void TKavrelTable::ListBox1DblClick() {
             return;
         }
         const QString path = Q(fRun->Files()[size_t(row)].Path);
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            ShowMessage(this, QMessageBox::Critical,
-                        QStringLiteral("The file could not be opened:\n") + path);
+        if (!OpenWithDesktop(path))
+            ShowMessage(this, QMessageBox::Information,
+                        QStringLiteral("No text viewer could be started to show the file:\n") + path);
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -54,6 +55,7 @@ protected:
         SetMessageBoxHook({});
         TNvFileDialog::SetHook({});
         THUSWOUnitsForm::SetHook({});
+        TKavrelTable::SetOpenUrlHook({});
         SetMetStatDataModule(nullptr);
         ResetGlobalWindDirections();
         ResetCurrentWindClasses();
@@ -291,6 +293,58 @@ TEST_F(MainWindowFaults, RememberedFoldersWithAwkwardNamesSurviveTheWindowClosin
         TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
     }
     ResetFolderHistoryManager();
+}
+
+TEST_F(MainWindowFaults, CommandsThatOpenAnotherProgramSayWhenNothingCouldBeStarted) {
+    TKavrelTable w;
+    const std::string sam = Synthetic("a.sam");
+    AddThroughDialog(w, sam);
+    w.FileGrid()->setCurrentCell(0, flcPath);
+    const std::string manual = AppName().ReferenceAppPath("Help/manual.html");
+    QList<QUrl> opened;
+    bool started = false;
+    TKavrelTable::SetOpenUrlHook([&](const QUrl& url) {
+        opened << url;
+        return started;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QString failure; // the start of the message when nothing could be started
+    };
+    const std::vector<Case> cases = {
+        {"help", [&] { w.HelpContents(); }, "No web browser could be started"},
+        {"preview", [&] { w.ListBox1DblClick(); }, "No text viewer could be started"},
+        {"browse", [&] { w.BrowseClick(); }, "No file manager could be started"},
+        {"editor", [&] { w.EditorClick(); }, "No text editor could be started"},
+    };
+    // Without a manual, Help says where it looked and starts nothing.
+    Messages.clear();
+    w.HelpContents();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("The manual was not found")) << Messages[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(manual)).path()));
+    std::ofstream(manual) << "<html></html>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool ok : {true, false}) {
+            started = ok;
+            Messages.clear();
+            opened.clear();
+            c.command();
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_TRUE(opened[0].isLocalFile());
+            EXPECT_TRUE(QFileInfo::exists(opened[0].toLocalFile())) << opened[0].toString().toStdString();
+            if (ok) {
+                EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+            } else {
+                ASSERT_EQ(Messages.size(), 1);
+                EXPECT_TRUE(Messages[0].startsWith(c.failure)) << Messages[0].toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
