@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ProcessingRun.h"
+#include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
 #include "reports/FrequencyTable.h"
 
@@ -113,6 +114,12 @@ public:
     QLineEdit* StationIDField() const { return edtStationID; }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
+    QAction* ClassesAction() const { return actClasses; }
+    QAction* WindSpeedModeAction() const { return actWindSpeedMode; }
+    QAction* PrecipitationModeAction() const { return actPrecipitationMode; }
+    QPushButton* ClassesButton() const { return btnWindClasses; }
+    QString SummaryCaption(const QString& aLabel) const; // the caption shown for a "Data File Info" figure
+    bool SummaryShown(const QString& aLabel) const;
     TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
     TPrintCommands* PrintCommands() const { return fPrintCommands; }
@@ -120,6 +127,12 @@ public:
     QString RunID() const; // the "Name:" field, the run id of the reports
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
+    // Tests stand in for the desktop's opener (browser, file manager, editor); false: nothing started.
+    static void SetOpenUrlHook(std::function<bool(const QUrl&)> aHook);
+    // The commands that hand a file or folder to another program.
+    void HelpContents();
+    void BrowseClick();
+    void EditorClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -151,6 +164,11 @@ private:
     void RefreshFileRows();
     // Rebuilds the file rows from the run when they no longer match it (after an error).
     void SyncFileRows();
+    // The user's own speed classes, kept while dispersion-class files count in theirs, and given back
+    // when no such file is listed any more (aRemoving: the row about to go).
+    bool HasDispersionFile(int aExcept = -1) const;
+    void RememberUserClasses();
+    void RestoreUserClasses(int aRemoving = -1);
     void UpdateDisplayControls();
     void UpdateClassLists();
     void UpdateCommands();
@@ -169,10 +187,11 @@ private:
     void OpenTimeDialog();
     void OpenPlotOptions();
     void SetRainUse(bool aRainUse);
+    void ApplyRainUse(bool aRainUse); // the mode's controls and captions, without a re-read
+    void ApplyRainCaptions();
+    void FollowSamsonOnly(bool aWasSamsonOnly);
     std::optional<int> AskBitmapWidth();
-    void HelpContents();
-    void BrowseClick();
-    void EditorClick();
+    bool OpenWithDesktop(const QString& aPath);
     QString RoseTitle() const;
 
     // Export location for the Google Earth export (per-user settings, "RosePlotLocation").
@@ -189,6 +208,8 @@ private:
     int fDisplayType = 0;
     bool FPercents = false;
     bool fDegrees = true;
+    std::optional<TWindClasses> fUserClasses;
+    bool fKnotsBeforeRain = true; // the speed unit to return to after precipitation mode
     int fFilterIndex = 0;
     int fPercentWc = 1;
     double fLat = 0, fLong = 0;

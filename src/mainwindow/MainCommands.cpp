@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -46,6 +47,11 @@ namespace {
 
 std::function<std::optional<QString>()>& BitmapWidthHook() {
     static std::function<std::optional<QString>()> hook;
+    return hook;
+}
+
+std::function<bool(const QUrl&)>& OpenUrlHook() {
+    static std::function<bool(const QUrl&)> hook;
     return hook;
 }
 
@@ -133,19 +139,50 @@ void TKavrelTable::UpdateCommands() {
         a->setEnabled(copy);
 }
 
+void TKavrelTable::SetOpenUrlHook(std::function<bool(const QUrl&)> aHook) {
+    OpenUrlHook() = std::move(aHook);
+}
+
+bool TKavrelTable::OpenWithDesktop(const QString& aPath) {
+    const QUrl url = QUrl::fromLocalFile(aPath);
+    return OpenUrlHook() ? OpenUrlHook()(url) : QDesktopServices::openUrl(url);
+}
+
 void TKavrelTable::HelpContents() {
     const QString manual = Q(ManualPath());
-    if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
-        ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
+    if (!QFileInfo::exists(manual))
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("The manual was not found. It is looked for here:\n") + manual);
+    else if (!OpenWithDesktop(manual))
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("No web browser could be started to show the manual.\nOpen it yourself:\n") +
+                        manual);
 }
 
 void TKavrelTable::BrowseClick() {
-    const QString folder = fLastMetFolder.empty() ? QStringLiteral("/") : Q(fLastMetFolder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    QString folder = fLastMetFolder.empty() ? QDir::homePath() : Q(fLastMetFolder);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    if (!OpenWithDesktop(folder))
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("No file manager could be started to show the folder:\n") + folder);
 }
 
 void TKavrelTable::EditorClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::homePath()));
+    // A desktop opens a file, not a program: the editor is the one for text files, on an empty page of
+    // our own in the temporary folder.
+    const QString page = QDir::temp().filePath(QStringLiteral("Kavrel View - Untitled.txt"));
+    QFile file(page);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("No text editor could be started: the page could not be made:\n") + page);
+        return;
+    }
+    file.close();
+    if (!OpenWithDesktop(page))
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("No text editor could be started. Set a program for text files in your "
+                                   "desktop's settings."));
 }
 
 void TKavrelTable::SaveClick() {

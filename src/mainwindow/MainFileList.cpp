@@ -159,6 +159,8 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
     bool added = false;
     RunGuarded("AddMetFile", [this, aFileName, &added] {
         FPESGraphFrame->SetGraph2Visible(false);
+        const bool wasSamsonOnly = fRun->SamsonOnly;
+        RememberUserClasses();
         if (!fRun->AddMetFile(aFileName.toStdString()))
             return;
         added = true;
@@ -182,8 +184,40 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
         ApplyFormatControls();
         WindStabClick(-1);
         UpdateCommands();
+        FollowSamsonOnly(wasSamsonOnly);
     });
     return added;
+}
+
+namespace {
+
+// Dispersion-class data are counted in their own classes, which replace the user's while such a file is
+// listed.
+bool CountsInDispersionClasses(int aFormatCode) {
+    return aFormatCode == kFormatAKT || aFormatCode == kFormatAKS || aFormatCode == kFormatAustalZ ||
+           aFormatCode == kFormatAKTRain;
+}
+
+} // namespace
+
+bool TKavrelTable::HasDispersionFile(int aExcept) const {
+    const auto& files = fRun->Files();
+    for (int i = 0; i < int(files.size()); ++i)
+        if (i != aExcept && CountsInDispersionClasses(files[size_t(i)].FormatCode))
+            return true;
+    return false;
+}
+
+void TKavrelTable::RememberUserClasses() {
+    if (!HasDispersionFile())
+        fUserClasses = CurrentWindClasses;
+}
+
+void TKavrelTable::RestoreUserClasses(int aRemoving) {
+    if (!fUserClasses || HasDispersionFile(aRemoving))
+        return;
+    CurrentWindClasses = *fUserClasses;
+    UpdateClassButton();
 }
 
 void TKavrelTable::SyncFileRows() {
@@ -248,10 +282,11 @@ void TKavrelTable::btnRemoveClick() {
             return;
         }
         StringGrid1->removeRow(row);
+        RestoreUserClasses(row); // before the remaining files are read again
         fRun->RemoveMetFile(size_t(row));
         RefreshYearsList();
         // The error counts of the rows stay as they were when each file was added.
-        UpdateClassLists();
+        ApplyFormatControls();
         WindStabClick(-1);
         UpdateCommands();
     });
@@ -265,6 +300,9 @@ void TKavrelTable::btnClearClick(bool aAsk) {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         fRun->ClearAll();
+        RestoreUserClasses();
+        if (fRun->RainUse)
+            ApplyRainUse(false);
         RefreshYearsList();
         StringGrid1->setRowCount(0);
         cbxPrecipitation->clear();
@@ -348,9 +386,9 @@ void TKavrelTable::ListBox1DblClick() {
             return;
         }
         const QString path = Q(fRun->Files()[size_t(row)].Path);
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            ShowMessage(this, QMessageBox::Critical,
-                        QStringLiteral("The file could not be opened:\n") + path);
+        if (!OpenWithDesktop(path))
+            ShowMessage(this, QMessageBox::Information,
+                        QStringLiteral("No text viewer could be started to show the file:\n") + path);
     });
 }
 

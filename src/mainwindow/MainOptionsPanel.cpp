@@ -251,8 +251,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
         } else {
             fData.SetIsRainRateMode(fDisplayType == 2);
         }
-        actClasses->setText(fDisplayType == 2 ? QStringLiteral("&Rain Rate Classes...")
-                                              : QStringLiteral("&Wind Classes..."));
+        ApplyRainCaptions();
         if (fData.TypeFlag != kFormatAKS)
             fTableCaption.clear();
         const bool statistics = fData.AKSLoaded();
@@ -327,18 +326,57 @@ void TKavrelTable::SelectWindDirItem(int n) {
 
 void TKavrelTable::SetRainUse(bool aRainUse) {
     RunGuarded("SetRainUse", [&] {
-        fRun->RainUse = aRainUse;
-        actWindSpeedMode->setChecked(!aRainUse);
-        actPrecipitationMode->setChecked(aRainUse);
-        rbMMHR->setVisible(aRainUse);
-        rbMMHR->setChecked(aRainUse);
-        rbKnots->setVisible(!aRainUse);
-        rbMS->setVisible(!aRainUse);
-        if (!aRainUse && !rbKnots->isChecked() && !rbMS->isChecked())
-            rbMS->setChecked(true);
-        UpdateClassButton();
+        ApplyRainUse(aRainUse);
         Reprocess();
     });
+}
+
+void TKavrelTable::ApplyRainUse(bool aRainUse) {
+    if (aRainUse && !fRun->RainUse)
+        fKnotsBeforeRain = rbKnots->isChecked();
+    fRun->RainUse = aRainUse;
+    fData.RainUse = aRainUse; // dry hours count as valid hours only in this mode
+    actWindSpeedMode->setChecked(!aRainUse);
+    actPrecipitationMode->setChecked(aRainUse);
+    rbMMHR->setVisible(aRainUse);
+    rbKnots->setVisible(!aRainUse);
+    rbMS->setVisible(!aRainUse);
+    if (aRainUse)
+        rbMMHR->setChecked(true);
+    else if (!rbKnots->isChecked() && !rbMS->isChecked())
+        (fKnotsBeforeRain ? rbKnots : rbMS)->setChecked(true);
+    UpdateClassButton();
+    ApplyRainCaptions();
+}
+
+void TKavrelTable::ApplyRainCaptions() {
+    const bool rain = fRun->RainUse || fDisplayType == 2;
+    actClasses->setText(rain ? QStringLiteral("&Rain Rate Classes...") : QStringLiteral("&Wind Classes..."));
+    pcMain->setTabText(mtWindRose, rain ? QStringLiteral("&Rain Rose") : QStringLiteral("&Wind Rose"));
+    const std::pair<const char*, const char*> captions[] = {
+        {kCalmRecords, "Dry Records:"},
+        {kCalmFrequency, "Dry Hours Frequency :"},
+        {kAverageSpeed, "Average Precip. Intens.:"},
+        {kMaximumSpeed, "Maximum Rain Rate:"},
+    };
+    for (const auto& [wind, wet] : captions)
+        fSummaryLabels->value(QString::fromLatin1(wind))->setText(QString::fromLatin1(rain ? wet : wind));
+    // Rain days only mean something where a rain rate is shown.
+    fSummaryLabels->value(QString::fromLatin1(kRainDays))->setVisible(fDisplayType == 2);
+    fSummaryValues->value(QString::fromLatin1(kRainDays))->setVisible(fDisplayType == 2);
+    btnWindClasses->setStatusTip(fRun->RainUse ? QStringLiteral("Edit the precipitation classes")
+                                               : QStringLiteral("Edit the wind speed classes"));
+    cbWindDir->setStatusTip(QStringLiteral("Number of direction sectors"));
+}
+
+// The precipitation commands exist only while every listed file is of the SAMSON kind; whenever that
+// changes the window goes back to wind speed, so the counts always match the mode shown.
+void TKavrelTable::FollowSamsonOnly(bool aWasSamsonOnly) {
+    if (fRun->SamsonOnly == aWasSamsonOnly || !fRun->RainUse)
+        return;
+    ApplyRainUse(false);
+    if (!fRun->Files().empty())
+        Reprocess();
 }
 
 void TKavrelTable::UpdateDisplayControls() {
@@ -394,6 +432,7 @@ void TKavrelTable::OpenClassDialog(bool aFromButton) {
         }
         if (!dialogs.WindClasses || !dialogs.WindClasses(this, fRun->RainUse))
             return;
+        RememberUserClasses();
         UpdateClassButton();
         Reprocess();
         if (fRun->Files().empty())

@@ -200,6 +200,16 @@ QString DatesCaption(const WRData& aData) {
 
 } // namespace
 
+QString TKavrelTable::SummaryCaption(const QString& aLabel) const {
+    const QLabel* l = fSummaryLabels->value(aLabel, nullptr);
+    return l ? l->text() : QString();
+}
+
+bool TKavrelTable::SummaryShown(const QString& aLabel) const {
+    const QLabel* l = fSummaryLabels->value(aLabel, nullptr);
+    return l && !l->isHidden();
+}
+
 void TKavrelTable::SetDateCaptions() {
     const QString caption = fTableCaption + DatesCaption(fData);
     pnlCount->setText(caption);
@@ -293,7 +303,7 @@ QStringList TKavrelTable::RoseClassCaptions() const {
             captions << QString::fromLatin1(fData.AKSLoaded() || fData.AKTLoaded() ? dispersion[j]
                                                                                    : stability[j]);
     } else if (fDisplayType == 2) {
-        for (int j = 0; j < CurrentWindClasses.Count; ++j)
+        for (int j = 0; j < fData.RainClasses().Count(); ++j)
             captions << Q(fData.RainClasses().ClassCaption(j, fData.AKSLoaded()));
     } else {
         for (int j = 0; j < CurrentWindClasses.Count; ++j)
@@ -326,7 +336,10 @@ void TKavrelTable::OpenPlotOptions() {
         o.SetClassCaptions(RoseClassCaptions());
         if (fRun->RainUse || fDisplayType == 2)
             o.SetRainControls();
-        o.LoadWindClasses(fDisplayType == 1 ? 7 : CurrentWindClasses.Count);
+        // One row per class shown: the seven dispersion classes, the rain-rate classes, or the speed classes.
+        o.LoadWindClasses(fDisplayType == 1   ? 7
+                          : fDisplayType == 2 ? fData.RainClasses().Count()
+                                              : CurrentWindClasses.Count);
         connect(&o, &TColorsForm::ReDrawRequested, this, [this] { RedrawRose(); });
         if (o.exec() == QDialog::Accepted)
             RedrawRose();

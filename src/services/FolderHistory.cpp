@@ -107,7 +107,9 @@ std::string TIniFolderHistoryStore::DefaultFileName() {
         base = WithSlash(home) + ".config/";
     else
         return {};
-    return base + "Tamsel/" + kAppDisplayName + ".conf";
+    // A file of its own: the window's settings file is rewritten by Qt on close, which would mangle
+    // folder names holding "," ";" "\" or quotes.
+    return base + "Tamsel/" + kAppDisplayName + "/FolderHistory.ini";
 }
 
 std::string TIniFolderHistoryStore::Read(const std::string& name) {

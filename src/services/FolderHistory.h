@@ -58,7 +58,8 @@ public:
     virtual void Write(const std::string& name, const std::string& folder) = 0;
 };
 
-// The per-user store: section "LastOpenFolders" of "$XDG_CONFIG_HOME/Tamsel/Kavrel View.conf".
+// The per-user store: section "LastOpenFolders" of "$XDG_CONFIG_HOME/Tamsel/Kavrel View/FolderHistory.ini",
+// a file nothing else writes.
 class TIniFolderHistoryStore : public TFolderHistoryStore {
 public:
     explicit TIniFolderHistoryStore(std::string fileName = DefaultFileName());

@@ -252,6 +252,21 @@ void TDataHive_NativeXml::LoadFromString(std::string_view text) {
     FCurrentKey = fCurrentNode.name();
 }
 
+namespace {
+
+// The user's settings are about to be replaced by an empty document: keep what was there, under a name no
+// later copy takes ("settings.xml.bad", then ".bad.2", ...). A copy that cannot be made is not a reason to
+// stop the program.
+void KeepBadCopy(const std::string& aFileName) {
+    std::error_code ec;
+    std::string copy = aFileName + ".bad";
+    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n)
+        copy = aFileName + ".bad." + std::to_string(n);
+    fs::copy_file(aFileName, copy, fs::copy_options::none, ec);
+}
+
+} // namespace
+
 void TDataHive_NativeXml::SetHiveFilePath(const std::string& value) {
     if (value.empty())
         return;
@@ -266,6 +281,14 @@ void TDataHive_NativeXml::SetHiveFilePath(const std::string& value) {
         }
     }
     LoadFromString(text);
+    if (!fNativeXml.document_element().first_child() &&
+        text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        // Not empty, yet nothing read: a broken document, unless it is a valid one without keys.
+        pugi::xml_document probe;
+        if (!probe.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) ||
+            !probe.document_element())
+            KeepBadCopy(name);
+    }
     fHiveFilePath = name;
 }
 

@@ -12,10 +12,16 @@
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
+#include "services/FolderHistory.h"
 #include "stations/MetStatDM.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -49,6 +55,7 @@ protected:
         SetMessageBoxHook({});
         TNvFileDialog::SetHook({});
         THUSWOUnitsForm::SetHook({});
+        TKavrelTable::SetOpenUrlHook({});
         SetMetStatDataModule(nullptr);
         ResetGlobalWindDirections();
         ResetCurrentWindClasses();
@@ -137,6 +144,207 @@ TEST_F(MainWindowFaults, AnErrorInACommandIsShownAndTheListIsBroughtBackInStepWi
     ExpectListMatchesRun(w);
     EXPECT_EQ(w.FileGrid()->rowCount(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesStopBeingSamson) {
+    TKavrelTable w;
+    AddThroughDialog(w, Synthetic("a.sam"));
+    w.KnotsButton()->click();
+    ASSERT_TRUE(w.Run().SamsonOnly);
+    ASSERT_TRUE(w.PrecipitationModeAction()->isVisible());
+    struct Captions {
+        QString calm, frequency, average, maximum, tab, command;
+    };
+    auto captions = [&] {
+        return Captions{w.SummaryCaption("Calm Records:"), w.SummaryCaption("Calm Winds Frequency:"),
+                        w.SummaryCaption("Average Wind Speed:"), w.SummaryCaption("Maximum Wind Speed:"),
+                        w.Tabs()->tabText(mtWindRose), w.ClassesAction()->text()};
+    };
+    auto expectWind = [&] {
+        const Captions c = captions();
+        EXPECT_EQ(c.calm, "Calm Records:");
+        EXPECT_EQ(c.frequency, "Calm Winds Frequency:");
+        EXPECT_EQ(c.average, "Average Wind Speed:");
+        EXPECT_EQ(c.maximum, "Maximum Wind Speed:");
+        EXPECT_EQ(c.tab, "&Wind Rose");
+        EXPECT_EQ(c.command, "&Wind Classes...");
+    };
+    expectWind();
+    EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
+
+    w.PrecipitationModeAction()->trigger();
+    ASSERT_TRUE(w.Run().RainUse);
+    const Captions c = captions();
+    EXPECT_EQ(c.calm, "Dry Records:");
+    EXPECT_EQ(c.frequency, "Dry Hours Frequency :");
+    EXPECT_EQ(c.average, "Average Precip. Intens.:");
+    EXPECT_EQ(c.maximum, "Maximum Rain Rate:");
+    EXPECT_EQ(c.tab, "&Rain Rose");
+    EXPECT_EQ(c.command, "&Rain Rate Classes...");
+    EXPECT_TRUE(w.ClassesButton()->text().startsWith("Rain Rate Classes ["));
+    EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
+    // Every hour is counted, dry ones as valid hours: nothing is lost to the mode.
+    EXPECT_EQ(w.SummaryText("Total Records Used:").toInt() + w.SummaryText("Incomplete/Missing Records:").toInt(),
+              GlobalWindData->GetTotalRecords(true));
+
+    // A file of another kind ends the mode: wind captions, wind counts, and the unit chosen before.
+    AddThroughDialog(w, kFixtures + "/csv/generic_hourly.csv");
+    ASSERT_FALSE(w.Run().SamsonOnly);
+    EXPECT_FALSE(w.Run().RainUse);
+    EXPECT_FALSE(GlobalWindData->RainUse);
+    EXPECT_FALSE(w.PrecipitationModeAction()->isVisible());
+    expectWind();
+    EXPECT_TRUE(w.KnotsButton()->isChecked());
+    EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" Knots"));
+
+    // The rain-rate display of a file with a rain column: rain captions and the rain days row.
+    w.WindStabClick(2);
+    EXPECT_EQ(w.SummaryCaption("Calm Records:"), "Dry Records:");
+    EXPECT_EQ(w.Tabs()->tabText(mtWindRose), "&Rain Rose");
+    EXPECT_TRUE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
+    w.WindStabClick(0);
+    expectWind();
+    EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
+}
+
+TEST_F(MainWindowFaults, UsersClassesComeBackWhenNoDispersionClassFileRemains) {
+    const std::vector<double> values = {0.5, 1, 2, 3, 5, 8, 11};
+    std::vector<TColor> colours;
+    for (int i = 0; i < 7; ++i)
+        colours.push_back(TColor(0x102030 * (i + 1)));
+    const std::string sam = Synthetic("a.sam");
+    const std::string akterm = kFixtures + "/akterm/new.akterm";
+
+    struct Figures {
+        QString calms, frequency, used, button;
+        int columns;
+    };
+    auto figures = [](const TKavrelTable& w) {
+        return Figures{w.SummaryText("Calm Records:"), w.SummaryText("Calm Winds Frequency:"),
+                       w.SummaryText("Total Records Used:"), w.ClassesButton()->text(),
+                       w.CountGrid()->columnCount()};
+    };
+    SetCurrentWindClasses(values, colours, {});
+    Figures fresh;
+    {
+        TKavrelTable w;
+        AddThroughDialog(w, sam);
+        fresh = figures(w);
+    }
+    ASSERT_EQ(fresh.button, "Wind Classes [7]...");
+
+    // The dispersion-class file leaves by Remove (while the SAMSON file stays) or by Clear All.
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clear all" : "remove");
+        SetCurrentWindClasses(values, colours, {});
+        TKavrelTable w;
+        AddThroughDialog(w, akterm);
+        ASSERT_EQ(w.FileGrid()->rowCount(), 1) << Messages.join("|").toStdString();
+        EXPECT_EQ(CurrentWindClasses.Count, MaxWindClasses);
+        if (clear) {
+            w.btnClearClick(false);
+            AddThroughDialog(w, sam);
+        } else {
+            AddThroughDialog(w, sam);
+            w.FileGrid()->setCurrentCell(0, flcPath);
+            Answers = {QMessageBox::Yes};
+            w.btnRemoveClick();
+        }
+        ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+        const Figures f = figures(w);
+        EXPECT_EQ(f.calms, fresh.calms);
+        EXPECT_EQ(f.frequency, fresh.frequency);
+        EXPECT_EQ(f.used, fresh.used);
+        EXPECT_EQ(f.button, fresh.button);
+        EXPECT_EQ(f.columns, fresh.columns);
+        ASSERT_EQ(CurrentWindClasses.Count, 7);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(CurrentWindClasses.Colors[size_t(i)], colours[size_t(i)]) << i;
+    }
+}
+
+TEST_F(MainWindowFaults, RememberedFoldersWithAwkwardNamesSurviveTheWindowClosing) {
+    // The window's own settings in the same per-user folder as the folder history, as in real use.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(fRoot + "config"));
+    ResetFolderHistoryManager();
+    const std::vector<std::string> names = {"a, b", "semi;colon", "back\\slash", "\"quoted\"", "it's",
+                                            " spaced ", "x=y #z"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = fRoot + name;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::string file = folder + "/a.sam";
+        WriteSyntheticSamson(file);
+        {
+            TKavrelTable w;
+            AddThroughDialog(w, file);
+            w.close();
+        }
+        ResetFolderHistoryManager();
+        std::string opened;
+        TNvFileDialog::SetHook([&](const TNvFileDialog& d) {
+            opened = d.InitialDir;
+            return std::string();
+        });
+        TKavrelTable w;
+        w.btnMetFileClick();
+        EXPECT_EQ(QDir(QString::fromStdString(opened)).canonicalPath(),
+                  QDir(QString::fromStdString(folder)).canonicalPath());
+        TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
+    }
+    ResetFolderHistoryManager();
+}
+
+TEST_F(MainWindowFaults, CommandsThatOpenAnotherProgramSayWhenNothingCouldBeStarted) {
+    TKavrelTable w;
+    const std::string sam = Synthetic("a.sam");
+    AddThroughDialog(w, sam);
+    w.FileGrid()->setCurrentCell(0, flcPath);
+    const std::string manual = AppName().ReferenceAppPath("Help/manual.html");
+    QList<QUrl> opened;
+    bool started = false;
+    TKavrelTable::SetOpenUrlHook([&](const QUrl& url) {
+        opened << url;
+        return started;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QString failure; // the start of the message when nothing could be started
+    };
+    const std::vector<Case> cases = {
+        {"help", [&] { w.HelpContents(); }, "No web browser could be started"},
+        {"preview", [&] { w.ListBox1DblClick(); }, "No text viewer could be started"},
+        {"browse", [&] { w.BrowseClick(); }, "No file manager could be started"},
+        {"editor", [&] { w.EditorClick(); }, "No text editor could be started"},
+    };
+    // Without a manual, Help says where it looked and starts nothing.
+    Messages.clear();
+    w.HelpContents();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("The manual was not found")) << Messages[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(manual)).path()));
+    std::ofstream(manual) << "<html></html>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool ok : {true, false}) {
+            started = ok;
+            Messages.clear();
+            opened.clear();
+            c.command();
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_TRUE(opened[0].isLocalFile());
+            EXPECT_TRUE(QFileInfo::exists(opened[0].toLocalFile())) << opened[0].toString().toStdString();
+            if (ok) {
+                EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+            } else {
+                ASSERT_EQ(Messages.size(), 1);
+                EXPECT_TRUE(Messages[0].startsWith(c.failure)) << Messages[0].toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

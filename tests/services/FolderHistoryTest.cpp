@@ -66,7 +66,7 @@ TEST_F(FolderHistoryTest, AnIdentifiedDialogRemembersItsFolderWhateverItsTitle) 
     // Stored per user, so a new run finds it.
     ResetFolderHistoryManager();
     EXPECT_EQ(Opens({"x", "y", "", ""}, {}, "MetFile"), met);
-    TIniFile ini(folders.Config() + "Tamsel/Kavrel View.conf");
+    TIniFile ini(folders.Config() + "Tamsel/Kavrel View/FolderHistory.ini");
     EXPECT_EQ(ini.ReadString("LastOpenFolders", "MetFile", ""), met);
 }
 

@@ -203,6 +203,25 @@ TEST_F(HiveTest, MissingOrBrokenDocumentsReadAsEmpty) {
     }
 }
 
+TEST_F(HiveTest, ABrokenDocumentIsKeptAsACopyThatNoLaterCopyOverwrites) {
+    const std::string first = "<Hive><Units Value=\"1\"></Hive>";
+    const std::string second = "garbage";
+    for (const std::string& text : {first, second}) {
+        ResetHiveFactory();
+        TempDir::Write(UserFile(), text);
+        THiveHandle hive = GetUserHive();
+        ASSERT_TRUE(hive->CreateKey("\\Hive\\New\\"));
+        hive->UpdateChanges();
+    }
+    EXPECT_EQ(TempDir::Read(UserFile() + ".bad"), first);
+    EXPECT_EQ(TempDir::Read(UserFile() + ".bad.2"), second);
+    // Sound documents, also empty ones, leave no copy.
+    ResetHiveFactory();
+    TempDir::Write(UserFile(), "<Hive/>");
+    GetUserHive();
+    EXPECT_FALSE(fs::exists(UserFile() + ".bad.3"));
+}
+
 TEST_F(HiveTest, KeysValuesAndDeletion) {
     TempDir::Write(UserFile(),
                    "<?xml version=\"1.0\"?>\n<Hive><Stations><S1><Name>Alpha</Name><Sub><x>1</x></Sub>"
