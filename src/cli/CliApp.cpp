@@ -133,6 +133,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     run.UseMetricHuswoUnits = o.MetricHuswo;
     run.SelectedDispersionClass = o.DispersionClass;
     models.Data().SetOnlyRainHours(o.OnlyRainHours);
+    run.SetPeriods(o.By);
 
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
@@ -183,10 +184,13 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     TReportOptions view = o.Report;
     view.Knots = knots;
     PrepareDataForDisplay(models.Data(), view);
+    TPeriodSplit* periods = run.Periods();
+    if (periods)
+        periods->TakeModes(models.Data());
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
-        WritePictures(o.Pictures, view, !run.Files().empty(), run.LastFormatLabel());
+        WritePictures(o.Pictures, view, !run.Files().empty(), run.LastFormatLabel(), periods);
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
         return kExitUnreadable;
@@ -196,6 +200,10 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         o.Errors};
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
+    if (periods && o.Json)
+        report.PeriodsJson = FormatPeriodsJson(run, *periods, knots, ReportView(view));
+    else if (periods)
+        report.PeriodsText = FormatPeriodsText(run, *periods, knots);
     report.RainDisplay = view.DisplayType == dtRainRate;
     if (o.DisplayGiven)
         report.TableText = FormatGridText(table.Grid(fgCount));

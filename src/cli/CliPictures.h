@@ -5,6 +5,7 @@
 #include <vector>
 
 struct TReportOptions;
+class TPeriodSplit;
 
 struct TPictureOptions {
     std::vector<std::string> Roses;  // --rose FILE.(png|bmp|svg|pdf), repeatable
@@ -20,6 +21,7 @@ std::string PictureOptionsUsage();
 
 // Draws the current statistics as the window would and writes the pictures asked for; raises an
 // Exception naming the file that could not be written.
-// aHasData: at least one file was read; aFormatName: the label of the last format read.
+// aHasData: at least one file was read; aFormatName: the label of the last format read. With aPeriods
+// each --rose file gets the grid of the periods' roses instead of the single rose.
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData = true,
-                   const std::string& aFormatName = {});
+                   const std::string& aFormatName = {}, const TPeriodSplit* aPeriods = nullptr);

@@ -37,6 +37,8 @@ int AKTClassKnots(int k);
 // Caption of speed class i (1-based) of CurrentWindClasses.
 std::string WindClassCaption(int i, bool inKnots);
 
+class TPeriodSplit;
+
 class WRData {
 public:
     WRData();
@@ -46,6 +48,11 @@ public:
 
     void Reset();
 
+    // Counting by period: while a split is set, each entry is counted again in the accumulator of the
+    // split's current period (Reset empties the periods too). The split is not owned.
+    void SetPeriodSplit(TPeriodSplit* aSplit) { fPeriods = aSplit; }
+    TPeriodSplit* PeriodSplit() const { return fPeriods; }
+
     // Entry operations: a few array increments each, nothing allocated.
     void METEntry(int WindDir, int WindSpeedKnots, int Rand);
     void SEntry(int WindDir, double WindSpeedMPS, int Rand);
@@ -54,6 +61,9 @@ public:
     void AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, double aWindSpeed, double aRainRate,
                   int aRainFlag, bool aIsKnots);
     void GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM);
+    // The rain part of GenericSCVEntry alone: the rain-rate class of an hour already counted (9000 and
+    // more: no rain value).
+    void RainEntry(double aWindDir, int aRand, double aRainRateMM);
     void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
                   const std::string& APrecipitation);
     void AKSPrepare(int AClass);
@@ -164,6 +174,8 @@ public:
     int fRainUseDryHours = 0;
 
 private:
+    WRData* PeriodOfEntry() const;
+    TPeriodSplit* fPeriods = nullptr;
     static constexpr int SectorTableFirst = -180;
     static constexpr int SectorTableSize = 720;
     void CheckSectorCount();
