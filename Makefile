@@ -8,7 +8,7 @@ PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev 
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 
-.PHONY: deps configure build test demo gui bench clean
+.PHONY: deps configure build test demo gui bench package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -46,6 +46,10 @@ gui: build
 	@mkdir -p samples
 	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
 	$(BUILD)/kavrel-view $(DEMO_FILE)
+
+# A Debian package of both programs, the data files and the manual: build/kavrel-view_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -7,6 +7,8 @@
 #include "services/Errlog.h"
 #include "services/dataHive.h"
 
+#include "kavrel_version.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +41,22 @@ void ScheduleScreenshots(TKavrelTable& window, const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window system is needed, so they work over ssh and in scripts.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::cout << "kavrel-view " KAVREL_VERSION "\n";
+            return 0;
+        }
+        if (arg == "--help") {
+            std::cout << "Usage: kavrel-view [FILE...]\n"
+                         "Opens the Kavrel View window with the met data files given.\n"
+                         "  --version   the program's version\n"
+                         "  --help      this text\n"
+                         "The command-line tool is kavrel (kavrel --help); the manual: man kavrel.\n";
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavrel View"));
     QApplication::setOrganizationName(QStringLiteral("Tamsel"));

@@ -1,5 +1,7 @@
 #include "cli/CliApp.h"
 
+#include "cli/CliImportSheet.h"
+
 #include "cli/CliKml.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
@@ -74,6 +76,8 @@ bool IsReadableFile(const std::string& aPath) {
 } // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
+    if (IsImportSheetCommand(aArgs))
+        return RunImportSheet(aArgs, aOut, aErr);
     const TCliParseResult parsed = ParseCommandLine(aArgs);
     switch (parsed.Action) {
     case TCliAction::caError:

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CliImportSheet.h"
+
 #include "engine/CalendarSelection.h"
 
 #include <cctype>
@@ -351,7 +353,8 @@ std::string UsageText() {
            "  --list-formats         the formats kavrel reads, in the order it tries them\n"
            "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
            "  --import-stations FILE add the stations of FILE (NOAA station history CSV, XML list or\n"
-           "                         semicolon text) to the user's station list\n"
+           "                         semicolon text) to the user's station list\n" +
+           ImportSheetUsage() +
            "  --version, --help\n"
            "\n"
            "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";

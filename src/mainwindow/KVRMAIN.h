@@ -118,9 +118,11 @@ private:
     void SetLatLong(double aLatitude, double aLongitude) override;
     void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) override;
 
+    // Layout: MainOptionsPanel.cpp, MainFileList.cpp, MainResultTabs.cpp; menus: MainCommands.cpp.
     void BuildMenus();
     QWidget* BuildTopPanel();
     QWidget* BuildMetDataTab();
+    QWidget* BuildFileListGroup();
     QWidget* BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution);
     QWidget* BuildRoseTab();
     QWidget* BuildGraphTab();
@@ -148,6 +150,9 @@ private:
     void OpenPlotOptions();
     void SetRainUse(bool aRainUse);
     std::optional<int> AskBitmapWidth();
+    void HelpContents();
+    void BrowseClick();
+    void EditorClick();
     QString RoseTitle() const;
 
     // Export location for the Google Earth export (per-user settings, "RosePlotLocation").
@@ -231,6 +236,11 @@ private:
     QPushButton* btnOptions = nullptr;
     TPESGraphFrame* FPESGraphFrame = nullptr;
 
+    // The menus, so that a unit's commands can be added to the menu they belong in (see BuildMenus).
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuHelp = nullptr;
     QAction* actSaveReports = nullptr;
     QAction* actExit = nullptr;
     QMenu* mnuCopyFile = nullptr;

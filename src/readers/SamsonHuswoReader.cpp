@@ -2,6 +2,9 @@
 
 #include "readers/typ_meteoFormat.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,6 +47,47 @@ double Degrees(std::string_view aDegrees, std::string_view aMinutes) {
     const int degrees = aDegrees.empty() ? 0 : IntOrZero(aDegrees.substr(1));
     const int minutes = IntOrZero(aMinutes);
     return degrees + minutes / 60.0;
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "N39", or "N" standing alone before "39"; aLetters are the two hemisphere letters. Returns the number of
+// items the degrees take (1 or 2), 0 when the items there are not degrees.
+std::size_t HemisphereDegrees(const std::vector<std::string_view>& aItems, std::size_t k, const char* aLetters) {
+    if (k >= aItems.size())
+        return 0;
+    const std::string_view s = aItems[k];
+    const char c = s.empty() ? 0 : char(std::toupper(static_cast<unsigned char>(s[0])));
+    if (c != aLetters[0] && c != aLetters[1])
+        return 0;
+    if (s.size() > 1)
+        return AllDigits(s.substr(1)) ? 1 : 0;
+    return k + 1 < aItems.size() && AllDigits(aItems[k + 1]) ? 2 : 0;
+}
+
+// Index of the latitude item: the first place after the station number where a latitude, its minutes,
+// a longitude and its minutes follow one another.
+std::optional<std::size_t> FindLatitudeItem(const std::vector<std::string_view>& aItems) {
+    for (std::size_t k = 4; k < aItems.size(); ++k) {
+        const std::size_t lat = HemisphereDegrees(aItems, k, "NS");
+        if (lat == 0 || k + lat >= aItems.size() || !AllDigits(aItems[k + lat]))
+            continue;
+        const std::size_t lon = HemisphereDegrees(aItems, k + lat + 1, "WE");
+        if (lon != 0 && k + lat + 1 + lon < aItems.size() && AllDigits(aItems[k + lat + 1 + lon]))
+            return k;
+    }
+    return std::nullopt;
+}
+
+// SAMSON years have two digits and the data sets run from 1950 on; our writer keeps 1950..2049 in them.
+int SamsonYear(int AValue) {
+    if (AValue >= 0 && AValue <= 49)
+        return 2000 + AValue;
+    if (AValue >= 50 && AValue <= 99)
+        return 1900 + AValue;
+    return AValue;
 }
 
 } // namespace
@@ -98,7 +142,13 @@ void TSAMSONWReader::SetLatLong(std::string_view aLine) {
     auto item = [&items](std::size_t k) { return k < items.size() ? std::string(items[k]) : std::string(); };
     auto single = [](const std::string& s) { return TrimBlanks(s).size() == 1; };
 
-    std::size_t k = 4;
+    // The latitude is the fifth item only when the city is one word ("SAN FRANCISCO" is two); find it by
+    // its shape instead, and keep the fixed place for lines whose position does not read that way.
+    std::size_t k = FindLatitudeItem(items).value_or(4);
+    if (k != 4) {
+        items.erase(items.begin() + 1, items.begin() + (k - 3));
+        k = 4;
+    }
     std::string latDegrees = item(4);
     std::string latMinutes = item(5);
     if (single(latDegrees)) {
@@ -136,7 +186,7 @@ void TSAMSONWReader::ReadHeader() {
             NewLine();
         }
         SplitLine();
-        SetFirstYear(ExpandYear(StrToInt(Param(0))));
+        SetFirstYear(SamsonYear(StrToInt(Param(0))));
     } catch (const std::exception&) {
         CorruptData();
     }
@@ -160,7 +210,7 @@ void TSAMSONWReader::Execute() {
         }
         auto field = [this](TSamsonColumn c) { return CopyColumns(FLine, Position[c], kSamsonWidths[c]); };
         FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(field(scYear)));
+        const int year = SamsonYear(StrToInt(field(scYear)));
         const int month = StrToInt(field(scMonth));
         const int day = StrToInt(field(scDay));
         FErrorType = erHour;

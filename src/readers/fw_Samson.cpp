@@ -17,6 +17,11 @@ namespace {
     throw EStackTrace::CreateTrace(e, aContext);
 }
 
+std::string Trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
 std::string PadLeft(const std::string& s, int aWidth) {
     return int(s.size()) >= aWidth ? s : std::string(aWidth - s.size(), ' ') + s;
 }
@@ -82,7 +87,7 @@ const Field kFields[] = {
     {"PrecipitationFlag", Kind::Str, 0, 0, 0, ""},
 };
 
-std::string FormatField(const Field& f, const TWriterAttributes::TValue* v) {
+std::string FormatFieldText(const Field& f, const TWriterAttributes::TValue* v) {
     switch (f.kind) {
     case Kind::Int:
         if (!v && f.defText)
@@ -103,6 +108,17 @@ std::string FormatField(const Field& f, const TWriterAttributes::TValue* v) {
         return PadLeft(v ? TWriterAttributes::AsString(*v) : std::string(f.defText), f.width);
     }
     return {};
+}
+
+// Every group of columns begins with a blank, which is what keeps the reader's fixed columns apart: a
+// value that fills its columns (or more) would move or merge the fields after it, so it is refused.
+std::string FormatField(const Field& f, const TWriterAttributes::TValue* v, int aFirstColumn) {
+    std::string text = FormatFieldText(f, v);
+    if (f.width > 0 && (int(text.size()) > f.width || text[0] != ' '))
+        throw std::runtime_error("Value " + Trimmed(text) + " is too wide for columns " +
+                                 std::to_string(aFirstColumn) + "-" + std::to_string(aFirstColumn + f.width - 1) +
+                                 " of a SAMSON data line");
+    return text;
 }
 
 const TWriterAttributes::TValue& Required(const TWriterAttributes& a, const char* aName) {
@@ -204,6 +220,27 @@ void TSamsonWriter::WriteLine(const std::string& aLine) {
 std::string TSamsonWriter::FormatHeaderLine(const TAttributeCollectionRef& header) {
     auto s = [&](const char* n) { return TWriterAttributes::AsString(Required(header, n)); };
     auto i = [&](const char* n) { return (int)TWriterAttributes::AsInteger(Required(header, n)); };
+    // The reader finds the position by its items, but the station number is cut at fixed columns and the
+    // header of a SAMSON file has fixed widths: refuse what would not fit them.
+    auto within = [](const char* aName, long long aValue, long long aMin, long long aMax) {
+        if (aValue < aMin || aValue > aMax)
+            throw std::runtime_error(std::string(aName) + " " + std::to_string(aValue) + " is outside " +
+                                     std::to_string(aMin) + " to " + std::to_string(aMax));
+    };
+    auto fits = [](const char* aName, const std::string& aText, std::size_t aWidth) {
+        if (aText.size() > aWidth)
+            throw std::runtime_error(std::string(aName) + " \"" + aText + "\" is longer than " +
+                                     std::to_string(aWidth) + " characters");
+    };
+    fits("Station ID", s("StationID"), 5);
+    fits("City", s("City"), 22);
+    fits("State", s("State"), 2);
+    within("Time zone", i("TimeZone"), -12, 12);
+    within("Latitude degrees", i("LatDeg"), 0, 90);
+    within("Latitude minutes", i("LatMin"), 0, 59);
+    within("Longitude degrees", i("LongDeg"), 0, 180);
+    within("Longitude minutes", i("LongMin"), 0, 59);
+    within("Elevation", i("Elevation"), -999, 9999);
     char buf[512];
     std::snprintf(buf, sizeof buf, "~%5s %-22s %2s %3d  %s%.2d %.2d  %s%.3d %.2d  %4d",
                   s("StationID").c_str(), s("City").c_str(), s("State").c_str(), i("TimeZone"),
@@ -230,7 +267,10 @@ std::string TSamsonWriter::FormatDataLine(const TAttributeCollectionRef& record)
         line = FormatInt(" %.2lld", year);
         for (const Field& f : kFields) {
             try {
-                line += FormatField(f, record.ByName(f.name));
+                // The defaults of the date fields would not fit their columns: a line needs its date.
+                const auto* v = f.kind == Kind::Int && f.defNum == 99999 ? &Required(record, f.name)
+                                                                         : record.ByName(f.name);
+                line += FormatField(f, v, int(line.size()) + 1);
             } catch (const std::exception& e) {
                 Rethrow(e, std::string("TSamsonWriter.writefield - ") + f.name);
             }

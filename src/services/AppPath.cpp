@@ -115,6 +115,19 @@ std::string TAppName::ReferenceAppPath(std::string_view nameOfFile) const {
     return fPathToApp + std::string(nameOfFile);
 }
 
+std::string ManualPath() {
+    const std::string beside = AppName().ReferenceAppPath("Help/manual.html");
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec))
+        return beside;
+    // An installed program: <prefix>/bin/kavrel-view and <prefix>/share/doc/kavrel-view/.
+    const fs::path exe = AppName().NameOfApp();
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "doc" / "kavrel-view" / "manual.html";
+    if (exe.parent_path().filename() == "bin")
+        return installed.string();
+    return beside;
+}
+
 std::string TAppName::GetAppSettingsName() const {
     return ReferenceAppPath(kAppSettingsFile);
 }

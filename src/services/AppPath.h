@@ -56,6 +56,11 @@ private:
     std::string fPathToApp;
 };
 
+// The HTML manual that Help opens: Help/manual.html in the program folder while developing (the build
+// folder), else <prefix>/share/doc/kavrel-view/manual.html beside an installed program. When neither
+// exists, the installed location, so that a message can say where it was looked for.
+std::string ManualPath();
+
 // The one TAppName, created on first use.
 TAppName& AppName();
 // Drops it so that the next AppName() resolves the program folder anew.

@@ -100,6 +100,9 @@ TEST(SamsonReader, LatLongItems) {
         {"~1 NAME ST -5 N 12 30 W 45 15", 12.5, -45.25},   // 11 items with the last one missing
         {"~1 NAME ST -5 N12 xx W45 15 100", 12.0, -45.25}, // minutes that are no number count 0
         {"~1 NAME ST -5 N12 30 W45 15", 0, 0},             // 8 items: nothing set
+        // City names of several words, as our writer puts them in the fixed 22 columns.
+        {"~23234 SAN FRANCISCO          CA  -8  N37 37  W122 23     5", 37 + 37 / 60.0, -(122 + 23 / 60.0)},
+        {"~1 SALT LAKE CITY UT -7 N 40 47 W 111 58 1288", 40 + 47 / 60.0, -(111 + 58 / 60.0)},
     };
     TSAMSONWReader r;
     for (const auto& c : cases) {

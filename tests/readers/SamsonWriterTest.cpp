@@ -112,6 +112,9 @@ TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
     for (const Case& c : cases) {
         TWriterAttributes r;
         r.DefineInteger("Year", c.year);
+        r.DefineInteger("Month", 1);
+        r.DefineInteger("Day", 1);
+        r.DefineInteger("Hour", 1);
         if (c.written) {
             EXPECT_EQ(TSamsonWriter::FormatDataLine(r).substr(0, 3), c.written) << c.year;
             continue;
@@ -128,6 +131,9 @@ TEST(SamsonWriter, YearRangeAndFieldErrorsNameTheValue) {
     }
     TWriterAttributes r;
     r.DefineInteger("Year", 90);
+    r.DefineInteger("Month", 1);
+    r.DefineInteger("Day", 1);
+    r.DefineInteger("Hour", 1);
     r.DefineString("WindSpeed", "calm");
     try {
         TSamsonWriter::FormatDataLine(r);
@@ -231,4 +237,59 @@ TEST(SyntheticSamson, SameOptionsGiveTheSameFile) {
     EXPECT_THROW(WriteSyntheticSamson(a, {.FirstYear = 2040, .Years = 11}), std::invalid_argument);
     fs::remove(a);
     fs::remove(b);
+}
+
+TEST(SamsonWriter, ValuesThatWouldMoveTheColumnsAreRefused) {
+    struct Case {
+        const char* name;
+        TWriterAttributes::TValue value;
+        const char* message;
+    };
+    const Case record[] = {
+        {"WindDir", std::int64_t(1000), "Value 1000 is too wide for columns 76-79"},
+        {"WindSpeed", 1234.5, "Value 1234.5 is too wide for columns 80-85"},
+        {"Month", std::int64_t(123), "Value 123 is too wide for columns 4-6"},
+        {"Observation", std::string("10"), "Value 10 is too wide for columns 13-14"},
+    };
+    for (const Case& c : record) {
+        TWriterAttributes r;
+        r.DefineInteger("Year", 1990);
+        r.DefineInteger("Month", 1);
+        r.DefineInteger("Day", 1);
+        r.DefineInteger("Hour", 1);
+        if (auto* i = std::get_if<std::int64_t>(&c.value))
+            r.DefineInteger(c.name, *i);
+        else if (auto* d = std::get_if<double>(&c.value))
+            r.DefineFloat(c.name, *d);
+        else
+            r.DefineString(c.name, std::get<std::string>(c.value));
+        try {
+            TSamsonWriter::FormatDataLine(r);
+            ADD_FAILURE() << c.name;
+        } catch (const EStackTrace& e) {
+            EXPECT_EQ(e.ErrorMessage().rfind(c.message, 0), 0u) << e.ErrorMessage();
+            EXPECT_NE(std::string(e.what()).find(std::string("TSamsonWriter.writefield - ") + c.name),
+                      std::string::npos);
+        }
+    }
+    TWriterAttributes noDay;
+    noDay.DefineInteger("Year", 1990);
+    noDay.DefineInteger("Month", 1);
+    noDay.DefineInteger("Hour", 1);
+    EXPECT_THROW(TSamsonWriter::FormatDataLine(noDay), EStackTrace);
+
+    const std::pair<const char*, TWriterAttributes::TValue> header[] = {
+        {"StationID", std::string("723650")},
+        {"City", std::string("LLANFAIRPWLLGWYNGYLLGOGERYCHWYRNDROBWLL")},
+        {"Elevation", std::int64_t(10000)},
+        {"LatMin", std::int64_t(60)},
+    };
+    for (const auto& [name, value] : header) {
+        TWriterAttributes h = SpringfieldHeader();
+        if (auto* i = std::get_if<std::int64_t>(&value))
+            h.DefineInteger(name, *i);
+        else
+            h.DefineString(name, std::get<std::string>(value));
+        EXPECT_THROW(TSamsonWriter::FormatHeaderLine(h), std::runtime_error) << name;
+    }
 }

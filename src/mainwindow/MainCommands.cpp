@@ -1,0 +1,284 @@
+// The main window's menus and their commands: reports, CSV export, pictures to a file or the clipboard,
+// help and the tools that open other programs. A new menu command is added in BuildMenus and enabled in
+// UpdateCommands; its handler goes in a file of its own unit.
+#include "mainwindow/KVRMAIN.h"
+
+#include "charts/ExportGraph.h"
+#include "charts/kvrPesGraphFrame.h"
+#include "engine/KVRDATA.h"
+#include "engine/kvrWindClasses.h"
+#include "graphics/PictureExport.h"
+#include "graphics/ui/DrawSpace2DControl.h"
+#include "mainwindow/FrequencyGrid.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
+#include "reports/FrequencyReport.h"
+#include "reports/ReportFile.h"
+#include "services/AppPath.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QUrl>
+
+using namespace KavrelMain;
+
+namespace {
+
+std::function<std::optional<QString>()>& BitmapWidthHook() {
+    static std::function<std::optional<QString>()> hook;
+    return hook;
+}
+
+} // namespace
+
+// Every menu of the window is built here, in menu order. To add a command: create its action in the
+// menu's section below (its handler lives in the file of the unit it opens), and enable or disable it in
+// UpdateCommands.
+void TKavrelTable::BuildMenus() {
+    // File: reports, printing, preferences, exit.
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    actSaveReports =
+        mnuFile->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
+    // (the Print sub-menu and "P&references..." go here, before the separator)
+    mnuFile->addSeparator();
+    actExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+
+    // Edit: the rose or the graph as a picture.
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuCopyFile = mnuEdit->addMenu(QStringLiteral("Copy to &File"));
+    actCopyFileBitmap =
+        mnuCopyFile->addAction(QStringLiteral("&Bitmap..."), this, [this] { CopyToFile(false); });
+    actCopyFileMetafile =
+        mnuCopyFile->addAction(QStringLiteral("&Metafile..."), this, [this] { CopyToFile(true); });
+    mnuCopyClip = mnuEdit->addMenu(QStringLiteral("Copy to &Clipboard"));
+    actCopyClipBitmap =
+        mnuCopyClip->addAction(QStringLiteral("&Bitmap"), this, [this] { CopyToClipboard(false); });
+    actCopyClipMetafile =
+        mnuCopyClip->addAction(QStringLiteral("&Metafile"), this, [this] { CopyToClipboard(true); });
+
+    // Tools: classes, sectors, the precipitation mode, then the tools that open other programs or data.
+    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    actClasses =
+        mnuTools->addAction(QStringLiteral("&Wind Classes..."), this, [this] { OpenClassDialog(false); });
+    actSectors =
+        mnuTools->addAction(QStringLiteral("Wind &Rose Sectors..."), this, &TKavrelTable::OpenSectorDialog);
+    actModeSeparator = mnuTools->addSeparator();
+    actWindSpeedMode =
+        mnuTools->addAction(QStringLiteral("&Wind Speed"), this, [this] { SetRainUse(false); });
+    actPrecipitationMode =
+        mnuTools->addAction(QStringLiteral("&Precipitation Intensity"), this, [this] { SetRainUse(true); });
+    actWindSpeedMode->setCheckable(true);
+    actPrecipitationMode->setCheckable(true);
+    actWindSpeedMode->setChecked(true);
+    mnuTools->addSeparator();
+    // (the spreadsheet import and the station database commands go here)
+    actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
+    actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
+
+    // Help.
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->addAction(QStringLiteral("&Contents"), this, &TKavrelTable::HelpContents);
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(QStringLiteral("&About..."), this, [this] {
+        QMessageBox::about(this, QString::fromLatin1(kMessageCaption),
+                           QStringLiteral("<b>Kavrel View</b><p>Wind statistics and wind roses from hourly "
+                                          "surface weather records.</p><p>Tamsel Software</p>"));
+    });
+}
+
+void TKavrelTable::UpdateCommands() {
+    const bool loaded = !fRun->Files().empty();
+    actSaveReports->setEnabled(loaded);
+    btnPreview->setEnabled(loaded);
+    btnRemove->setEnabled(loaded);
+    btnClear->setEnabled(loaded);
+    cbMode->setEnabled(loaded);
+    btnExport1->setEnabled(loaded);
+    btnExport2->setEnabled(loaded);
+    const TMainWindowDialogs& dialogs = MainWindowDialogs();
+    actClasses->setEnabled(fDisplayType == 2 ? bool(dialogs.RainRateClasses) : bool(dialogs.WindClasses));
+    btnWindClasses->setEnabled(bool(dialogs.WindClasses));
+    actSectors->setEnabled(bool(dialogs.SectorAngles));
+    btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && fData.TypeFlag != kFormatAKS);
+    btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || fData.TypeFlag != kFormatAKS));
+    btnOptions->setEnabled(true);
+    actModeSeparator->setVisible(fRun->SamsonOnly);
+    actWindSpeedMode->setVisible(fRun->SamsonOnly);
+    actPrecipitationMode->setVisible(fRun->SamsonOnly);
+    const int tab = pcMain->currentIndex();
+    const bool copy = tab == mtWindRose || tab == mtGraph;
+    mnuCopyFile->setEnabled(copy);
+    mnuCopyClip->setEnabled(copy);
+    for (QAction* a : {actCopyFileBitmap, actCopyFileMetafile, actCopyClipBitmap, actCopyClipMetafile})
+        a->setEnabled(copy);
+}
+
+void TKavrelTable::HelpContents() {
+    const QString manual = Q(ManualPath());
+    if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
+}
+
+void TKavrelTable::BrowseClick() {
+    const QString folder = fLastMetFolder.empty() ? QStringLiteral("/") : Q(fLastMetFolder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TKavrelTable::EditorClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::homePath()));
+}
+
+void TKavrelTable::SaveClick() {
+    TNvSaveDialog dialog;
+    dialog.Title = "Save Frequency Report File";
+    dialog.Filter = "Text File (*.txt)|*.txt";
+    dialog.DefaultExt = "txt";
+    if (!dialog.Execute(this))
+        return;
+    try {
+        const TFrequencyTable table(fData, *GlobalWindDirections, View());
+        SaveFrequencyReport(table, {edtStationID->text().toStdString(), edtName->text().toStdString()},
+                            dialog.FileName);
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TKavrelTable::ExportGrid(bool aDistribution) {
+    TNvSaveDialog dialog;
+    dialog.Title = "Specify CSV File to Export";
+    dialog.Filter = "Comma Delimeted Files (*.csv)|*.csv";
+    dialog.DefaultExt = "csv";
+    if (!dialog.Execute(this))
+        return;
+    try {
+        const TFrequencyGridWidget* grid = aDistribution ? grdHourDistribution : grdHourCount;
+        ExportGridToCSV(grid->Texts(), dialog.FileName, QLocale().decimalPoint().toStdString());
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TKavrelTable::SetBitmapWidthHook(std::function<std::optional<QString>()> aHook) {
+    BitmapWidthHook() = std::move(aHook);
+}
+
+std::optional<int> TKavrelTable::AskBitmapWidth() {
+    std::optional<QString> text;
+    if (BitmapWidthHook()) {
+        text = BitmapWidthHook()();
+    } else {
+        bool ok = false;
+        const QString t =
+            QInputDialog::getText(this, QStringLiteral("Bitmap Width"), QStringLiteral("Pixels:"),
+                                  QLineEdit::Normal, QStringLiteral("1000"), &ok);
+        if (ok)
+            text = t;
+    }
+    if (!text)
+        return std::nullopt;
+    return BitmapWidthFromText(*text);
+}
+
+void TKavrelTable::CopyToClipboard(bool aMetafile) {
+    const int tab = pcMain->currentIndex();
+    if (tab != mtWindRose && tab != mtGraph)
+        return;
+    try {
+        auto* mime = new QMimeData;
+        if (tab == mtGraph) {
+            // The charts as the picture export draws them: a 470-unit sheet, or the bitmap width asked for.
+            int width = kRoseSheetSize;
+            if (aMetafile) {
+                QBuffer svg;
+                svg.open(QIODevice::WriteOnly);
+                QSvgGenerator generator;
+                generator.setOutputDevice(&svg);
+                generator.setSize(QSize(width, width));
+                generator.setViewBox(QRect(0, 0, width, width));
+                {
+                    QPainter painter(&generator);
+                    DrawGraphs(painter, FPESGraphFrame->Content(), width, false, width, {},
+                               LoadGraphPrintOptions());
+                }
+                mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+            } else {
+                const std::optional<int> asked = AskBitmapWidth();
+                if (!asked) {
+                    delete mime;
+                    return;
+                }
+                CheckPictureSize(*asked);
+                width = *asked;
+            }
+            mime->setImageData(RenderGraphsImage(FPESGraphFrame->Content(), width, LoadGraphPrintOptions()));
+        } else if (aMetafile) {
+            mime->setData(QStringLiteral("image/svg+xml"),
+                          WindRoseSvg(fRose.DrawSpace2D1, fRose.DrawSpace2D2, kRoseSheetSize, RoseTitle()));
+            mime->setImageData(fRose.Bitmap(kDefaultBitmapWidth, RoseTitle()));
+        } else {
+            const std::optional<int> width = AskBitmapWidth();
+            if (!width) {
+                delete mime;
+                return;
+            }
+            CheckPictureSize(*width);
+            mime->setImageData(fRose.Bitmap(*width, RoseTitle()));
+        }
+        QApplication::clipboard()->setMimeData(mime);
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TKavrelTable::CopyToFile(bool aMetafile) {
+    const int tab = pcMain->currentIndex();
+    if (tab != mtWindRose && tab != mtGraph)
+        return;
+    TNvSaveDialog dialog;
+    if (aMetafile) {
+        // Vector pictures here are SVG (or PDF), the portable stand-in for metafiles.
+        dialog.Title = "Save Enhanced Metafile";
+        dialog.DefaultExt = "svg";
+        dialog.Filter = "SVG Pictures (*.svg)|*.svg|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*";
+    } else {
+        dialog.Title = "Export As Bitmap";
+        dialog.DefaultExt = "bmp";
+        dialog.Filter = "Windows Bitmap (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|All Files (*.*)|*.*";
+    }
+    int size = kRoseSheetSize;
+    if (!aMetafile) {
+        const std::optional<int> width = AskBitmapWidth();
+        if (!width)
+            return;
+        size = *width;
+    }
+    if (!dialog.Execute(this))
+        return;
+    try {
+        if (tab == mtGraph)
+            ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
+        else
+            ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size, RoseTitle());
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}

@@ -1,0 +1,322 @@
+// The main window's list of met files: adding (dialog, drop), the controls a file's format decides,
+// removing and clearing, and the error window and preview of a listed file.
+#include "mainwindow/KVRMAIN.h"
+
+#include "charts/kvrPesGraphFrame.h"
+#include "engine/KVRDATA.h"
+#include "engine/ui/YearFilterFrame.h"
+#include "mainwindow/ErrorWindow.h"
+#include "mainwindow/FileListGrid.h"
+#include "mainwindow/FrequencyGrid.h"
+#include "mainwindow/HuswoUnitsForm.h"
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
+#include "readers/MetReaderTable.h"
+#include "readers/typ_meteoFormat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace KavrelMain;
+
+QWidget* TKavrelTable::BuildFileListGroup() {
+    auto* files = new QGroupBox(QStringLiteral("Meteorological Data File(s) "));
+    auto* filesLayout = new QHBoxLayout(files);
+    StringGrid1 = new TMetFileGrid;
+    filesLayout->addWidget(StringGrid1, 1);
+    auto* buttons = new QVBoxLayout;
+    btnMetFile = new QPushButton(QStringLiteral("&Add File..."));
+    btnMetFile->setStatusTip(QStringLiteral("Add a met data file to the list"));
+    btnPreview = new QPushButton(QStringLiteral("&Preview"));
+    btnPreview->setStatusTip(QStringLiteral("Show the selected met data file"));
+    btnRemove = new QPushButton(QStringLiteral("&Remove"));
+    btnRemove->setStatusTip(QStringLiteral("Remove the selected file from the list"));
+    btnClear = new QPushButton(QStringLiteral("&Clear All"));
+    btnClear->setStatusTip(QStringLiteral("Remove all files from the list"));
+    for (QPushButton* b : {btnMetFile, btnPreview, btnRemove, btnClear})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    filesLayout->addLayout(buttons);
+
+    auto* popup = new QMenu(this);
+    popup->addAction(QStringLiteral("&Add File..."), this, &TKavrelTable::btnMetFileClick);
+    popup->addAction(QStringLiteral("&Preview"), this, &TKavrelTable::ListBox1DblClick);
+    popup->addAction(QStringLiteral("&Remove"), this, &TKavrelTable::btnRemoveClick);
+    popup->addAction(QStringLiteral("&Clear All"), this, [this] { btnClearClick(true); });
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& p) {
+        for (QAction* a : popup->actions())
+            a->setEnabled(a == popup->actions().front() || StringGrid1->rowCount() > 0);
+        popup->popup(StringGrid1->viewport()->mapToGlobal(p));
+    });
+
+    connect(btnMetFile, &QPushButton::clicked, this, &TKavrelTable::btnMetFileClick);
+    connect(btnPreview, &QPushButton::clicked, this, &TKavrelTable::ListBox1DblClick);
+    connect(btnRemove, &QPushButton::clicked, this, &TKavrelTable::btnRemoveClick);
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(true); });
+    connect(StringGrid1->ErrorButton(), &QToolButton::clicked, this, &TKavrelTable::btnShowErrorClick);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ListBox1DblClick(); });
+    return files;
+}
+
+void TKavrelTable::btnMetFileClick() {
+    TNvOpenDialog dialog;
+    dialog.Title = "Specify Met Data File";
+    std::string filter;
+    for (const TFileFilter& f : MetFileDialogFilters())
+        filter += std::string(filter.empty() ? "" : "|") + f.Description + "|" + f.Patterns;
+    dialog.Filter = filter;
+    dialog.FilterIndex = fFilterIndex;
+    dialog.HistoryIdentifier = "MetDataFile";
+    if (!dialog.Execute(this))
+        return;
+    fFilterIndex = dialog.FilterIndex;
+    fLastMetFolder = QFileInfo(Q(dialog.FileName)).absolutePath().toStdString();
+    QApplication::processEvents();
+    AddChosenFile(Q(dialog.FileName));
+}
+
+void TKavrelTable::AddChosenFile(const QString& aFileName) {
+    ClearExportLocation();
+    if (IsMeteoFormat(aFileName.toStdString(), mfHUSWO)) {
+        const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
+        if (!metric)
+            return;
+        fRun->UseMetricHuswoUnits = *metric;
+    }
+    if (!fRun->Files().empty()) {
+        const bool aksLoaded = fData.AKSLoaded() || fData.TypeFlag == kFormatAKS;
+        const bool aks = IsAKSFile(aFileName);
+        const char* warning = nullptr;
+        if (aks && aksLoaded)
+            warning =
+                "Only one AKS met file can be opened at a time.\r\rIf you proceed, the existing file will "
+                "be\rautomatically removed.";
+        else if (aks || aksLoaded)
+            warning = "The AKS met file cannot be opened\rtogether with other met file formats.\r\rIf you "
+                      "proceed, the existing file(s) will be\rautomatically removed.";
+        if (warning) {
+            if (ShowMessage(this, QMessageBox::Warning, MessageText(warning),
+                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+                return;
+            btnClearClick(false);
+        }
+    }
+    AddMetFile(aFileName);
+}
+
+bool TKavrelTable::AddMetFile(const QString& aFileName) {
+    FPESGraphFrame->SetGraph2Visible(false);
+    if (!fRun->AddMetFile(aFileName.toStdString()))
+        return false;
+    RefreshYearsList();
+    const TMetFileEntry& entry = fRun->Files().back();
+    StringGrid1->AddFileRow({Q(entry.Station), Q(entry.Span.StartDateText()), Q(entry.Span.EndDateText()),
+                             Q(entry.Path), QString::number(entry.ErrorCount), Q(entry.FormatLabel)});
+    if (fLastMetFolder.empty())
+        fLastMetFolder = QFileInfo(aFileName).absolutePath().toStdString();
+    if (fRun->MetresPerSecondSuggested())
+        rbMS->setChecked(true);
+    grpUnits->setEnabled(true);
+    grpOrientation->setEnabled(true);
+    // Statistics files name their precipitation classes; the list ends with "Total".
+    if (fData.TypeFlag == kFormatAKS) {
+        cbxPrecipitation->clear();
+        for (const std::string& p : fData.Precipitations())
+            cbxPrecipitation->addItem(Q(p));
+        cbxPrecipitation->addItem(QStringLiteral("Total"));
+        cbxPrecipitation->setCurrentIndex(cbxPrecipitation->count() - 1);
+    }
+    fDisplayType = 0;
+    ApplyFormatControls();
+    WindStabClick(-1);
+    UpdateCommands();
+    return true;
+}
+
+void TKavrelTable::ApplyFormatControls() {
+    const int code = fData.TypeFlag;
+    const bool timeSeries = code == kFormatAKT || code == kFormatAKTRain || code == kFormatAustalZ;
+    const bool statistics = code == kFormatAKS;
+    btnWindClasses->setVisible(!timeSeries && !statistics);
+    if (timeSeries)
+        cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
+    if (statistics) {
+        cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
+        fTableCaption = QStringLiteral("Dispersion Class ") + cbxDispersionClasses->currentText();
+    }
+    lstDateRanges->setEnabled(!statistics);
+    btnSpecifyTime->setEnabled(!statistics);
+    lblStartHour->setEnabled(!statistics);
+    lblEndHour->setEnabled(!statistics);
+    for (const char* hidden :
+         {kCalmRecords, kCalmFrequency, kMaximumSpeed, kIncomplete, kRecordsUsed, kAvailability}) {
+        fSummaryLabels->value(QString::fromLatin1(hidden))->setVisible(!statistics);
+        fSummaryValues->value(QString::fromLatin1(hidden))->setVisible(!statistics);
+    }
+    UpdateClassLists();
+}
+
+void TKavrelTable::RefreshFileRows() {
+    const auto& files = fRun->Files();
+    for (int r = 0; r < int(files.size()) && r < StringGrid1->rowCount(); ++r)
+        StringGrid1->SetErrorCount(r, QString::number(files[size_t(r)].ErrorCount));
+}
+
+void TKavrelTable::RefreshYearsList() {
+    const std::vector<std::pair<int, int>> spans = fRun->YearSpans();
+    fYearsFilter->SetYearsList(&spans);
+}
+
+void TKavrelTable::btnRemoveClick() {
+    const int row = StringGrid1->currentRow();
+    if (fRun->Files().empty() || row < 0)
+        return;
+    if (ShowMessage(this, QMessageBox::Question,
+                    QStringLiteral("Do you want to remove selected file from the list?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    MarkExportLocationModified();
+    cbxPrecipitation->clear();
+    if (fRun->Files().size() == 1) {
+        btnClearClick(false);
+        return;
+    }
+    StringGrid1->removeRow(row);
+    fRun->RemoveMetFile(size_t(row));
+    RefreshYearsList();
+    // The error counts of the rows stay as they were when each file was added.
+    UpdateClassLists();
+    WindStabClick(-1);
+    UpdateCommands();
+}
+
+void TKavrelTable::btnClearClick(bool aAsk) {
+    if (aAsk && !fRun->Files().empty() &&
+        ShowMessage(this, QMessageBox::Question,
+                    QStringLiteral("Do you want to remove all files from the list?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    fRun->ClearAll();
+    RefreshYearsList();
+    StringGrid1->setRowCount(0);
+    cbxPrecipitation->clear();
+    grpUnits->setEnabled(false);
+    fDisplayType = 0;
+    rbDirection->setChecked(true);
+    grpOrientation->setEnabled(false);
+    edtStationID->clear();
+    edtName->clear();
+    edtState->clear();
+    fPlotTitle.clear();
+    fLat = fLong = 0;
+    btnWindClasses->show();
+    cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
+    cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
+    fRun->SelectedDispersionClass = 7;
+    fTableCaption.clear();
+    lstDateRanges->setEnabled(true);
+    btnSpecifyTime->setEnabled(true);
+    lblStartHour->setEnabled(true);
+    lblEndHour->setEnabled(true);
+    for (QLabel* l : fSummaryLabels->values())
+        l->show();
+    for (QLabel* l : fSummaryValues->values())
+        l->show();
+    fSummaryLabels->value(QString::fromLatin1(kTotalHours))->setText(QString::fromLatin1(kTotalHours));
+    UpdateClassLists();
+    WindStabClick(-1);
+    grdHourCount->ClearValues();
+    grdHourDistribution->ClearValues();
+    ClearSummary();
+    UpdateCommands();
+}
+
+void TKavrelTable::btnShowErrorClick() {
+    const int row = StringGrid1->currentRow();
+    const auto& files = fRun->Files();
+    if (row < 0 || row >= int(files.size()))
+        return;
+    const TMetFileEntry& entry = files[size_t(row)];
+    if (StringGrid1->Cell(row, flcErrors) == QLatin1String("0")) {
+        ShowMessage(this, QMessageBox::Information,
+                    QStringLiteral("No Error Messages for file:\n") + Q(entry.Path));
+        return;
+    }
+    // The run keeps each file's error report from its last read, so the file is not read again here.
+    if (entry.ErrorReport.empty())
+        return;
+    try {
+        TErrorWindow window(this);
+        window.SetRowCount(fRun->FLineCount);
+        window.LoadFile(entry.Path);
+        for (const std::string& line : entry.ErrorReport) {
+            const auto p = line.find("  Line ");
+            if (p == std::string::npos)
+                continue;
+            const std::string rest = line.substr(p + 7);
+            const auto colon = rest.find(':');
+            if (const auto n = IntegerOf(rest.substr(0, colon)))
+                window.AddError(*n, {});
+        }
+        window.SetAppearaence();
+        window.setWindowTitle(QStringLiteral("List of Incomplete/Missing Records"));
+        window.SetLabelCaption_Errors(QStringLiteral("Incomplete/Missing Records:"));
+        window.exec();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TKavrelTable::ListBox1DblClick() {
+    const int row = StringGrid1->currentRow();
+    if (fRun->Files().empty() || row < 0)
+        return;
+    if (StringGrid1->LastPressColumn() == flcErrors) {
+        btnShowErrorClick();
+        return;
+    }
+    const QString path = Q(fRun->Files()[size_t(row)].Path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowMessage(this, QMessageBox::Critical, QStringLiteral("The file could not be opened:\n") + path);
+}
+
+void TKavrelTable::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+}
+
+void TKavrelTable::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // Reading may take a while: let the drop finish first.
+    QTimer::singleShot(0, this, [this, urls] {
+        for (const QUrl& url : urls)
+            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+                AddChosenFile(QDir::toNativeSeparators(url.toLocalFile()));
+    });
+}

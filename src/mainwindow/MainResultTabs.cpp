@@ -1,0 +1,303 @@
+// The main window's results: the count and distribution tables, the summary figures of the
+// "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
+// them.
+#include "mainwindow/KVRMAIN.h"
+
+#include "charts/kvrPesGraphFrame.h"
+#include "engine/KVRDATA.h"
+#include "engine/kvrWindClasses.h"
+#include "graphics/RosePlotOptions.h"
+#include "graphics/ui/DrawSpace2DControl.h"
+#include "graphics/ui/RoseOptionsDialog.h"
+#include "mainwindow/FrequencyGrid.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/MessageBoxes.h"
+#include "reports/ReportFile.h"
+#include "services/AppPath.h"
+#include "services/dataHive.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace KavrelMain;
+
+QWidget* TKavrelTable::BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution) {
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
+    aCaption = new QLabel;
+    aCaption->setFrameShape(QFrame::StyledPanel);
+    aCaption->setMinimumHeight(24);
+    top->addWidget(aCaption, 1);
+    if (aDistribution) {
+        cbMode = new QComboBox;
+        cbMode->addItems({QStringLiteral("% On"), QStringLiteral("% Off")});
+        cbMode->setCurrentIndex(1);
+        cbMode->setStatusTip(QStringLiteral("Frequencies as percentages or as fractions"));
+        connect(cbMode, &QComboBox::activated, this, [this](int) { cbModeChange(); });
+        top->addWidget(cbMode);
+    }
+    auto* exportButton = new QPushButton(QStringLiteral("Export CSV..."));
+    exportButton->setStatusTip(QStringLiteral("Save the table as a CSV file"));
+    top->addWidget(exportButton);
+    (aDistribution ? btnExport2 : btnExport1) = exportButton;
+    connect(exportButton, &QPushButton::clicked, this, [this, aDistribution] { ExportGrid(aDistribution); });
+    layout->addLayout(top);
+    aGrid = new TFrequencyGridWidget(aDistribution ? fgDistribution : fgCount);
+    connect(aGrid, &TFrequencyGridWidget::directionLabelsChosen, this, &TKavrelTable::SetDirectionLabels);
+    layout->addWidget(aGrid, 1);
+    return tab;
+}
+
+QWidget* TKavrelTable::BuildRoseTab() {
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    pnlPlotTitle = new QLabel;
+    pnlPlotTitle->setAlignment(Qt::AlignCenter);
+    pnlPlotTitle->setFrameShape(QFrame::StyledPanel);
+    pnlPlotTitle->setMinimumHeight(24);
+    layout->addWidget(pnlPlotTitle);
+    auto* row = new QHBoxLayout;
+    // The rose stays square and centred in the room it is given.
+    auto* roseArea = new QWidget;
+    roseArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    roseArea->setMinimumSize(200, 200);
+    DrawSpace2D1 = new TDrawSpace2DControl(fRose.DrawSpace2D1, roseArea);
+    roseArea->installEventFilter(this);
+    fRoseArea = roseArea;
+    DrawSpace2D2 = new TDrawSpace2DControl(fRose.DrawSpace2D2);
+    DrawSpace2D2->setFixedWidth(150);
+    row->addWidget(roseArea, 1);
+    auto* side = new QVBoxLayout;
+    auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
+    auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
+    btnOptions = new QPushButton(QStringLiteral("Options..."));
+    for (QPushButton* b : {zoomIn, zoomOut, btnOptions})
+        side->addWidget(b);
+    side->addSpacing(8);
+    side->addWidget(DrawSpace2D2, 1);
+    row->addLayout(side);
+    layout->addLayout(row, 1);
+    connect(zoomIn, &QPushButton::clicked, this, [this] { fRose.ZoomInClick(); });
+    connect(zoomOut, &QPushButton::clicked, this, [this] { fRose.ZoomOutClick(); });
+    connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
+    return tab;
+}
+
+QWidget* TKavrelTable::BuildGraphTab() {
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    FPESGraphFrame = new TPESGraphFrame(tab);
+    layout->addWidget(FPESGraphFrame, 1);
+    return tab;
+}
+
+bool TKavrelTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fRoseArea && event->type() == QEvent::Resize) {
+        const QSize area = fRoseArea->size();
+        const int side = std::min(area.width(), area.height());
+        DrawSpace2D1->setGeometry((area.width() - side) / 2, (area.height() - side) / 2, side, side);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TKavrelTable::pcMainChange() {
+    if (pcMain->currentIndex() == mtWindRose)
+        RedrawRose();
+    fPlotTitle = PlotTitle();
+    SetDateCaptions();
+    UpdateCommands();
+}
+
+TFrequencyView TKavrelTable::View() const {
+    TFrequencyView view;
+    view.DisplayType = fDisplayType;
+    view.RainUse = fRun->RainUse;
+    view.Knots = Knots();
+    view.FlowVector = FlowVector();
+    view.Percents = FPercents;
+    view.Degrees = fDegrees;
+    view.DecimalSeparator = QLocale().decimalPoint().toStdString();
+    return view;
+}
+
+void TKavrelTable::DisplayInfo() {
+    const TFrequencyTable table(fData, *GlobalWindDirections, View());
+    grdHourCount->Fill(table);
+    grdHourDistribution->Fill(table);
+    FillSummary();
+    SetDateCaptions();
+}
+
+void TKavrelTable::FillSummary() {
+    const QString sep = QLocale().decimalPoint();
+    const TRunSummary s = fRun->Summary(Knots(), sep.isEmpty() ? '.' : sep.at(0).toLatin1());
+    auto set = [this](const char* caption, const QString& text) {
+        fSummaryValues->value(QString::fromLatin1(caption))->setText(text);
+    };
+    set(kCalmRecords, QString::number(s.CalmRecords));
+    set(kCalmFrequency, Q(s.CalmFrequencyText));
+    set(kTotalHours, Q(s.HoursText));
+    set(kAvailability, Q(s.AvailabilityText));
+    set(kIncomplete, QString::number(s.Incomplete));
+    set(kRecordsUsed, QString::number(s.RecordsUsed));
+    set(kRainDays, QString::number(s.RainDays));
+    const bool statistics = fData.TypeFlag == kFormatAKS && !fRun->Files().empty();
+    fSummaryLabels->value(QString::fromLatin1(kTotalHours))
+        ->setText(statistics ? QStringLiteral("Total Count:") : Q(s.HoursLabel));
+    if (fDisplayType == 2) {
+        const char sepChar = sep.isEmpty() ? '.' : sep.at(0).toLatin1();
+        set(kAverageSpeed, Q(FormatFixed2(s.AverageRainRate, sepChar) + " mm/hr"));
+        set(kMaximumSpeed, Q(FormatFixed2(s.MaximumRainRate, sepChar) + " mm/hr"));
+    } else {
+        set(kAverageSpeed, Q(s.AverageSpeedText));
+        set(kMaximumSpeed, Q(s.MaximumSpeedText));
+    }
+}
+
+void TKavrelTable::ClearSummary() {
+    for (QLabel* l : fSummaryValues->values())
+        l->clear();
+}
+
+QString TKavrelTable::SummaryText(const QString& aLabel) const {
+    const QLabel* l = fSummaryValues->value(aLabel, nullptr);
+    return l ? l->text() : QString();
+}
+
+void TKavrelTable::SetDateCaptions() {
+    const std::string dates = DateCaption("", fData.DateRange());
+    const QString caption = fTableCaption + Q(dates);
+    pnlCount->setText(caption);
+    pnlDistribution->setText(caption);
+    pnlPlotTitle->setText(RoseTitle());
+    FPESGraphFrame->SetCaption(RoseTitle());
+}
+
+QString TKavrelTable::RoseTitle() const {
+    return fPlotTitle + Q(DateCaption("", fData.DateRange()));
+}
+
+QString TKavrelTable::PlotTitle() const {
+    QString title;
+    const QString id = edtStationID->text(), name = edtName->text(), state = edtState->text();
+    if (!id.isEmpty())
+        title = QStringLiteral("Station #") + id;
+    if (!name.isEmpty())
+        title += (title.isEmpty() ? QString() : QStringLiteral(" - ")) + name;
+    if (!state.isEmpty())
+        title += (title.isEmpty() ? QString() : QStringLiteral(", ")) + state;
+    return title;
+}
+
+void TKavrelTable::cbModeChange() {
+    FPercents = cbMode->currentIndex() == 0;
+    if (fRun->Files().empty())
+        return;
+    DisplayInfo();
+}
+
+void TKavrelTable::SetDirectionLabels(bool aDegrees) {
+    fDegrees = aDegrees;
+    try {
+        THiveHandle hive = GetUserHive();
+        const std::string path = hive->MakeKeyPath({"Preferences", "Printing", "GraphReports"});
+        hive->CreateKey(path);
+        hive->OpenKey(path);
+        hive->WriteBoolean("PrintWindDirDegrees", aDegrees);
+        hive->UpdateChanges();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+    grdHourCount->SetDegrees(aDegrees);
+    grdHourDistribution->SetDegrees(aDegrees);
+    const bool empty = fRun->Files().empty();
+    DisplayInfo();
+    if (empty) {
+        grdHourCount->ClearValues();
+        grdHourDistribution->ClearValues();
+        ClearSummary();
+    }
+}
+
+void TKavrelTable::RedrawRose(bool aCalcScale) {
+    fRose.fDisplayType = fDisplayType;
+    fRose.RainUse = fRun->RainUse;
+    fRose.Orientation = FlowVector() ? roFlowVector : roDirection;
+    fRose.UnitType = Knots() ? rutKnots : rutMS;
+    fRose.ReDraw(aCalcScale);
+    DrawSpace2D1->update();
+    DrawSpace2D2->update();
+}
+
+void TKavrelTable::UpdateGraphs() {
+    TGraphRequest request;
+    request.UnitIndex = fRun->RainUse ? 3 : (Knots() ? 0 : 1);
+    request.DisplayType = fDisplayType;
+    request.HasData = !fRun->YearSpans().empty();
+    request.HasStabilityData = GraphHasStabilityData(fData, fRun->LastFormatLabel());
+    try {
+        FPESGraphFrame->UpdateGraphs(fData, request);
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+QStringList TKavrelTable::RoseClassCaptions() const {
+    QStringList captions;
+    const bool knots = Knots() && !fRun->RainUse;
+    if (fDisplayType == 1) {
+        const char* const stability[] = {"A", "B", "C", "D", "E", "F", "G"};
+        const char* const dispersion[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown"};
+        for (int j = 0; j < 7; ++j)
+            captions << QString::fromLatin1(fData.AKSLoaded() || fData.AKTLoaded() ? dispersion[j]
+                                                                                   : stability[j]);
+    } else if (fDisplayType == 2) {
+        for (int j = 0; j < CurrentWindClasses.Count; ++j)
+            captions << Q(fData.RainClasses().ClassCaption(j, fData.AKSLoaded()));
+    } else {
+        for (int j = 0; j < CurrentWindClasses.Count; ++j)
+            captions << Q(WindClassCaption(j + 1, knots));
+    }
+    return captions;
+}
+
+void TKavrelTable::OpenPlotOptions() {
+    TMainWindowDialogs& dialogs = MainWindowDialogs();
+    if (dialogs.PlotOptions) {
+        if (dialogs.PlotOptions(this))
+            RedrawRose();
+        return;
+    }
+    TColorsForm o(GlobalWindRoseOptions, AppName().GetUserSettingsName(), this);
+    o.SetParams(fData.GetTotalRecords(true), fData.GetMaxAllDir());
+    QString title;
+    if (fDisplayType == 1)
+        title = fData.AKSLoaded() || fData.AKTLoaded() ? QStringLiteral("Dispersion Class")
+                                                       : QStringLiteral("STABILITY CLASS");
+    else if (fDisplayType == 2)
+        title = QStringLiteral("Rain Rate (mm/hr)");
+    else if (fRun->RainUse)
+        title = QStringLiteral("Precip. Int. (mm/hr)");
+    else
+        title = Knots() ? QStringLiteral("WIND SPEED (Knots)") : QStringLiteral("WIND SPEED (m/s)");
+    o.SetClassTitle(title);
+    o.SetClassCaptions(RoseClassCaptions());
+    if (fRun->RainUse || fDisplayType == 2)
+        o.SetRainControls();
+    o.LoadWindClasses(fDisplayType == 1 ? 7 : CurrentWindClasses.Count);
+    connect(&o, &TColorsForm::ReDrawRequested, this, [this] { RedrawRose(); });
+    if (o.exec() == QDialog::Accepted)
+        RedrawRose();
+}

@@ -1,0 +1,115 @@
+// The main window's settings: the five values kept per user between sessions, written on close, and the
+// export location ("RosePlotLocation") handed to the Google Earth export.
+#include "mainwindow/KVRMAIN.h"
+
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/MessageBoxes.h"
+#include "services/Errlog.h"
+#include "services/dataHive.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSettings>
+
+using namespace KavrelMain;
+
+void TKavrelTable::LoadFormSettings() {
+    try {
+        QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
+        settings.beginGroup(QStringLiteral("KavrelTable"));
+        const int unit = settings.value(QStringLiteral("UnitType"), 0).toInt();
+        (unit == 1 ? rbMS : rbKnots)->setChecked(true);
+        const int percent = settings.value(QStringLiteral("UsePercent"), 1).toInt();
+        cbMode->setCurrentIndex(percent == 0 ? 0 : 1);
+        FPercents = cbMode->currentIndex() == 0;
+        fPercentWc = settings.value(QStringLiteral("UsePercentWc"), 1).toInt();
+        fFilterIndex = settings.value(QStringLiteral("FilterIndex"), 0).toInt();
+        const int windDir = settings.value(QStringLiteral("WindDirIndex"), -1).toInt();
+        cbWindDir->setCurrentIndex(windDir >= 0 && windDir < cbWindDir->count() ? windDir : -1);
+    } catch (const std::exception& e) {
+        throw EStackTrace::CreateMethodTrace(e, *this, "LoadFormSettings");
+    }
+}
+
+void TKavrelTable::SaveFormSettings() {
+    try {
+        QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
+        settings.beginGroup(QStringLiteral("KavrelTable"));
+        settings.setValue(QStringLiteral("UnitType"), rbMS->isChecked() ? 1 : 0);
+        settings.setValue(QStringLiteral("UsePercent"), cbMode->currentIndex());
+        settings.setValue(QStringLiteral("UsePercentWc"), fPercentWc);
+        settings.setValue(QStringLiteral("FilterIndex"), fFilterIndex);
+        settings.setValue(QStringLiteral("WindDirIndex"), cbWindDir->currentIndex());
+        settings.endGroup();
+        settings.sync();
+    } catch (const std::exception& e) {
+        throw EStackTrace::CreateMethodTrace(e, *this, "LoadFormSettings");
+    }
+}
+
+void TKavrelTable::closeEvent(QCloseEvent* event) {
+    try {
+        SaveFormSettings();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
+    event->accept();
+}
+
+void TKavrelTable::SetLatitude(double aValue) {
+    fLat = aValue;
+    if (fLatWritten)
+        return;
+    try {
+        THiveHandle hive = GetUserHive();
+        const std::string path = hive->MakeKeyPath({"RosePlotLocation"});
+        hive->CreateKey(path);
+        hive->OpenKey(path);
+        hive->WriteFloat("Lat", aValue, wffGeneral, 15, 7);
+        hive->WriteBoolean("LatLongCoordinates", true);
+        hive->UpdateChanges();
+        fLatWritten = true;
+    } catch (const std::exception&) {
+    }
+}
+
+void TKavrelTable::SetLongitude(double aValue) {
+    fLong = aValue;
+    if (fLongWritten)
+        return;
+    try {
+        THiveHandle hive = GetUserHive();
+        const std::string path = hive->MakeKeyPath({"RosePlotLocation"});
+        hive->CreateKey(path);
+        hive->OpenKey(path);
+        hive->WriteFloat("Long", aValue, wffGeneral, 15, 7);
+        hive->WriteBoolean("LatLongCoordinates", true);
+        hive->UpdateChanges();
+        fLongWritten = true;
+    } catch (const std::exception&) {
+    }
+}
+
+void TKavrelTable::ClearExportLocation() {
+    fLatWritten = fLongWritten = false;
+    THiveHandle hive = GetUserHive();
+    if (!hive->OpenKey(hive->MakeKeyPath({"RosePlotLocation"})))
+        return;
+    const bool changed =
+        hive->DeleteValue("Long") | hive->DeleteValue("Lat") | hive->DeleteValue("LocModified");
+    if (changed)
+        hive->UpdateChanges();
+}
+
+void TKavrelTable::MarkExportLocationModified() {
+    try {
+        THiveHandle hive = GetUserHive();
+        const std::string path = hive->MakeKeyPath({"RosePlotLocation"});
+        hive->CreateKey(path);
+        hive->OpenKey(path);
+        hive->WriteBoolean("LocModified", true);
+        hive->UpdateChanges();
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,436 @@
+// .xlsx, .xlsm, .ods, SpreadsheetML .xml and .csv books through liborcus. The parsers hand the cells to
+// an import factory of ours, which keeps the first sheet's values and the number formats that decide
+// what each number shows; nothing else of the book is kept.
+
+#include "readers/SheetBook.h"
+
+#include <orcus/orcus_csv.hpp>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xls_xml.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+namespace iface = orcus::spreadsheet::iface;
+using orcus::spreadsheet::col_t;
+using orcus::spreadsheet::row_t;
+
+class TStrings : public iface::import_shared_strings {
+public:
+    std::size_t append(std::string_view s) override {
+        fItems.emplace_back(s);
+        return fItems.size() - 1;
+    }
+    std::size_t add(std::string_view s) override {
+        const auto it = fIndex.find(std::string(s));
+        if (it != fIndex.end())
+            return it->second;
+        const std::size_t i = append(s);
+        fIndex.emplace(std::string(s), i);
+        return i;
+    }
+    void set_segment_font(std::size_t) override {}
+    void set_segment_bold(bool) override {}
+    void set_segment_italic(bool) override {}
+    void set_segment_font_name(std::string_view) override {}
+    void set_segment_font_size(double) override {}
+    void set_segment_font_color(orcus::spreadsheet::color_elem_t, orcus::spreadsheet::color_elem_t,
+                                orcus::spreadsheet::color_elem_t, orcus::spreadsheet::color_elem_t) override {}
+    void append_segment(std::string_view s) override { fSegments += s; }
+    std::size_t commit_segments() override {
+        const std::size_t i = append(fSegments);
+        fSegments.clear();
+        return i;
+    }
+    std::string Get(std::size_t i) const { return i < fItems.size() ? fItems[i] : std::string(); }
+
+private:
+    std::vector<std::string> fItems;
+    std::map<std::string, std::size_t> fIndex;
+    std::string fSegments;
+};
+
+// Only number formats and the cell formats that point at them matter here.
+class TStyles : public iface::import_styles {
+public:
+    using color = orcus::spreadsheet::color_elem_t;
+    void set_font_count(std::size_t) override {}
+    void set_font_bold(bool) override {}
+    void set_font_italic(bool) override {}
+    void set_font_name(std::string_view) override {}
+    void set_font_size(double) override {}
+    void set_font_underline(orcus::spreadsheet::underline_t) override {}
+    void set_font_underline_width(orcus::spreadsheet::underline_width_t) override {}
+    void set_font_underline_mode(orcus::spreadsheet::underline_mode_t) override {}
+    void set_font_underline_type(orcus::spreadsheet::underline_type_t) override {}
+    void set_font_underline_color(color, color, color, color) override {}
+    void set_font_color(color, color, color, color) override {}
+    void set_strikethrough_style(orcus::spreadsheet::strikethrough_style_t) override {}
+    void set_strikethrough_type(orcus::spreadsheet::strikethrough_type_t) override {}
+    void set_strikethrough_width(orcus::spreadsheet::strikethrough_width_t) override {}
+    void set_strikethrough_text(orcus::spreadsheet::strikethrough_text_t) override {}
+    std::size_t commit_font() override { return fFonts++; }
+    void set_fill_count(std::size_t) override {}
+    void set_fill_pattern_type(orcus::spreadsheet::fill_pattern_t) override {}
+    void set_fill_fg_color(color, color, color, color) override {}
+    void set_fill_bg_color(color, color, color, color) override {}
+    std::size_t commit_fill() override { return fFills++; }
+    void set_border_count(std::size_t) override {}
+    void set_border_style(orcus::spreadsheet::border_direction_t, orcus::spreadsheet::border_style_t) override {}
+    void set_border_color(orcus::spreadsheet::border_direction_t, color, color, color, color) override {}
+    void set_border_width(orcus::spreadsheet::border_direction_t, double, orcus::length_unit_t) override {}
+    std::size_t commit_border() override { return fBorders++; }
+    void set_cell_hidden(bool) override {}
+    void set_cell_locked(bool) override {}
+    void set_cell_print_content(bool) override {}
+    void set_cell_formula_hidden(bool) override {}
+    std::size_t commit_cell_protection() override { return fProtections++; }
+
+    void set_number_format_count(std::size_t) override {}
+    void set_number_format_identifier(std::size_t id) override { fFormat.Id = id; }
+    void set_number_format_code(std::string_view s) override { fFormat.Code = std::string(s); }
+    std::size_t commit_number_format() override {
+        fFormats.push_back(fFormat);
+        fFormat = {};
+        return fFormats.size() - 1;
+    }
+
+    void set_cell_xf_count(std::size_t) override {}
+    void set_cell_style_xf_count(std::size_t) override {}
+    void set_dxf_count(std::size_t) override {}
+    void set_xf_font(std::size_t) override {}
+    void set_xf_fill(std::size_t) override {}
+    void set_xf_border(std::size_t) override {}
+    void set_xf_protection(std::size_t) override {}
+    void set_xf_number_format(std::size_t index) override { fXf = index; }
+    void set_xf_style_xf(std::size_t) override {}
+    void set_xf_apply_alignment(bool) override {}
+    void set_xf_horizontal_alignment(orcus::spreadsheet::hor_alignment_t) override {}
+    void set_xf_vertical_alignment(orcus::spreadsheet::ver_alignment_t) override {}
+    std::size_t commit_cell_xf() override {
+        fCellXfs.push_back(fXf);
+        fXf = 0;
+        return fCellXfs.size() - 1;
+    }
+    std::size_t commit_cell_style_xf() override {
+        fXf = 0;
+        return fStyleXfs++;
+    }
+    std::size_t commit_dxf() override {
+        fXf = 0;
+        return fDxfs++;
+    }
+    void set_cell_style_count(std::size_t) override {}
+    void set_cell_style_name(std::string_view) override {}
+    void set_cell_style_xf(std::size_t) override {}
+    void set_cell_style_builtin(std::size_t) override {}
+    void set_cell_style_parent_name(std::string_view) override {}
+    std::size_t commit_cell_style() override { return fCellStyles++; }
+
+    // The format code of a cell format. Books refer to a number format by its number in the book
+    // (xlsx: numFmtId, where numbers below 164 are the built-in formats) or by its place in the list.
+    std::string CodeOfXf(std::size_t aXf) const {
+        if (aXf >= fCellXfs.size())
+            return {};
+        const std::size_t n = fCellXfs[aXf];
+        for (const auto& f : fFormats)
+            if (f.Id && *f.Id == n && !f.Code.empty())
+                return f.Code;
+        if (n < 164 && (n >= fFormats.size() || fFormats[n].Id))
+            return BuiltInNumberFormat(int(n));
+        if (n < fFormats.size())
+            return fFormats[n].Code;
+        return {};
+    }
+
+private:
+    struct TFormat {
+        std::optional<std::size_t> Id;
+        std::string Code;
+    };
+    TFormat fFormat;
+    std::vector<TFormat> fFormats;
+    std::size_t fXf = 0;
+    std::vector<std::size_t> fCellXfs;
+    std::size_t fFonts = 0, fFills = 0, fBorders = 0, fProtections = 0, fStyleXfs = 0, fDxfs = 0, fCellStyles = 0;
+};
+
+class TSheetSink;
+
+// Results of formula cells, as the book stored them.
+class TFormula : public iface::import_formula {
+public:
+    explicit TFormula(TSheetSink& aSheet) : fSheet(aSheet) {}
+    void set_position(row_t row, col_t col) override {
+        fRow = row;
+        fCol = col;
+        fKind = 0;
+    }
+    void set_formula(orcus::spreadsheet::formula_grammar_t, std::string_view) override {}
+    void set_shared_formula_index(std::size_t) override {}
+    void set_result_string(std::string_view value) override {
+        fKind = 1;
+        fText = std::string(value);
+    }
+    void set_result_value(double value) override {
+        fKind = 2;
+        fValue = value;
+    }
+    void set_result_bool(bool value) override {
+        fKind = 3;
+        fValue = value ? 1 : 0;
+    }
+    void set_result_empty() override { fKind = 0; }
+    void commit() override;
+
+private:
+    TSheetSink& fSheet;
+    row_t fRow = 0;
+    col_t fCol = 0;
+    int fKind = 0;
+    double fValue = 0;
+    std::string fText;
+};
+
+class TSheetSink : public iface::import_sheet {
+public:
+    TSheetSink(const TStrings& aStrings, TWorkSheet& aSheet) : fStrings(aStrings), fSheet(aSheet), fFormula(*this) {}
+
+    void set_auto(row_t row, col_t col, std::string_view s) override {
+        // Text files: a cell that reads whole as a number is a number.
+        // Lines of text files may end in CR LF.
+        while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+            s.remove_suffix(1);
+        std::string_view t = s;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (!t.empty() && t.front() == '+')
+            t.remove_prefix(1);
+        double x = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+        if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x))
+            Values[{row, col}] = {sctNumber, x, {}};
+        else if (!s.empty())
+            Values[{row, col}] = {sctString, 0, std::string(s)};
+    }
+    void set_string(row_t row, col_t col, orcus::spreadsheet::string_id_t sindex) override {
+        const std::string s = fStrings.Get(sindex);
+        if (!s.empty())
+            Values[{row, col}] = {sctString, 0, s};
+    }
+    void set_value(row_t row, col_t col, double value) override { Values[{row, col}] = {sctNumber, value, {}}; }
+    void set_bool(row_t row, col_t col, bool value) override {
+        Values[{row, col}] = {sctBoolean, value ? 1.0 : 0.0, {}};
+    }
+    void set_date_time(row_t row, col_t col, int year, int month, int day, int hour, int minute,
+                       double second) override {
+        // Serial number of the 1900 date system, as the other books store dates.
+        auto days = [](int y, int m, int d) {
+            y -= m <= 2;
+            const long era = (y >= 0 ? y : y - 399) / 400;
+            const long yoe = y - era * 400;
+            const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+            const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+            return era * 146097 + doe - 719468; // days since 1970-01-01
+        };
+        const double serial = double(days(year, month, day) + 25569) + (hour * 3600 + minute * 60 + second) / 86400.0;
+        Values[{row, col}] = {sctNumber, serial, {}};
+        DateCells[{row, col}] = true;
+    }
+    void set_format(row_t row, col_t col, std::size_t xf_index) override { Formats[{row, col}] = xf_index; }
+    void set_format(row_t row_start, col_t col_start, row_t row_end, col_t col_end, std::size_t xf_index) override {
+        // Whole-row or whole-column formats can be huge ranges: keep them as ranges.
+        RangeFormats.push_back({row_start, col_start, row_end, col_end, xf_index});
+    }
+    void fill_down_cells(row_t src_row, col_t src_col, row_t range_size) override {
+        const auto it = Values.find({src_row, src_col});
+        if (it == Values.end())
+            return;
+        for (row_t r = 1; r <= range_size; ++r)
+            Values[{src_row + r, src_col}] = it->second;
+    }
+    orcus::spreadsheet::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+    iface::import_formula* get_formula() override { return &fFormula; }
+
+    struct TValue {
+        TSheetCellType Type;
+        double Number;
+        std::string Text;
+    };
+    struct TRangeFormat {
+        row_t r0;
+        col_t c0;
+        row_t r1;
+        col_t c1;
+        std::size_t xf;
+    };
+    std::map<std::pair<row_t, col_t>, TValue> Values;
+    std::map<std::pair<row_t, col_t>, std::size_t> Formats;
+    std::map<std::pair<row_t, col_t>, bool> DateCells;
+    std::vector<TRangeFormat> RangeFormats;
+
+    std::optional<std::size_t> XfOf(row_t r, col_t c) const {
+        const auto it = Formats.find({r, c});
+        if (it != Formats.end())
+            return it->second;
+        for (auto k = RangeFormats.rbegin(); k != RangeFormats.rend(); ++k)
+            if (r >= k->r0 && r <= k->r1 && c >= k->c0 && c <= k->c1)
+                return k->xf;
+        return std::nullopt;
+    }
+
+private:
+    const TStrings& fStrings;
+    TWorkSheet& fSheet;
+    TFormula fFormula;
+};
+
+void TFormula::commit() {
+    switch (fKind) {
+    case 1:
+        fSheet.Values[{fRow, fCol}] = {sctString, 0, fText};
+        break;
+    case 2:
+        fSheet.Values[{fRow, fCol}] = {sctNumber, fValue, {}};
+        break;
+    case 3:
+        fSheet.Values[{fRow, fCol}] = {sctBoolean, fValue, {}};
+        break;
+    default:
+        break;
+    }
+}
+
+// "A1", "$B$7", "Sheet1!C3", "A1:D9": the cell references the xlsx parser asks us to read.
+class TResolver : public iface::import_reference_resolver {
+public:
+    orcus::spreadsheet::src_address_t resolve_address(std::string_view address) override {
+        const auto bang = address.rfind('!');
+        if (bang != std::string_view::npos)
+            address.remove_prefix(bang + 1);
+        long col = 0, row = 0;
+        std::size_t i = 0;
+        if (i < address.size() && address[i] == '$')
+            ++i;
+        const std::size_t letters = i;
+        for (; i < address.size() && std::isalpha(static_cast<unsigned char>(address[i])); ++i)
+            col = col * 26 + (std::toupper(static_cast<unsigned char>(address[i])) - 'A' + 1);
+        if (i < address.size() && address[i] == '$')
+            ++i;
+        const std::size_t digits = i;
+        for (; i < address.size() && std::isdigit(static_cast<unsigned char>(address[i])); ++i)
+            row = row * 10 + (address[i] - '0');
+        if (i == letters || i == digits || i != address.size() || col == 0 || row == 0)
+            throw ESheetError("invalid cell reference \"" + std::string(address) + "\"");
+        return {0, row_t(row - 1), col_t(col - 1)};
+    }
+    orcus::spreadsheet::src_range_t resolve_range(std::string_view range) override {
+        const auto colon = range.find(':');
+        if (colon == std::string_view::npos) {
+            const auto a = resolve_address(range);
+            return {a, a};
+        }
+        return {resolve_address(range.substr(0, colon)), resolve_address(range.substr(colon + 1))};
+    }
+};
+
+// Keeps the first sheet; later sheets are parsed into a sink that is thrown away.
+class TFactory : public iface::import_factory {
+public:
+    explicit TFactory(TWorkSheet& aSheet) : fSheet(aSheet) {}
+    iface::import_shared_strings* get_shared_strings() override { return &Strings; }
+    iface::import_styles* get_styles() override { return &Styles; }
+    iface::import_reference_resolver* get_reference_resolver(orcus::spreadsheet::formula_ref_context_t) override {
+        return &fResolver;
+    }
+    iface::import_sheet* append_sheet(orcus::spreadsheet::sheet_t index, std::string_view name) override {
+        fSinks.push_back(std::make_unique<TSheetSink>(Strings, index == 0 ? fSheet : fOther));
+        fNames.emplace_back(name);
+        if (fSinks.size() == 1)
+            fSheet.Name = std::string(name);
+        return fSinks.back().get();
+    }
+    iface::import_sheet* get_sheet(std::string_view name) override {
+        for (std::size_t i = 0; i < fNames.size(); ++i)
+            if (fNames[i] == name)
+                return fSinks[i].get();
+        return nullptr;
+    }
+    iface::import_sheet* get_sheet(orcus::spreadsheet::sheet_t index) override {
+        return index >= 0 && std::size_t(index) < fSinks.size() ? fSinks[index].get() : nullptr;
+    }
+    void finalize() override {}
+
+    TSheetSink* First() { return fSinks.empty() ? nullptr : fSinks.front().get(); }
+
+    TStrings Strings;
+    TStyles Styles;
+
+private:
+    TWorkSheet& fSheet;
+    TWorkSheet fOther;
+    TResolver fResolver;
+    std::vector<std::unique_ptr<TSheetSink>> fSinks;
+    std::vector<std::string> fNames;
+};
+
+} // namespace
+
+TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBookKind aKind) {
+    TWorkSheet result;
+    TFactory factory(result);
+    std::unique_ptr<orcus::iface::import_filter> filter;
+    switch (aKind) {
+    case sbkXlsx:
+        filter = std::make_unique<orcus::orcus_xlsx>(&factory);
+        break;
+    case sbkOds:
+        filter = std::make_unique<orcus::orcus_ods>(&factory);
+        break;
+    case sbkXmlSpreadsheet:
+        filter = std::make_unique<orcus::orcus_xls_xml>(&factory);
+        break;
+    case sbkCsv:
+        filter = std::make_unique<orcus::orcus_csv>(&factory);
+        break;
+    default:
+        throw ESheetError("not a workbook this program reads");
+    }
+    filter->read_file(aFileName.string());
+
+    TSheetSink* sink = factory.First();
+    if (!sink)
+        return result;
+    for (const auto& [pos, v] : sink->Values) {
+        const auto [r, c] = pos;
+        switch (v.Type) {
+        case sctNumber: {
+            const auto xf = sink->XfOf(r, c);
+            std::string code = xf ? factory.Styles.CodeOfXf(*xf) : std::string();
+            if (code.empty() && sink->DateCells.count(pos))
+                code = "yyyy-mm-dd hh:mm:ss";
+            result.SetNumber(r, c, v.Number, code);
+            break;
+        }
+        case sctString:
+            result.SetString(r, c, v.Text);
+            break;
+        case sctBoolean:
+            result.SetBoolean(r, c, v.Number != 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks what a user of the installed program gets:
+# the files in their places, valid desktop and AppStream files, the manual, and the installed kavrel
+# reading a real file from another folder with its own station list.
+# Usage: check_install.sh BUILD_DIR SHARED_DATA_DIR
+set -eu
+build=$1
+data=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+
+for f in bin/kavrel bin/kavrel-view \
+         share/applications/kavrel-view.desktop \
+         share/icons/hicolor/scalable/apps/kavrel-view.svg \
+         share/metainfo/com.tamsel.kavrelview.metainfo.xml \
+         share/mime/packages/kavrel-view.xml \
+         share/bash-completion/completions/kavrel \
+         share/man/man1/kavrel.1 share/man/man1/kavrel-view.1 \
+         share/doc/kavrel-view/manual.html; do
+    [ -s "$prefix/$f" ] || fail "$f is not installed"
+done
+ls "$prefix"/share/kavrel-view/Stations/MetStations.* >/dev/null 2>&1 || fail "no default station list installed"
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/kavrel-view.desktop" || fail "desktop entry"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/com.tamsel.kavrelview.metainfo.xml" >/dev/null ||
+        fail "metainfo"
+fi
+grep -q "THE COMMAND-LINE TOOL" "$prefix/share/doc/kavrel-view/manual.html" || fail "manual.html lacks its content"
+grep -q '^\.TH "KAVREL" "1"' "$prefix/share/man/man1/kavrel.1" || fail "kavrel.1 has no .TH line"
+
+# The installed programs, run from a folder of their own, with no hint of the build folder.
+unset KAVREL_PROGRAM_DIR
+home=$prefix/home
+mkdir -p "$home"
+cd "$home"
+ver=$(HOME=$home "$prefix/bin/kavrel" --version) || fail "kavrel --version"
+echo "$ver" | grep -q '^kavrel [0-9]' || fail "kavrel --version printed '$ver'"
+ver=$(HOME=$home "$prefix/bin/kavrel-view" --version) || fail "kavrel-view --version"
+echo "$ver" | grep -q '^kavrel-view [0-9]' || fail "kavrel-view --version printed '$ver'"
+
+file=$data/isd/S722583_2010.ish
+if [ -f "$file" ]; then
+    out=$(HOME=$home XDG_DATA_HOME=$home/data "$prefix/bin/kavrel" --json "$file") ||
+        fail "installed kavrel could not read $file"
+    echo "$out" | grep -q '"records_used": [1-9]' || fail "no records counted: $out"
+else
+    echo "shared data absent: the real-file check is skipped"
+fi
+echo "install check passed"
