@@ -2,6 +2,7 @@
 // one main window, which applies the command line when it is first shown.
 #include "graphics/RosePlotOptions.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
 #include "mainwindow/StandardDialogs.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
@@ -20,6 +21,30 @@
 #include <string_view>
 
 namespace {
+
+// The last net under every event handler: the window's commands catch their own errors, but an error that
+// still reaches the event loop is shown instead of ending the program with the user's work.
+class TKavrelApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Report(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            Report(QStringLiteral("An unexpected error occurred."));
+        }
+        return false;
+    }
+
+private:
+    void Report(const QString& aText) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        ShowMessage(QApplication::activeWindow(), QMessageBox::Critical, MessageText(aText.toStdString()));
+    }
+};
 
 // --screenshot DIR: grabs every tab as DIR/tab-N.png once the command line was applied, then quits.
 // A debugging aid for checking the layout on a machine without a screen.
@@ -57,7 +82,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    TKavrelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavrel View"));
     QApplication::setOrganizationName(QStringLiteral("Tamsel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kavrel View"));

@@ -113,7 +113,7 @@ void TKavrelTable::Setup() {
     if (fSetupDone)
         return;
     fSetupDone = true;
-    try {
+    RunGuarded("Setup", [this] {
         if (!fParameters.isEmpty()) {
             fRun->UseMetricHuswoUnits = false;
             for (const QString& p : fParameters) {
@@ -122,6 +122,7 @@ void TKavrelTable::Setup() {
                 else if (p.startsWith(QLatin1String("HOURS="), Qt::CaseInsensitive))
                     fRun->Filter.LoadAvailableHours(p.mid(6).toStdString());
             }
+            // AddMetFile reports its own errors, so one bad file does not keep the others out.
             int added = 0;
             for (const QString& p : fParameters)
                 if (QFileInfo(p).isFile() && AddMetFile(p))
@@ -132,10 +133,29 @@ void TKavrelTable::Setup() {
             }
         }
         pcMainChange();
+    });
+}
+
+void TKavrelTable::RunGuarded(const char* aContext, const std::function<void()>& aCommand) {
+    QString message;
+    try {
+        aCommand();
+        return;
     } catch (const std::exception& e) {
-        const EStackTrace wrapped = EStackTrace::CreateMethodTrace(e, *this, "Setup");
-        ShowMessage(this, QMessageBox::Critical, MessageText(wrapped.what()));
+        message = MessageText(EStackTrace::CreateMethodTrace(e, *this, aContext).what());
+    } catch (...) {
+        message = QStringLiteral("An unexpected error occurred in %1.").arg(QString::fromLatin1(aContext));
     }
+    // A read that failed half-way may have left the busy cursor up.
+    while (fBusyDepth > 0)
+        SetBusy(false);
+    try {
+        SyncFileRows();
+        UpdateCommands();
+    } catch (...) {
+        // The message below still tells the user; nothing more to save here.
+    }
+    ShowMessage(this, QMessageBox::Critical, message);
 }
 
 void TKavrelTable::ShowError(const std::string& aText) {

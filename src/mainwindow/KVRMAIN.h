@@ -11,7 +11,9 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +56,8 @@ public:
     // dispersion-statistics conflicts, then AddMetFile.
     void AddChosenFile(const QString& aFileName);
     bool AddMetFile(const QString& aFileName);
+    // What a drop of files on the window does, once the drop is over.
+    void AddDroppedFiles(const QList<QUrl>& aUrls);
     void btnRemoveClick();
     void btnClearClick(bool aAsk = true);
     void btnShowErrorClick();
@@ -73,6 +77,9 @@ public:
     void pcMainChange();
     // Applies the command line once; run when the window is first shown.
     void Setup();
+    // Runs a command the user started. Any error is shown (wrapped with aContext) and the file list is
+    // brought back in step with the run, so that no fault of a reader or a dialog ends the window.
+    void RunGuarded(const char* aContext, const std::function<void()>& aCommand);
 
     // Window settings (QSettings "Tamsel" / "Kavrel View").
     void LoadFormSettings();
@@ -131,6 +138,8 @@ private:
     void FillSummary();
     void ClearSummary();
     void RefreshFileRows();
+    // Rebuilds the file rows from the run when they no longer match it (after an error).
+    void SyncFileRows();
     void UpdateDisplayControls();
     void UpdateClassLists();
     void UpdateCommands();

@@ -147,34 +147,38 @@ void TKavrelTable::EditorClick() {
 }
 
 void TKavrelTable::SaveClick() {
-    TNvSaveDialog dialog;
-    dialog.Title = "Save Frequency Report File";
-    dialog.Filter = "Text File (*.txt)|*.txt";
-    dialog.DefaultExt = "txt";
-    if (!dialog.Execute(this))
-        return;
-    try {
-        const TFrequencyTable table(fData, *GlobalWindDirections, View());
-        SaveFrequencyReport(table, {edtStationID->text().toStdString(), edtName->text().toStdString()},
-                            dialog.FileName);
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
+    RunGuarded("SaveClick", [&] {
+        TNvSaveDialog dialog;
+        dialog.Title = "Save Frequency Report File";
+        dialog.Filter = "Text File (*.txt)|*.txt";
+        dialog.DefaultExt = "txt";
+        if (!dialog.Execute(this))
+            return;
+        try {
+            const TFrequencyTable table(fData, *GlobalWindDirections, View());
+            SaveFrequencyReport(table, {edtStationID->text().toStdString(), edtName->text().toStdString()},
+                                dialog.FileName);
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+    });
 }
 
 void TKavrelTable::ExportGrid(bool aDistribution) {
-    TNvSaveDialog dialog;
-    dialog.Title = "Specify CSV File to Export";
-    dialog.Filter = "Comma Delimeted Files (*.csv)|*.csv";
-    dialog.DefaultExt = "csv";
-    if (!dialog.Execute(this))
-        return;
-    try {
-        const TFrequencyGridWidget* grid = aDistribution ? grdHourDistribution : grdHourCount;
-        ExportGridToCSV(grid->Texts(), dialog.FileName, QLocale().decimalPoint().toStdString());
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
+    RunGuarded("ExportGrid", [&] {
+        TNvSaveDialog dialog;
+        dialog.Title = "Specify CSV File to Export";
+        dialog.Filter = "Comma Delimeted Files (*.csv)|*.csv";
+        dialog.DefaultExt = "csv";
+        if (!dialog.Execute(this))
+            return;
+        try {
+            const TFrequencyGridWidget* grid = aDistribution ? grdHourDistribution : grdHourCount;
+            ExportGridToCSV(grid->Texts(), dialog.FileName, QLocale().decimalPoint().toStdString());
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+    });
 }
 
 void TKavrelTable::SetBitmapWidthHook(std::function<std::optional<QString>()> aHook) {
@@ -199,86 +203,94 @@ std::optional<int> TKavrelTable::AskBitmapWidth() {
 }
 
 void TKavrelTable::CopyToClipboard(bool aMetafile) {
-    const int tab = pcMain->currentIndex();
-    if (tab != mtWindRose && tab != mtGraph)
-        return;
-    try {
-        auto* mime = new QMimeData;
-        if (tab == mtGraph) {
-            // The charts as the picture export draws them: a 470-unit sheet, or the bitmap width asked for.
-            int width = kRoseSheetSize;
-            if (aMetafile) {
-                QBuffer svg;
-                svg.open(QIODevice::WriteOnly);
-                QSvgGenerator generator;
-                generator.setOutputDevice(&svg);
-                generator.setSize(QSize(width, width));
-                generator.setViewBox(QRect(0, 0, width, width));
-                {
-                    QPainter painter(&generator);
-                    DrawGraphs(painter, FPESGraphFrame->Content(), width, false, width, {},
-                               LoadGraphPrintOptions());
+    RunGuarded("CopyToClipboard", [&] {
+        const int tab = pcMain->currentIndex();
+        if (tab != mtWindRose && tab != mtGraph)
+            return;
+        try {
+            auto* mime = new QMimeData;
+            if (tab == mtGraph) {
+                // The charts as the picture export draws them: a 470-unit sheet, or the bitmap width asked
+                // for.
+                int width = kRoseSheetSize;
+                if (aMetafile) {
+                    QBuffer svg;
+                    svg.open(QIODevice::WriteOnly);
+                    QSvgGenerator generator;
+                    generator.setOutputDevice(&svg);
+                    generator.setSize(QSize(width, width));
+                    generator.setViewBox(QRect(0, 0, width, width));
+                    {
+                        QPainter painter(&generator);
+                        DrawGraphs(painter, FPESGraphFrame->Content(), width, false, width, {},
+                                   LoadGraphPrintOptions());
+                    }
+                    mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+                } else {
+                    const std::optional<int> asked = AskBitmapWidth();
+                    if (!asked) {
+                        delete mime;
+                        return;
+                    }
+                    CheckPictureSize(*asked);
+                    width = *asked;
                 }
-                mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+                mime->setImageData(
+                    RenderGraphsImage(FPESGraphFrame->Content(), width, LoadGraphPrintOptions()));
+            } else if (aMetafile) {
+                mime->setData(
+                    QStringLiteral("image/svg+xml"),
+                    WindRoseSvg(fRose.DrawSpace2D1, fRose.DrawSpace2D2, kRoseSheetSize, RoseTitle()));
+                mime->setImageData(fRose.Bitmap(kDefaultBitmapWidth, RoseTitle()));
             } else {
-                const std::optional<int> asked = AskBitmapWidth();
-                if (!asked) {
+                const std::optional<int> width = AskBitmapWidth();
+                if (!width) {
                     delete mime;
                     return;
                 }
-                CheckPictureSize(*asked);
-                width = *asked;
+                CheckPictureSize(*width);
+                mime->setImageData(fRose.Bitmap(*width, RoseTitle()));
             }
-            mime->setImageData(RenderGraphsImage(FPESGraphFrame->Content(), width, LoadGraphPrintOptions()));
-        } else if (aMetafile) {
-            mime->setData(QStringLiteral("image/svg+xml"),
-                          WindRoseSvg(fRose.DrawSpace2D1, fRose.DrawSpace2D2, kRoseSheetSize, RoseTitle()));
-            mime->setImageData(fRose.Bitmap(kDefaultBitmapWidth, RoseTitle()));
-        } else {
-            const std::optional<int> width = AskBitmapWidth();
-            if (!width) {
-                delete mime;
-                return;
-            }
-            CheckPictureSize(*width);
-            mime->setImageData(fRose.Bitmap(*width, RoseTitle()));
+            QApplication::clipboard()->setMimeData(mime);
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
         }
-        QApplication::clipboard()->setMimeData(mime);
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
+    });
 }
 
 void TKavrelTable::CopyToFile(bool aMetafile) {
-    const int tab = pcMain->currentIndex();
-    if (tab != mtWindRose && tab != mtGraph)
-        return;
-    TNvSaveDialog dialog;
-    if (aMetafile) {
-        // Vector pictures here are SVG (or PDF), the portable stand-in for metafiles.
-        dialog.Title = "Save Enhanced Metafile";
-        dialog.DefaultExt = "svg";
-        dialog.Filter = "SVG Pictures (*.svg)|*.svg|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*";
-    } else {
-        dialog.Title = "Export As Bitmap";
-        dialog.DefaultExt = "bmp";
-        dialog.Filter = "Windows Bitmap (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|All Files (*.*)|*.*";
-    }
-    int size = kRoseSheetSize;
-    if (!aMetafile) {
-        const std::optional<int> width = AskBitmapWidth();
-        if (!width)
+    RunGuarded("CopyToFile", [&] {
+        const int tab = pcMain->currentIndex();
+        if (tab != mtWindRose && tab != mtGraph)
             return;
-        size = *width;
-    }
-    if (!dialog.Execute(this))
-        return;
-    try {
-        if (tab == mtGraph)
-            ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
-        else
-            ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size, RoseTitle());
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
+        TNvSaveDialog dialog;
+        if (aMetafile) {
+            // Vector pictures here are SVG (or PDF), the portable stand-in for metafiles.
+            dialog.Title = "Save Enhanced Metafile";
+            dialog.DefaultExt = "svg";
+            dialog.Filter = "SVG Pictures (*.svg)|*.svg|PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*";
+        } else {
+            dialog.Title = "Export As Bitmap";
+            dialog.DefaultExt = "bmp";
+            dialog.Filter = "Windows Bitmap (*.bmp)|*.bmp|PNG Pictures (*.png)|*.png|All Files (*.*)|*.*";
+        }
+        int size = kRoseSheetSize;
+        if (!aMetafile) {
+            const std::optional<int> width = AskBitmapWidth();
+            if (!width)
+                return;
+            size = *width;
+        }
+        if (!dialog.Execute(this))
+            return;
+        try {
+            if (tab == mtGraph)
+                ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
+            else
+                ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size,
+                                      RoseTitle());
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+    });
 }

@@ -79,79 +79,123 @@ QWidget* TKavrelTable::BuildFileListGroup() {
     return files;
 }
 
+namespace {
+
+// A listed file's row. A date the file's span cannot show as a date leaves its cell empty rather than
+// keeping the file out of the list it was read into.
+QStringList RowTexts(const TMetFileEntry& aEntry) {
+    auto dateText = [](auto&& text) {
+        try {
+            return Q(text());
+        } catch (const std::exception&) {
+            return QString();
+        }
+    };
+    return {Q(aEntry.Station),
+            dateText([&] { return aEntry.Span.StartDateText(); }),
+            dateText([&] { return aEntry.Span.EndDateText(); }),
+            Q(aEntry.Path),
+            QString::number(aEntry.ErrorCount),
+            Q(aEntry.FormatLabel)};
+}
+
+} // namespace
+
 void TKavrelTable::btnMetFileClick() {
-    TNvOpenDialog dialog;
-    dialog.Title = "Specify Met Data File";
-    std::string filter;
-    for (const TFileFilter& f : MetFileDialogFilters())
-        filter += std::string(filter.empty() ? "" : "|") + f.Description + "|" + f.Patterns;
-    dialog.Filter = filter;
-    dialog.FilterIndex = fFilterIndex;
-    dialog.HistoryIdentifier = "MetDataFile";
-    if (!dialog.Execute(this))
-        return;
-    fFilterIndex = dialog.FilterIndex;
-    fLastMetFolder = QFileInfo(Q(dialog.FileName)).absolutePath().toStdString();
-    QApplication::processEvents();
-    AddChosenFile(Q(dialog.FileName));
+    RunGuarded("btnMetFileClick", [this] {
+        TNvOpenDialog dialog;
+        dialog.Title = "Specify Met Data File";
+        std::string filter;
+        for (const TFileFilter& f : MetFileDialogFilters())
+            filter += std::string(filter.empty() ? "" : "|") + f.Description + "|" + f.Patterns;
+        dialog.Filter = filter;
+        dialog.FilterIndex = fFilterIndex;
+        dialog.HistoryIdentifier = "MetDataFile";
+        dialog.MultiSelect = true;
+        if (!dialog.Execute(this))
+            return;
+        fFilterIndex = dialog.FilterIndex;
+        fLastMetFolder = QFileInfo(Q(dialog.FileName)).absolutePath().toStdString();
+        QApplication::processEvents();
+        for (const std::string& file : dialog.FileNames)
+            AddChosenFile(Q(file));
+    });
 }
 
 void TKavrelTable::AddChosenFile(const QString& aFileName) {
-    ClearExportLocation();
-    if (IsMeteoFormat(aFileName.toStdString(), mfHUSWO)) {
-        const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
-        if (!metric)
-            return;
-        fRun->UseMetricHuswoUnits = *metric;
-    }
-    if (!fRun->Files().empty()) {
-        const bool aksLoaded = fData.AKSLoaded() || fData.TypeFlag == kFormatAKS;
-        const bool aks = IsAKSFile(aFileName);
-        const char* warning = nullptr;
-        if (aks && aksLoaded)
-            warning =
-                "Only one AKS met file can be opened at a time.\r\rIf you proceed, the existing file will "
-                "be\rautomatically removed.";
-        else if (aks || aksLoaded)
-            warning = "The AKS met file cannot be opened\rtogether with other met file formats.\r\rIf you "
-                      "proceed, the existing file(s) will be\rautomatically removed.";
-        if (warning) {
-            if (ShowMessage(this, QMessageBox::Warning, MessageText(warning),
-                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+    RunGuarded("AddChosenFile", [this, aFileName] {
+        ClearExportLocation();
+        if (IsMeteoFormat(aFileName.toStdString(), mfHUSWO)) {
+            const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
+            if (!metric)
                 return;
-            btnClearClick(false);
+            fRun->UseMetricHuswoUnits = *metric;
         }
-    }
-    AddMetFile(aFileName);
+        if (!fRun->Files().empty()) {
+            const bool aksLoaded = fData.AKSLoaded() || fData.TypeFlag == kFormatAKS;
+            const bool aks = IsAKSFile(aFileName);
+            const char* warning = nullptr;
+            if (aks && aksLoaded)
+                warning =
+                    "Only one AKS met file can be opened at a time.\r\rIf you proceed, the existing file "
+                    "will be\rautomatically removed.";
+            else if (aks || aksLoaded)
+                warning =
+                    "The AKS met file cannot be opened\rtogether with other met file formats.\r\rIf you "
+                    "proceed, the existing file(s) will be\rautomatically removed.";
+            if (warning) {
+                if (ShowMessage(this, QMessageBox::Warning, MessageText(warning),
+                                QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Cancel) != QMessageBox::Ok)
+                    return;
+                btnClearClick(false);
+            }
+        }
+        AddMetFile(aFileName);
+    });
 }
 
 bool TKavrelTable::AddMetFile(const QString& aFileName) {
-    FPESGraphFrame->SetGraph2Visible(false);
-    if (!fRun->AddMetFile(aFileName.toStdString()))
-        return false;
-    RefreshYearsList();
-    const TMetFileEntry& entry = fRun->Files().back();
-    StringGrid1->AddFileRow({Q(entry.Station), Q(entry.Span.StartDateText()), Q(entry.Span.EndDateText()),
-                             Q(entry.Path), QString::number(entry.ErrorCount), Q(entry.FormatLabel)});
-    if (fLastMetFolder.empty())
-        fLastMetFolder = QFileInfo(aFileName).absolutePath().toStdString();
-    if (fRun->MetresPerSecondSuggested())
-        rbMS->setChecked(true);
-    grpUnits->setEnabled(true);
-    grpOrientation->setEnabled(true);
-    // Statistics files name their precipitation classes; the list ends with "Total".
-    if (fData.TypeFlag == kFormatAKS) {
-        cbxPrecipitation->clear();
-        for (const std::string& p : fData.Precipitations())
-            cbxPrecipitation->addItem(Q(p));
-        cbxPrecipitation->addItem(QStringLiteral("Total"));
-        cbxPrecipitation->setCurrentIndex(cbxPrecipitation->count() - 1);
-    }
-    fDisplayType = 0;
-    ApplyFormatControls();
-    WindStabClick(-1);
-    UpdateCommands();
-    return true;
+    bool added = false;
+    RunGuarded("AddMetFile", [this, aFileName, &added] {
+        FPESGraphFrame->SetGraph2Visible(false);
+        if (!fRun->AddMetFile(aFileName.toStdString()))
+            return;
+        added = true;
+        RefreshYearsList();
+        StringGrid1->AddFileRow(RowTexts(fRun->Files().back()));
+        if (fLastMetFolder.empty())
+            fLastMetFolder = QFileInfo(aFileName).absolutePath().toStdString();
+        if (fRun->MetresPerSecondSuggested())
+            rbMS->setChecked(true);
+        grpUnits->setEnabled(true);
+        grpOrientation->setEnabled(true);
+        // Statistics files name their precipitation classes; the list ends with "Total".
+        if (fData.TypeFlag == kFormatAKS) {
+            cbxPrecipitation->clear();
+            for (const std::string& p : fData.Precipitations())
+                cbxPrecipitation->addItem(Q(p));
+            cbxPrecipitation->addItem(QStringLiteral("Total"));
+            cbxPrecipitation->setCurrentIndex(cbxPrecipitation->count() - 1);
+        }
+        fDisplayType = 0;
+        ApplyFormatControls();
+        WindStabClick(-1);
+        UpdateCommands();
+    });
+    return added;
+}
+
+void TKavrelTable::SyncFileRows() {
+    const auto& files = fRun->Files();
+    bool same = StringGrid1->rowCount() == int(files.size());
+    for (int r = 0; same && r < int(files.size()); ++r)
+        same = StringGrid1->Cell(r, flcPath) == Q(files[size_t(r)].Path);
+    if (same)
+        return;
+    StringGrid1->setRowCount(0);
+    for (const TMetFileEntry& entry : files)
+        StringGrid1->AddFileRow(RowTexts(entry));
 }
 
 void TKavrelTable::ApplyFormatControls() {
@@ -189,116 +233,125 @@ void TKavrelTable::RefreshYearsList() {
 }
 
 void TKavrelTable::btnRemoveClick() {
-    const int row = StringGrid1->currentRow();
-    if (fRun->Files().empty() || row < 0)
-        return;
-    if (ShowMessage(this, QMessageBox::Question,
-                    QStringLiteral("Do you want to remove selected file from the list?"),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
-    MarkExportLocationModified();
-    cbxPrecipitation->clear();
-    if (fRun->Files().size() == 1) {
-        btnClearClick(false);
-        return;
-    }
-    StringGrid1->removeRow(row);
-    fRun->RemoveMetFile(size_t(row));
-    RefreshYearsList();
-    // The error counts of the rows stay as they were when each file was added.
-    UpdateClassLists();
-    WindStabClick(-1);
-    UpdateCommands();
+    RunGuarded("btnRemoveClick", [&] {
+        const int row = StringGrid1->currentRow();
+        if (fRun->Files().empty() || row < 0)
+            return;
+        if (ShowMessage(this, QMessageBox::Question,
+                        QStringLiteral("Do you want to remove selected file from the list?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        MarkExportLocationModified();
+        cbxPrecipitation->clear();
+        if (fRun->Files().size() == 1) {
+            btnClearClick(false);
+            return;
+        }
+        StringGrid1->removeRow(row);
+        fRun->RemoveMetFile(size_t(row));
+        RefreshYearsList();
+        // The error counts of the rows stay as they were when each file was added.
+        UpdateClassLists();
+        WindStabClick(-1);
+        UpdateCommands();
+    });
 }
 
 void TKavrelTable::btnClearClick(bool aAsk) {
-    if (aAsk && !fRun->Files().empty() &&
-        ShowMessage(this, QMessageBox::Question,
-                    QStringLiteral("Do you want to remove all files from the list?"),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
-    fRun->ClearAll();
-    RefreshYearsList();
-    StringGrid1->setRowCount(0);
-    cbxPrecipitation->clear();
-    grpUnits->setEnabled(false);
-    fDisplayType = 0;
-    rbDirection->setChecked(true);
-    grpOrientation->setEnabled(false);
-    edtStationID->clear();
-    edtName->clear();
-    edtState->clear();
-    fPlotTitle.clear();
-    fLat = fLong = 0;
-    btnWindClasses->show();
-    cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
-    cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
-    fRun->SelectedDispersionClass = 7;
-    fTableCaption.clear();
-    lstDateRanges->setEnabled(true);
-    btnSpecifyTime->setEnabled(true);
-    lblStartHour->setEnabled(true);
-    lblEndHour->setEnabled(true);
-    for (QLabel* l : fSummaryLabels->values())
-        l->show();
-    for (QLabel* l : fSummaryValues->values())
-        l->show();
-    fSummaryLabels->value(QString::fromLatin1(kTotalHours))->setText(QString::fromLatin1(kTotalHours));
-    UpdateClassLists();
-    WindStabClick(-1);
-    grdHourCount->ClearValues();
-    grdHourDistribution->ClearValues();
-    ClearSummary();
-    UpdateCommands();
+    RunGuarded("btnClearClick", [&] {
+        if (aAsk && !fRun->Files().empty() &&
+            ShowMessage(this, QMessageBox::Question,
+                        QStringLiteral("Do you want to remove all files from the list?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        fRun->ClearAll();
+        RefreshYearsList();
+        StringGrid1->setRowCount(0);
+        cbxPrecipitation->clear();
+        grpUnits->setEnabled(false);
+        fDisplayType = 0;
+        rbDirection->setChecked(true);
+        grpOrientation->setEnabled(false);
+        edtStationID->clear();
+        edtName->clear();
+        edtState->clear();
+        fPlotTitle.clear();
+        fLat = fLong = 0;
+        btnWindClasses->show();
+        cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
+        cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
+        fRun->SelectedDispersionClass = 7;
+        fTableCaption.clear();
+        lstDateRanges->setEnabled(true);
+        btnSpecifyTime->setEnabled(true);
+        lblStartHour->setEnabled(true);
+        lblEndHour->setEnabled(true);
+        for (QLabel* l : fSummaryLabels->values())
+            l->show();
+        for (QLabel* l : fSummaryValues->values())
+            l->show();
+        fSummaryLabels->value(QString::fromLatin1(kTotalHours))->setText(QString::fromLatin1(kTotalHours));
+        UpdateClassLists();
+        WindStabClick(-1);
+        grdHourCount->ClearValues();
+        grdHourDistribution->ClearValues();
+        ClearSummary();
+        UpdateCommands();
+    });
 }
 
 void TKavrelTable::btnShowErrorClick() {
-    const int row = StringGrid1->currentRow();
-    const auto& files = fRun->Files();
-    if (row < 0 || row >= int(files.size()))
-        return;
-    const TMetFileEntry& entry = files[size_t(row)];
-    if (StringGrid1->Cell(row, flcErrors) == QLatin1String("0")) {
-        ShowMessage(this, QMessageBox::Information,
-                    QStringLiteral("No Error Messages for file:\n") + Q(entry.Path));
-        return;
-    }
-    // The run keeps each file's error report from its last read, so the file is not read again here.
-    if (entry.ErrorReport.empty())
-        return;
-    try {
-        TErrorWindow window(this);
-        window.SetRowCount(fRun->FLineCount);
-        window.LoadFile(entry.Path);
-        for (const std::string& line : entry.ErrorReport) {
-            const auto p = line.find("  Line ");
-            if (p == std::string::npos)
-                continue;
-            const std::string rest = line.substr(p + 7);
-            const auto colon = rest.find(':');
-            if (const auto n = IntegerOf(rest.substr(0, colon)))
-                window.AddError(*n, {});
+    RunGuarded("btnShowErrorClick", [&] {
+        const int row = StringGrid1->currentRow();
+        const auto& files = fRun->Files();
+        if (row < 0 || row >= int(files.size()))
+            return;
+        const TMetFileEntry& entry = files[size_t(row)];
+        if (StringGrid1->Cell(row, flcErrors) == QLatin1String("0")) {
+            ShowMessage(this, QMessageBox::Information,
+                        QStringLiteral("No Error Messages for file:\n") + Q(entry.Path));
+            return;
         }
-        window.SetAppearaence();
-        window.setWindowTitle(QStringLiteral("List of Incomplete/Missing Records"));
-        window.SetLabelCaption_Errors(QStringLiteral("Incomplete/Missing Records:"));
-        window.exec();
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
+        // The run keeps each file's error report from its last read, so the file is not read again here.
+        if (entry.ErrorReport.empty())
+            return;
+        try {
+            TErrorWindow window(this);
+            window.SetRowCount(fRun->FLineCount);
+            window.LoadFile(entry.Path);
+            for (const std::string& line : entry.ErrorReport) {
+                const auto p = line.find("  Line ");
+                if (p == std::string::npos)
+                    continue;
+                const std::string rest = line.substr(p + 7);
+                const auto colon = rest.find(':');
+                if (const auto n = IntegerOf(rest.substr(0, colon)))
+                    window.AddError(*n, {});
+            }
+            window.SetAppearaence();
+            window.setWindowTitle(QStringLiteral("List of Incomplete/Missing Records"));
+            window.SetLabelCaption_Errors(QStringLiteral("Incomplete/Missing Records:"));
+            window.exec();
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+    });
 }
 
 void TKavrelTable::ListBox1DblClick() {
-    const int row = StringGrid1->currentRow();
-    if (fRun->Files().empty() || row < 0)
-        return;
-    if (StringGrid1->LastPressColumn() == flcErrors) {
-        btnShowErrorClick();
-        return;
-    }
-    const QString path = Q(fRun->Files()[size_t(row)].Path);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        ShowMessage(this, QMessageBox::Critical, QStringLiteral("The file could not be opened:\n") + path);
+    RunGuarded("ListBox1DblClick", [&] {
+        const int row = StringGrid1->currentRow();
+        if (fRun->Files().empty() || row < 0)
+            return;
+        if (StringGrid1->LastPressColumn() == flcErrors) {
+            btnShowErrorClick();
+            return;
+        }
+        const QString path = Q(fRun->Files()[size_t(row)].Path);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            ShowMessage(this, QMessageBox::Critical,
+                        QStringLiteral("The file could not be opened:\n") + path);
+    });
 }
 
 void TKavrelTable::dragEnterEvent(QDragEnterEvent* event) {
@@ -314,9 +367,11 @@ void TKavrelTable::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
     // Reading may take a while: let the drop finish first.
-    QTimer::singleShot(0, this, [this, urls] {
-        for (const QUrl& url : urls)
-            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-                AddChosenFile(QDir::toNativeSeparators(url.toLocalFile()));
-    });
+    QTimer::singleShot(0, this, [this, urls] { AddDroppedFiles(urls); });
+}
+
+void TKavrelTable::AddDroppedFiles(const QList<QUrl>& aUrls) {
+    for (const QUrl& url : aUrls)
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            AddChosenFile(QDir::toNativeSeparators(url.toLocalFile()));
 }

@@ -218,19 +218,21 @@ QWidget* TKavrelTable::BuildMetDataTab() {
 }
 
 void TKavrelTable::Reprocess() {
-    FPESGraphFrame->SetGraph2Visible(false);
-    fRun->Reprocess();
-    if (fRun->Files().empty()) {
-        btnClearClick(false);
-        return;
-    }
-    RefreshFileRows();
-    UpdateDisplayControls();
-    UpdateClassLists();
-    DisplayInfo();
-    RedrawRose();
-    UpdateGraphs();
-    UpdateCommands();
+    RunGuarded("Reprocess", [&] {
+        FPESGraphFrame->SetGraph2Visible(false);
+        fRun->Reprocess();
+        if (fRun->Files().empty()) {
+            btnClearClick(false);
+            return;
+        }
+        RefreshFileRows();
+        UpdateDisplayControls();
+        UpdateClassLists();
+        DisplayInfo();
+        RedrawRose();
+        UpdateGraphs();
+        UpdateCommands();
+    });
 }
 
 bool TKavrelTable::Knots() const {
@@ -242,64 +244,72 @@ bool TKavrelTable::FlowVector() const {
 }
 
 void TKavrelTable::WindStabClick(int aDisplayType) {
-    if (aDisplayType >= 0) {
-        fDisplayType = aDisplayType;
-        fData.SetIsRainRateMode(aDisplayType == 2);
-    } else {
-        fData.SetIsRainRateMode(fDisplayType == 2);
-    }
-    actClasses->setText(fDisplayType == 2 ? QStringLiteral("&Rain Rate Classes...")
-                                          : QStringLiteral("&Wind Classes..."));
-    if (fData.TypeFlag != kFormatAKS)
-        fTableCaption.clear();
-    const bool statistics = fData.AKSLoaded();
-    fSummaryLabels->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
-    fSummaryValues->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
-    fData.SetUseStabClass(fDisplayType == 1);
-    UpdateDisplayControls();
-    UpdateClassLists();
-    DisplayInfo();
-    if (fRun->Files().empty()) {
-        grdHourCount->ClearValues();
-        grdHourDistribution->ClearValues();
-        ClearSummary();
-    }
-    RedrawRose();
-    UpdateGraphs();
+    RunGuarded("WindStabClick", [&] {
+        if (aDisplayType >= 0) {
+            fDisplayType = aDisplayType;
+            fData.SetIsRainRateMode(aDisplayType == 2);
+        } else {
+            fData.SetIsRainRateMode(fDisplayType == 2);
+        }
+        actClasses->setText(fDisplayType == 2 ? QStringLiteral("&Rain Rate Classes...")
+                                              : QStringLiteral("&Wind Classes..."));
+        if (fData.TypeFlag != kFormatAKS)
+            fTableCaption.clear();
+        const bool statistics = fData.AKSLoaded();
+        fSummaryLabels->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
+        fSummaryValues->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
+        fData.SetUseStabClass(fDisplayType == 1);
+        UpdateDisplayControls();
+        UpdateClassLists();
+        DisplayInfo();
+        if (fRun->Files().empty()) {
+            grdHourCount->ClearValues();
+            grdHourDistribution->ClearValues();
+            ClearSummary();
+        }
+        RedrawRose();
+        UpdateGraphs();
+    });
 }
 
 void TKavrelTable::UnitTypeClick() {
-    // Counts do not depend on the unit: captions and speed figures follow, nothing is read.
-    DisplayInfo();
-    if (fRun->Files().empty()) {
-        grdHourCount->ClearValues();
-        grdHourDistribution->ClearValues();
-        ClearSummary();
-    }
-    RedrawRose();
-    UpdateGraphs();
+    RunGuarded("UnitTypeClick", [&] {
+        // Counts do not depend on the unit: captions and speed figures follow, nothing is read.
+        DisplayInfo();
+        if (fRun->Files().empty()) {
+            grdHourCount->ClearValues();
+            grdHourDistribution->ClearValues();
+            ClearSummary();
+        }
+        RedrawRose();
+        UpdateGraphs();
+    });
 }
 
 void TKavrelTable::OrientationClick() {
-    DisplayInfo();
-    RedrawRose();
+    RunGuarded("OrientationClick", [&] {
+        DisplayInfo();
+        RedrawRose();
+    });
 }
 
 void TKavrelTable::cbWindDirClick() {
-    const int n = cbWindDir->currentText().toInt();
-    if (n <= 0)
-        return;
-    GlobalWindDirections->SetCount(n);
-    try {
-        GlobalWindDirections->SaveToHive();
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
-    if (fRun->Files().empty()) {
-        WindStabClick(-1);
-        return;
-    }
-    Reprocess();
+    RunGuarded("cbWindDirClick", [&] {
+        const int n = cbWindDir->currentText().toInt();
+        if (n <= 0)
+            return;
+        GlobalWindDirections->SetCount(n);
+        try {
+            GlobalWindDirections->SaveToHive();
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+        if (fRun->Files().empty()) {
+            WindStabClick(-1);
+            return;
+        }
+        Reprocess();
+    });
 }
 
 void TKavrelTable::SelectWindDirItem(int n) {
@@ -316,17 +326,19 @@ void TKavrelTable::SelectWindDirItem(int n) {
 }
 
 void TKavrelTable::SetRainUse(bool aRainUse) {
-    fRun->RainUse = aRainUse;
-    actWindSpeedMode->setChecked(!aRainUse);
-    actPrecipitationMode->setChecked(aRainUse);
-    rbMMHR->setVisible(aRainUse);
-    rbMMHR->setChecked(aRainUse);
-    rbKnots->setVisible(!aRainUse);
-    rbMS->setVisible(!aRainUse);
-    if (!aRainUse && !rbKnots->isChecked() && !rbMS->isChecked())
-        rbMS->setChecked(true);
-    UpdateClassButton();
-    Reprocess();
+    RunGuarded("SetRainUse", [&] {
+        fRun->RainUse = aRainUse;
+        actWindSpeedMode->setChecked(!aRainUse);
+        actPrecipitationMode->setChecked(aRainUse);
+        rbMMHR->setVisible(aRainUse);
+        rbMMHR->setChecked(aRainUse);
+        rbKnots->setVisible(!aRainUse);
+        rbMS->setVisible(!aRainUse);
+        if (!aRainUse && !rbKnots->isChecked() && !rbMS->isChecked())
+            rbMS->setChecked(true);
+        UpdateClassButton();
+        Reprocess();
+    });
 }
 
 void TKavrelTable::UpdateDisplayControls() {
@@ -367,55 +379,63 @@ void TKavrelTable::UpdateDateControls() {
 }
 
 void TKavrelTable::OpenClassDialog(bool aFromButton) {
-    TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (!aFromButton && fDisplayType == 2) {
-        if (!dialogs.RainRateClasses || !dialogs.RainRateClasses(this, fData.RainClasses()))
+    RunGuarded("OpenClassDialog", [&] {
+        TMainWindowDialogs& dialogs = MainWindowDialogs();
+        if (!aFromButton && fDisplayType == 2) {
+            if (!dialogs.RainRateClasses || !dialogs.RainRateClasses(this, fData.RainClasses()))
+                return;
+            try {
+                fData.RainClasses().SaveToHive();
+            } catch (const std::exception& e) {
+                ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+            }
+            Reprocess();
             return;
-        try {
-            fData.RainClasses().SaveToHive();
-        } catch (const std::exception& e) {
-            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
         }
+        if (!dialogs.WindClasses || !dialogs.WindClasses(this, fRun->RainUse))
+            return;
+        UpdateClassButton();
         Reprocess();
-        return;
-    }
-    if (!dialogs.WindClasses || !dialogs.WindClasses(this, fRun->RainUse))
-        return;
-    UpdateClassButton();
-    Reprocess();
-    if (fRun->Files().empty())
-        WindStabClick(-1);
+        if (fRun->Files().empty())
+            WindStabClick(-1);
+    });
 }
 
 void TKavrelTable::OpenSectorDialog() {
-    TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (!dialogs.SectorAngles || !dialogs.SectorAngles(this, *GlobalWindDirections))
-        return;
-    try {
-        GlobalWindDirections->SaveToHive();
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
-    SelectWindDirItem(GlobalWindDirections->Count());
-    Reprocess();
-    if (fRun->Files().empty())
-        WindStabClick(-1);
+    RunGuarded("OpenSectorDialog", [&] {
+        TMainWindowDialogs& dialogs = MainWindowDialogs();
+        if (!dialogs.SectorAngles || !dialogs.SectorAngles(this, *GlobalWindDirections))
+            return;
+        try {
+            GlobalWindDirections->SaveToHive();
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+        SelectWindDirItem(GlobalWindDirections->Count());
+        Reprocess();
+        if (fRun->Files().empty())
+            WindStabClick(-1);
+    });
 }
 
 void TKavrelTable::OpenDaysDialog() {
-    TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (!dialogs.SpecifyDays || !dialogs.SpecifyDays(this, fRun->Filter))
-        return;
-    UpdateDateControls();
-    if (!fRun->Files().empty())
-        Reprocess();
+    RunGuarded("OpenDaysDialog", [&] {
+        TMainWindowDialogs& dialogs = MainWindowDialogs();
+        if (!dialogs.SpecifyDays || !dialogs.SpecifyDays(this, fRun->Filter))
+            return;
+        UpdateDateControls();
+        if (!fRun->Files().empty())
+            Reprocess();
+    });
 }
 
 void TKavrelTable::OpenTimeDialog() {
-    TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (!dialogs.SpecifyTime || !dialogs.SpecifyTime(this, fRun->Filter))
-        return;
-    UpdateDateControls();
-    if (!fRun->Files().empty())
-        Reprocess();
+    RunGuarded("OpenTimeDialog", [&] {
+        TMainWindowDialogs& dialogs = MainWindowDialogs();
+        if (!dialogs.SpecifyTime || !dialogs.SpecifyTime(this, fRun->Filter))
+            return;
+        UpdateDateControls();
+        if (!fRun->Files().empty())
+            Reprocess();
+    });
 }

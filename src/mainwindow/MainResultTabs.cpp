@@ -113,11 +113,13 @@ bool TKavrelTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TKavrelTable::pcMainChange() {
-    if (pcMain->currentIndex() == mtWindRose)
-        RedrawRose();
-    fPlotTitle = PlotTitle();
-    SetDateCaptions();
-    UpdateCommands();
+    RunGuarded("pcMainChange", [&] {
+        if (pcMain->currentIndex() == mtWindRose)
+            RedrawRose();
+        fPlotTitle = PlotTitle();
+        SetDateCaptions();
+        UpdateCommands();
+    });
 }
 
 TFrequencyView TKavrelTable::View() const {
@@ -176,9 +178,21 @@ QString TKavrelTable::SummaryText(const QString& aLabel) const {
     return l ? l->text() : QString();
 }
 
+namespace {
+
+// The dates part of the captions; a span holding a date that cannot be shown leaves it out.
+QString DatesCaption(const WRData& aData) {
+    try {
+        return Q(DateCaption("", aData.DateRange()));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+} // namespace
+
 void TKavrelTable::SetDateCaptions() {
-    const std::string dates = DateCaption("", fData.DateRange());
-    const QString caption = fTableCaption + Q(dates);
+    const QString caption = fTableCaption + DatesCaption(fData);
     pnlCount->setText(caption);
     pnlDistribution->setText(caption);
     pnlPlotTitle->setText(RoseTitle());
@@ -186,7 +200,7 @@ void TKavrelTable::SetDateCaptions() {
 }
 
 QString TKavrelTable::RoseTitle() const {
-    return fPlotTitle + Q(DateCaption("", fData.DateRange()));
+    return fPlotTitle + DatesCaption(fData);
 }
 
 QString TKavrelTable::PlotTitle() const {
@@ -202,33 +216,37 @@ QString TKavrelTable::PlotTitle() const {
 }
 
 void TKavrelTable::cbModeChange() {
-    FPercents = cbMode->currentIndex() == 0;
-    if (fRun->Files().empty())
-        return;
-    DisplayInfo();
+    RunGuarded("cbModeChange", [&] {
+        FPercents = cbMode->currentIndex() == 0;
+        if (fRun->Files().empty())
+            return;
+        DisplayInfo();
+    });
 }
 
 void TKavrelTable::SetDirectionLabels(bool aDegrees) {
-    fDegrees = aDegrees;
-    try {
-        THiveHandle hive = GetUserHive();
-        const std::string path = hive->MakeKeyPath({"Preferences", "Printing", "GraphReports"});
-        hive->CreateKey(path);
-        hive->OpenKey(path);
-        hive->WriteBoolean("PrintWindDirDegrees", aDegrees);
-        hive->UpdateChanges();
-    } catch (const std::exception& e) {
-        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-    }
-    grdHourCount->SetDegrees(aDegrees);
-    grdHourDistribution->SetDegrees(aDegrees);
-    const bool empty = fRun->Files().empty();
-    DisplayInfo();
-    if (empty) {
-        grdHourCount->ClearValues();
-        grdHourDistribution->ClearValues();
-        ClearSummary();
-    }
+    RunGuarded("SetDirectionLabels", [&] {
+        fDegrees = aDegrees;
+        try {
+            THiveHandle hive = GetUserHive();
+            const std::string path = hive->MakeKeyPath({"Preferences", "Printing", "GraphReports"});
+            hive->CreateKey(path);
+            hive->OpenKey(path);
+            hive->WriteBoolean("PrintWindDirDegrees", aDegrees);
+            hive->UpdateChanges();
+        } catch (const std::exception& e) {
+            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+        }
+        grdHourCount->SetDegrees(aDegrees);
+        grdHourDistribution->SetDegrees(aDegrees);
+        const bool empty = fRun->Files().empty();
+        DisplayInfo();
+        if (empty) {
+            grdHourCount->ClearValues();
+            grdHourDistribution->ClearValues();
+            ClearSummary();
+        }
+    });
 }
 
 void TKavrelTable::RedrawRose(bool aCalcScale) {
@@ -274,30 +292,32 @@ QStringList TKavrelTable::RoseClassCaptions() const {
 }
 
 void TKavrelTable::OpenPlotOptions() {
-    TMainWindowDialogs& dialogs = MainWindowDialogs();
-    if (dialogs.PlotOptions) {
-        if (dialogs.PlotOptions(this))
+    RunGuarded("OpenPlotOptions", [&] {
+        TMainWindowDialogs& dialogs = MainWindowDialogs();
+        if (dialogs.PlotOptions) {
+            if (dialogs.PlotOptions(this))
+                RedrawRose();
+            return;
+        }
+        TColorsForm o(GlobalWindRoseOptions, AppName().GetUserSettingsName(), this);
+        o.SetParams(fData.GetTotalRecords(true), fData.GetMaxAllDir());
+        QString title;
+        if (fDisplayType == 1)
+            title = fData.AKSLoaded() || fData.AKTLoaded() ? QStringLiteral("Dispersion Class")
+                                                           : QStringLiteral("STABILITY CLASS");
+        else if (fDisplayType == 2)
+            title = QStringLiteral("Rain Rate (mm/hr)");
+        else if (fRun->RainUse)
+            title = QStringLiteral("Precip. Int. (mm/hr)");
+        else
+            title = Knots() ? QStringLiteral("WIND SPEED (Knots)") : QStringLiteral("WIND SPEED (m/s)");
+        o.SetClassTitle(title);
+        o.SetClassCaptions(RoseClassCaptions());
+        if (fRun->RainUse || fDisplayType == 2)
+            o.SetRainControls();
+        o.LoadWindClasses(fDisplayType == 1 ? 7 : CurrentWindClasses.Count);
+        connect(&o, &TColorsForm::ReDrawRequested, this, [this] { RedrawRose(); });
+        if (o.exec() == QDialog::Accepted)
             RedrawRose();
-        return;
-    }
-    TColorsForm o(GlobalWindRoseOptions, AppName().GetUserSettingsName(), this);
-    o.SetParams(fData.GetTotalRecords(true), fData.GetMaxAllDir());
-    QString title;
-    if (fDisplayType == 1)
-        title = fData.AKSLoaded() || fData.AKTLoaded() ? QStringLiteral("Dispersion Class")
-                                                       : QStringLiteral("STABILITY CLASS");
-    else if (fDisplayType == 2)
-        title = QStringLiteral("Rain Rate (mm/hr)");
-    else if (fRun->RainUse)
-        title = QStringLiteral("Precip. Int. (mm/hr)");
-    else
-        title = Knots() ? QStringLiteral("WIND SPEED (Knots)") : QStringLiteral("WIND SPEED (m/s)");
-    o.SetClassTitle(title);
-    o.SetClassCaptions(RoseClassCaptions());
-    if (fRun->RainUse || fDisplayType == 2)
-        o.SetRainControls();
-    o.LoadWindClasses(fDisplayType == 1 ? 7 : CurrentWindClasses.Count);
-    connect(&o, &TColorsForm::ReDrawRequested, this, [this] { RedrawRose(); });
-    if (o.exec() == QDialog::Accepted)
-        RedrawRose();
+    });
 }

@@ -31,6 +31,7 @@ QStringList QtNameFilters(const std::string& aFilter) {
 }
 
 bool TNvFileDialog::Execute(QWidget* aParent) {
+    FileNames.clear();
     TFileDialogState state{Title, Filter, InitialDir, FileName};
     FolderHistoryManager().LoadInitFolder(&state, InitDirOptions, HistoryIdentifier);
     InitialDir = state.InitialDir;
@@ -54,11 +55,13 @@ bool TNvFileDialog::Execute(QWidget* aParent) {
             if (!FileName.empty())
                 dialog.selectFile(QString::fromStdString(FileName));
         } else {
-            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setFileMode(MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         chosen = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+        for (const QString& f : dialog.selectedFiles())
+            FileNames.push_back(QDir::toNativeSeparators(f).toStdString());
         const int index = filters.indexOf(dialog.selectedNameFilter());
         if (index >= 0)
             FilterIndex = index;
@@ -66,6 +69,8 @@ bool TNvFileDialog::Execute(QWidget* aParent) {
     if (chosen.empty())
         return false;
     FileName = chosen;
+    if (FileNames.empty())
+        FileNames.push_back(chosen);
     state.FileName = FileName;
     FolderHistoryManager().SaveInitFolder(&state, InitDirOptions, HistoryIdentifier);
     return true;

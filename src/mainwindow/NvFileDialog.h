@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -23,7 +24,9 @@ public:
     std::string Filter;     // "description|patterns|..." pairs
     int FilterIndex = 0;    // 0-based, in and out
     std::string DefaultExt; // without the dot
-    std::string FileName;   // the confirmed file
+    std::string FileName;   // the confirmed file (the first one when several were chosen)
+    std::vector<std::string> FileNames; // every confirmed file, in the order the dialog gives them
+    bool MultiSelect = false;           // open dialogs: several files at once
     std::string InitialDir;
     std::string HistoryIdentifier;
     TInitDirOptions InitDirOptions{idoForcePrjFolder};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
@@ -22,33 +23,96 @@ TStationRecord* TStationTable::Current() {
     return fCurrent >= 0 && fCurrent < RecordCount() ? &fRecords[fCurrent] : nullptr;
 }
 
+namespace {
+
+// USAF numbers are six digits, leading zeros included.
+std::string UsafKey(int usaf) {
+    std::string digits = std::to_string(usaf);
+    return digits.size() < 6 ? std::string(6 - digits.size(), '0') + digits : digits;
+}
+
+} // namespace
+
+std::string StationKeyOfNumber(int stationNo) {
+    return std::to_string(stationNo);
+}
+
+std::string StationKey(const TStationRecord& record) {
+    if (record.IsUsafKeyed() && record.StationNo >= 0)
+        return UsafKey(record.StationNo);
+    return StationKeyOfNumber(record.StationNo);
+}
+
+std::optional<std::string> StationKeyOfId(std::string_view id) {
+    while (!id.empty() && (id.front() == ' ' || id.front() == '\t'))
+        id.remove_prefix(1);
+    while (!id.empty() && (id.back() == ' ' || id.back() == '\t'))
+        id.remove_suffix(1);
+    if (id.empty() || id.size() > 9)
+        return std::nullopt;
+    for (const char c : id)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    int value = 0;
+    std::from_chars(id.data(), id.data() + id.size(), value);
+    // Exactly six digits is how NOAA writes a USAF number; other widths are plain numbers ("0013960").
+    return id.size() == 6 ? UsafKey(value) : std::to_string(value);
+}
+
 void TStationTable::BuildIndex() const {
     if (fIndexValid)
         return;
     fIndex.clear();
+    fUsafIndex.clear();
     fIndex.reserve(fRecords.size());
-    for (std::size_t i = 0; i < fRecords.size(); ++i)
-        fIndex.try_emplace(fRecords[i].StationNo, i);
+    for (std::size_t i = 0; i < fRecords.size(); ++i) {
+        fIndex.try_emplace(StationKey(fRecords[i]), i);
+        // A station keyed by its WBAN number is also found by its USAF number (a TMY3 file carries 723170
+        // for Greensboro, WBAN 13723), unless a station is keyed by that number itself (Find).
+        if (fRecords[i].USAF && !fRecords[i].IsUsafKeyed())
+            fUsafIndex.try_emplace(UsafKey(*fRecords[i].USAF), i);
+    }
     fIndexValid = true;
 }
 
-bool TStationTable::Locate(int stationNo) {
+std::optional<std::size_t> TStationTable::Find(const std::string& key) const {
     BuildIndex();
-    const auto it = fIndex.find(stationNo);
-    if (it == fIndex.end())
+    if (const auto it = fIndex.find(key); it != fIndex.end())
+        return it->second;
+    if (const auto it = fUsafIndex.find(key); it != fUsafIndex.end())
+        return it->second;
+    return std::nullopt;
+}
+
+bool TStationTable::LocateKey(const std::string& key) {
+    const std::optional<std::size_t> found = Find(key);
+    if (!found)
         return false;
-    fCurrent = static_cast<int>(it->second);
+    fCurrent = static_cast<int>(*found);
     return true;
 }
 
-bool TStationTable::Contains(int stationNo) const {
+// Only a station's own key: a number is taken when a station is keyed by it, not when it is the second
+// number of another one.
+bool TStationTable::ContainsKey(const std::string& key) const {
     BuildIndex();
-    return fIndex.count(stationNo) != 0;
+    return fIndex.count(key) != 0;
+}
+
+bool TStationTable::Locate(int stationNo) {
+    return LocateKey(StationKeyOfNumber(stationNo));
+}
+
+bool TStationTable::Contains(int stationNo) const {
+    return ContainsKey(StationKeyOfNumber(stationNo));
 }
 
 void TStationTable::Append(TStationRecord record) {
-    if (fIndexValid)
-        fIndex.try_emplace(record.StationNo, fRecords.size());
+    if (fIndexValid) {
+        fIndex.try_emplace(StationKey(record), fRecords.size());
+        if (record.USAF && !record.IsUsafKeyed())
+            fUsafIndex.try_emplace(UsafKey(*record.USAF), fRecords.size());
+    }
     fRecords.push_back(std::move(record));
     fCurrent = RecordCount() - 1;
 }
@@ -73,6 +137,20 @@ void TStationTable::Assign(std::vector<TStationRecord> records) {
 }
 
 // --- TMetStatDataModule ----------------------------------------------------------------------------
+
+std::string BadCopyName(const std::string& fileName) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = fileName + "." + stamp;
+    std::error_code ec;
+    std::string name = base + ".bad";
+    for (int n = 2; fs::exists(name, ec); ++n)
+        name = base + "-" + std::to_string(n) + ".bad";
+    return name;
+}
 
 TMetStatDataModule::TMetStatDataModule(TStationPaths paths) : fPaths(std::move(paths)) {
     cdsDefault.FileName = fPaths.DefaultList;
@@ -112,6 +190,13 @@ bool TMetStatDataModule::LoadTable(TStationTable& table, const std::string& file
 }
 
 std::vector<TStationRecord> TMetStatDataModule::ReadStationFile(const std::string& fileName) {
+    fLastMerged.clear();
+    if (IsNoaaStationHistory(fileName)) {
+        TNoaaHistoryStats stats;
+        std::vector<TStationRecord> records = ReadNoaaStationHistory(fileName, &stats);
+        fLastMerged = std::move(stats.Merged);
+        return records;
+    }
     return ReadAnyStationFile(fileName);
 }
 
@@ -122,8 +207,12 @@ void TMetStatDataModule::UpdateKeyCounter() {
 }
 
 TStationTable* TMetStatDataModule::LocateStation(int AStationNo) {
+    return LocateStationKey(StationKeyOfNumber(AStationNo));
+}
+
+TStationTable* TMetStatDataModule::LocateStationKey(const std::string& aKey) {
     for (TStationTable* table : {&cdsUserDefined, &cdsDefault}) {
-        if (table->Locate(AStationNo))
+        if (table->LocateKey(aKey))
             return table;
         table->First();
     }
@@ -141,7 +230,7 @@ std::unique_ptr<TMetStatCopyPasteRecord> TMetStatDataModule::GetCurrent(const TS
     const auto optInt = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string(); };
     const auto optReal = [](std::optional<double> v) { return v ? StationRealText(*v) : std::string(); };
     auto record = std::make_unique<TMetStatCopyPasteRecord>();
-    record->CStationNo = std::to_string(r->StationNo);
+    record->CStationNo = StationKey(*r);
     record->CStationName = r->StationName;
     record->CState = r->State;
     record->CLatitude = optReal(r->Latitude);
@@ -152,16 +241,10 @@ std::unique_ptr<TMetStatCopyPasteRecord> TMetStatDataModule::GetCurrent(const TS
 }
 
 std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string& stationId) {
-    std::string_view id = stationId;
-    while (!id.empty() && (id.front() == ' ' || id.front() == '\t'))
-        id.remove_prefix(1);
-    while (!id.empty() && (id.back() == ' ' || id.back() == '\t'))
-        id.remove_suffix(1);
-    int number = 0;
-    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
-    if (id.empty() || ec != std::errc() || end != id.data() + id.size())
+    const std::optional<std::string> key = StationKeyOfId(stationId);
+    if (!key)
         return std::nullopt;
-    const TStationTable* table = LocateStation(number);
+    const TStationTable* table = LocateStationKey(*key);
     if (!table)
         return std::nullopt;
     const TStationRecord& r = *table->Current();
@@ -186,9 +269,7 @@ void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXM
     }
     // Read whole before anything is replaced: a bad file leaves the table as it was.
     std::vector<TStationRecord> records = ReadStationFile(fileName);
-    std::string ext = fs::path(fileName).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".xml" || IsNoaaStationHistory(fileName)) {
+    if (!IsStationXmlName(fileName) || IsNoaaStationHistory(fileName)) {
         // Text files carry no keys: give them new ones.
         for (TStationRecord& r : records)
             r.PKey = TakeKey();
@@ -204,10 +285,11 @@ TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& 
     TStationImportResult result;
     cdsTemp.Assign(ReadStationFile(AUserMeteoStationsXML));
     result.Read = cdsTemp.RecordCount();
+    result.Merged = fLastMerged;
     for (const TStationRecord& temp : cdsTemp.Records()) {
-        if (cdsUserDefined.Contains(temp.StationNo)) {
+        if (cdsUserDefined.ContainsKey(StationKey(temp))) {
             ++result.Skipped;
-            result.Warnings.push_back("Station # " + std::to_string(temp.StationNo) + " already exists!");
+            result.Warnings.push_back("Station # " + StationKey(temp) + " already exists!");
             continue;
         }
         TStationRecord r;
@@ -221,6 +303,8 @@ TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& 
         r.TimeZone = temp.TimeZone;
         r.Height = temp.Height;
         r.Description = temp.Description;
+        r.USAF = temp.USAF;
+        r.WBAN = temp.WBAN;
         cdsUserDefined.Append(std::move(r));
         ++result.Added;
     }
@@ -236,11 +320,12 @@ TStationImportResult TMetStatDataModule::ImportToUserDefined(const std::string& 
     TStationImportResult result;
     result.Read = result.Added = cdsUserDefined.RecordCount();
     result.Replaced = true;
+    result.Merged = fLastMerged;
     return result;
 }
 
 bool TMetStatDataModule::AddUserStation(TStationRecord record) {
-    if (IsStationExists(record.StationNo))
+    if (cdsUserDefined.ContainsKey(StationKey(record)))
         return false;
     record.PKey = TakeKey();
     cdsUserDefined.Append(std::move(record));
@@ -257,10 +342,14 @@ void TMetStatDataModule::SaveUserDefined() try {
         // else is saved only once the old file is kept aside for the user to mend.
         if (cdsUserDefined.IsEmpty())
             return;
-        fs::copy_file(fileName, fileName + ".bad", fs::copy_options::overwrite_existing, ec);
+        // Each unreadable list is kept under its own time stamp: a later corruption must not replace the
+        // copy of an earlier one that the user has not mended yet.
+        const std::string bad = BadCopyName(fileName);
+        fs::copy_file(fileName, bad, fs::copy_options::none, ec);
         if (ec)
-            throw EStationFile("Cannot keep the unreadable station list " + fileName + " as " + fileName +
-                               ".bad: " + ec.message());
+            throw EStationFile("Cannot keep the unreadable station list " + fileName + " as " + bad + ": " +
+                               ec.message());
+        fBadCopies.push_back(bad);
     }
     fs::create_directories(fs::path(fileName).parent_path(), ec); // a failure shows in the write
     WriteStationXml(fileName, cdsUserDefined.Records());
@@ -276,7 +365,12 @@ std::unique_ptr<TMetStatDataModule> gMetStatDataModule;
 
 TStationPaths DefaultStationPaths() {
     TStationPaths paths;
-    paths.DefaultList = AppName().ReferenceAppPath("Stations/MetStations.xml");
+    // The list ships compressed; an uncompressed list in its place is used when there is no compressed one.
+    paths.DefaultList = AppName().ReferenceAppPath("Stations/MetStations.xml.gz");
+    std::error_code ec;
+    const std::string plain = AppName().ReferenceAppPath("Stations/MetStations.xml");
+    if (!fs::exists(paths.DefaultList, ec) && fs::exists(plain, ec))
+        paths.DefaultList = plain;
     paths.LegacyUserList = AppName().ReferenceAppPath("Stations/MetStations_user.xml");
     // Without a shared data folder (no home folder, or it cannot be made) there is no user list: the
     // default stations still serve the look-up, and saving says why it cannot.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,9 +24,30 @@ struct TStationRecord {
     std::optional<int> Height;       // station elevation in metres
     std::optional<int> AnemographHeight;
     std::optional<int> TimeZone; // hours behind UTC: 5 for US Eastern, -9 for Tokyo
+    // NOAA's two numbers of the station, when it came from there: the Air Force (USAF) number, six digits
+    // that may begin with a zero, and the five-digit WBAN number (none when NOAA gives 99999).
+    std::optional<int> USAF;
+    std::optional<int> WBAN;
+
+    // A station numbered by its USAF number: its number is written with six digits and never meets a WBAN
+    // number (USAF 012920 is in Norway, WBAN 12920 in Texas).
+    bool IsUsafKeyed() const { return USAF && !WBAN && StationNo == *USAF; }
 
     bool operator==(const TStationRecord&) const = default;
 };
+
+// The key a station is found by: its number as its met files carry it. A six-digit USAF number keeps its
+// leading zeros ("012920"); any other number is written plainly ("12920", "723170").
+std::string StationKey(const TStationRecord& record);
+// The number as the station grids show it: the key.
+inline std::string StationNumberText(const TStationRecord& record) {
+    return StationKey(record);
+}
+// The key of a station id a met file or the user gives: digits only, blanks around allowed; exactly six
+// digits are a USAF number and keep their leading zeros. Nothing when it is no number.
+std::optional<std::string> StationKeyOfId(std::string_view id);
+// The key of a plain station number, as the user types it.
+std::string StationKeyOfNumber(int stationNo);
 
 // A station file or import that cannot be used. The message names the file and, where it can, the line.
 class EStationFile : public Exception {
@@ -47,11 +69,21 @@ public:
     TStationRecord* Current();
     int RecNo() const { return fCurrent; } // 0-based; -1 when empty
     void First() { fCurrent = fRecords.empty() ? -1 : 0; }
+    // Makes record recNo (0-based) current; out of range is ignored.
+    void SetRecNo(int recNo) {
+        if (recNo >= 0 && recNo < RecordCount())
+            fCurrent = recNo;
+    }
     void Last() { fCurrent = static_cast<int>(fRecords.size()) - 1; }
 
     // Makes the first record with that number current; false (current record kept) when there is none.
     bool Locate(int stationNo);
     bool Contains(int stationNo) const;
+    // The same by key (StationKey). LocateKey also finds a station with both NOAA numbers by its USAF
+    // number when no station is keyed by that number; ContainsKey tells whether a station is keyed by it
+    // (the test of a duplicate).
+    bool LocateKey(const std::string& key);
+    bool ContainsKey(const std::string& key) const;
 
     // The record's position (1, 2, ...) in the table's order.
     int OrderNo(int recNo) const { return recNo + 1; }
@@ -67,7 +99,9 @@ private:
 
     std::vector<TStationRecord> fRecords;
     int fCurrent = -1;
-    mutable std::unordered_map<int, std::size_t> fIndex; // station number -> first record
+    mutable std::unordered_map<std::string, std::size_t> fIndex;     // key -> first record
+    mutable std::unordered_map<std::string, std::size_t> fUsafIndex; // USAF key of a WBAN station -> record
+    std::optional<std::size_t> Find(const std::string& key) const;
     mutable bool fIndexValid = false;
 };
 
@@ -100,6 +134,7 @@ struct TStationImportResult {
     int Skipped = 0;                   // number already in the user-defined table
     bool Replaced = false;             // the file replaced the table instead of adding to it
     std::vector<std::string> Warnings; // "Station # %d already exists!" per skipped station
+    std::vector<std::string> Merged;   // rows of a NOAA history merged into another row of the same station
 };
 
 class TMetStatDataModule {
@@ -118,6 +153,8 @@ public:
     // The user-defined table first, then the default one; the table holding the station with that
     // record current, or nullptr. A table without the station is moved to its first record.
     TStationTable* LocateStation(int AStationNo);
+    // The same by key (StationKeyOfId).
+    TStationTable* LocateStationKey(const std::string& aKey);
     // Whether the user-defined table holds the number; its current record is kept.
     bool IsStationExists(int AStationNo) const;
     // The current record's texts; nullptr for an empty table.
@@ -141,9 +178,10 @@ public:
     bool AddUserStation(TStationRecord record);
 
     // Writes the user-defined table to the user list, safely. When the user list could not be read
-    // at start, the unreadable file is kept beside it as "<name>.bad" before it is replaced, and an
-    // empty table is never written over it.
+    // at start, the unreadable file is kept beside it as "<name>.<time stamp>.bad" before it is replaced
+    // (BadCopies), and an empty table is never written over it.
     void SaveUserDefined();
+    const std::vector<std::string>& BadCopies() const { return fBadCopies; }
 
     // Errors met while loading the lists at start (file and reason), to be shown to the user.
     const std::vector<std::string>& LoadErrors() const { return fLoadErrors; }
@@ -158,7 +196,12 @@ private:
     int FPKey = 1;
     bool fUserListUnreadable = false;
     std::vector<std::string> fLoadErrors;
+    std::vector<std::string> fLastMerged; // of the last NOAA history read
+    std::vector<std::string> fBadCopies;
 };
+
+// "<file>.<YYYYmmdd-HHMMSS>.bad", with "-2", "-3", ... when that name is taken.
+std::string BadCopyName(const std::string& fileName);
 
 // The paths of the program: the default list in the program folder, the user list in the shared
 // data folder.

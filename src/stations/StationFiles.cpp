@@ -3,6 +3,7 @@
 #include "services/filehelper.h"
 
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -108,11 +109,50 @@ std::string Truncate(std::string_view s, std::size_t width) {
     return std::string(s);
 }
 
+// A gzip file (the shipped default list) is read through zlib; anything else as it is.
 std::string ReadWholeFile(const std::string& fileName) {
     std::error_code ec;
     if (!fs::exists(fileName, ec))
         throw EStationFile("Cannot find file: " + fileName);
-    return ReadFileToString(fileName);
+    std::string bytes = ReadFileToString(fileName);
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x1F ||
+        static_cast<unsigned char>(bytes[1]) != 0x8B)
+        return bytes;
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK)
+        throw EStationFile(fileName + ": cannot start reading the compressed file");
+    std::string out;
+    out.reserve(bytes.size() * 6);
+    z.next_in = reinterpret_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char chunk[1 << 16];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&z);
+            throw EStationFile(fileName + ": the compressed file is damaged (" +
+                               (z.msg ? z.msg : "zlib error " + std::to_string(rc)) + ")");
+        }
+        out.append(chunk, sizeof chunk - z.avail_out);
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+            inflateEnd(&z);
+            throw EStationFile(fileName + ": the compressed file is cut short");
+        }
+    }
+    inflateEnd(&z);
+    return out;
+}
+
+// Control characters are not allowed in XML 1.0, not even as references: a name that holds one (a tab
+// pasted in, a stray byte of an old file) keeps a blank in its place.
+std::string CleanText(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return s;
 }
 
 // Bad lines of one file, reported together so that the user can mend them in one go.
@@ -207,9 +247,20 @@ constexpr TFieldDef kFields[] = {
     {"Height", "i4", 0},
     {"AnemographHeight", "i4", 0},
     {"TimeZone", "i4", 0},
+    {"USAF", "i4", 0},
+    {"WBAN", "i4", 0},
 };
 
 } // namespace
+
+bool IsStationXmlName(const std::string& fileName) {
+    std::string name = fs::path(fileName).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto endsWith = [&](std::string_view tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(".xml") || endsWith(".xml.gz");
+}
 
 std::string StationRealText(double value) {
     char buf[64];
@@ -318,13 +369,15 @@ std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
         readInt("Height", r.Height);
         readInt("AnemographHeight", r.AnemographHeight);
         readInt("TimeZone", r.TimeZone);
+        readInt("USAF", r.USAF);
+        readInt("WBAN", r.WBAN);
         if (!ok)
             continue;
         r.PKey = key.value_or(0);
         r.StationNo = *number;
-        r.StationName = Truncate(row.attribute("StationName").value(), kNameWidth);
-        r.State = Truncate(row.attribute("State").value(), kStateWidth);
-        r.Description = Truncate(row.attribute("Description").value(), kDescriptionWidth);
+        r.StationName = CleanText(Truncate(row.attribute("StationName").value(), kNameWidth));
+        r.State = CleanText(Truncate(row.attribute("State").value(), kStateWidth));
+        r.Description = CleanText(Truncate(row.attribute("Description").value(), kDescriptionWidth));
         records.push_back(std::move(r));
     }
     errors.ThrowIfAny();
@@ -359,7 +412,7 @@ void WriteStationXml(const std::string& fileName, const std::vector<TStationReco
         };
         const auto setText = [&](const char* name, const std::string& v) {
             if (!v.empty())
-                row.append_attribute(name) = v.c_str();
+                row.append_attribute(name) = CleanText(v).c_str();
         };
         setInt("PKey", r.PKey);
         setInt("StationNo", r.StationNo);
@@ -373,6 +426,8 @@ void WriteStationXml(const std::string& fileName, const std::vector<TStationReco
         setInt("Height", r.Height);
         setInt("AnemographHeight", r.AnemographHeight);
         setInt("TimeZone", r.TimeZone);
+        setInt("USAF", r.USAF);
+        setInt("WBAN", r.WBAN);
     }
     std::ostringstream out;
     // One element per line and no indentation: small files, and errors point at a useful line.
@@ -412,8 +467,11 @@ std::vector<TStationRecord> ReadStationText(const std::string& fileName) {
             return;
         }
         r.StationNo = *number;
-        r.StationName = Truncate(items[1], kNameWidth);
-        r.State = Truncate(items[2], kStateWidth);
+        // "012920" is a USAF number (six digits): it keeps that meaning through an export and import.
+        if (items[0].size() == 6 && *number >= 0 && *number < 100000)
+            r.USAF = *number;
+        r.StationName = CleanText(Truncate(items[1], kNameWidth));
+        r.State = CleanText(Truncate(items[2], kStateWidth));
         bool ok = true;
         const auto real = [&](std::string_view item, const char* what, double limit,
                               std::optional<double>& out) {
@@ -451,16 +509,15 @@ void WriteStationText(const std::string& fileName, const std::vector<TStationRec
     // A ";" inside a name would split it into two items when read back.
     const auto item = [](std::string s) {
         std::replace(s.begin(), s.end(), ';', ',');
-        return s;
+        return CleanText(std::move(s));
     };
     const auto optInt = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string(); };
     const auto optReal = [](std::optional<double> v) { return v ? StationRealText(*v) : std::string(); };
     std::string out;
     out.reserve(records.size() * 64);
     for (const TStationRecord& r : records) {
-        out += std::to_string(r.StationNo) + ";" + item(r.StationName) + ";" + item(r.State) + ";" +
-               optReal(r.Latitude) + ";" + optReal(r.Longitude) + ";" + optInt(r.TimeZone) + ";" +
-               optInt(r.Height) + "\r\n";
+        out += StationKey(r) + ";" + item(r.StationName) + ";" + item(r.State) + ";" + optReal(r.Latitude) +
+               ";" + optReal(r.Longitude) + ";" + optInt(r.TimeZone) + ";" + optInt(r.Height) + "\r\n";
     }
     WriteFileSafely(fileName, out);
 }
@@ -524,11 +581,15 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
     TLineErrors errors(fileName);
     TNoaaHistoryStats counts;
     std::vector<TStationRecord> records;
-    std::vector<int> ends; // END of the row each record came from
-    std::unordered_map<int, std::size_t> byNumber;
+    struct TSource {
+        std::size_t Line;
+        int End;
+    };
+    std::vector<TSource> sources; // the row each record came from
+    std::unordered_map<std::string, std::size_t> byKey;
     records.reserve(buffer.size() / 90);
-    ends.reserve(buffer.size() / 90);
-    byNumber.reserve(buffer.size() / 90);
+    sources.reserve(buffer.size() / 90);
+    byKey.reserve(buffer.size() / 90);
     std::vector<std::string> f;
     ForEachLine(StripBom(buffer), [&](std::size_t lineNo, std::string_view line) {
         if (lineNo == 1) {
@@ -550,9 +611,14 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
             return;
         }
         TStationRecord r;
-        r.StationNo = *wban != 99999 ? *wban : *usaf;
-        r.StationName = Truncate(ToUtf8(Trim(f[2])), kNameWidth);
-        r.State = Truncate(Trim(f[4]), kStateWidth);
+        // Both numbers are kept; the station is found by its WBAN number, or by its six-digit USAF number
+        // when it has none, so that USAF 012920 (Norway) never takes the place of WBAN 12920 (Texas).
+        r.USAF = *usaf;
+        if (*wban != 99999)
+            r.WBAN = *wban;
+        r.StationNo = r.WBAN ? *r.WBAN : *usaf;
+        r.StationName = CleanText(Truncate(ToUtf8(Trim(f[2])), kNameWidth));
+        r.State = CleanText(Truncate(Trim(f[4]), kStateWidth));
         std::string description;
         const auto describe = [&](const char* label, std::string_view value) {
             value = Trim(value);
@@ -564,7 +630,7 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         describe("WBAN", f[1]);
         describe("ICAO", f[5]);
         describe("CTRY", f[3]);
-        r.Description = Truncate(ToUtf8(description), kDescriptionWidth);
+        r.Description = CleanText(Truncate(ToUtf8(description), kDescriptionWidth));
         bool ok = true;
         const auto real = [&](const std::string& item, const char* what, std::optional<double>& out) {
             if (Trim(item).empty())
@@ -587,21 +653,34 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         if (elevation && *elevation > -999)
             r.Height = static_cast<int>(std::nearbyint(*elevation)); // halves to even
         const int end = ParseInt(f[10]).value_or(0);
-        const auto [it, inserted] = byNumber.try_emplace(r.StationNo, records.size());
+        const std::string key = StationKey(r);
+        const auto [it, inserted] = byKey.try_emplace(key, records.size());
         if (inserted) {
             records.push_back(std::move(r));
-            ends.push_back(end);
-        } else {
-            ++counts.Duplicates;
-            if (end >= ends[it->second]) {
-                records[it->second] = std::move(r);
-                ends[it->second] = end;
-            }
+            sources.push_back({lineNo, end});
+            return;
+        }
+        // One station, several rows (a new USAF number, a renamed field): the row used last is kept, and
+        // the merge is reported.
+        ++counts.Duplicates;
+        TStationRecord& kept = records[it->second];
+        TSource& source = sources[it->second];
+        const bool replace = end >= source.End;
+        const std::string label = (kept.WBAN ? "WBAN " : "USAF ") + key;
+        const std::string& older = replace ? kept.StationName : r.StationName;
+        const std::string& newer = replace ? r.StationName : kept.StationName;
+        const std::size_t olderLine = replace ? source.Line : lineNo;
+        const std::size_t newerLine = replace ? lineNo : source.Line;
+        counts.Merged.push_back(label + ": line " + std::to_string(olderLine) + " (" + older +
+                                ") merged into line " + std::to_string(newerLine) + " (" + newer + ")");
+        if (replace) {
+            kept = std::move(r);
+            source = {lineNo, end};
         }
     });
     errors.ThrowIfAny();
     if (stats)
-        *stats = counts;
+        *stats = std::move(counts);
     return records;
 }
 
@@ -611,9 +690,7 @@ std::vector<TStationRecord> ReadAnyStationFile(const std::string& fileName) {
         throw EStationFile("Cannot find file: " + fileName);
     if (IsNoaaStationHistory(fileName))
         return ReadNoaaStationHistory(fileName);
-    std::string ext = fs::path(fileName).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".xml")
+    if (IsStationXmlName(fileName))
         return ReadStationXml(fileName);
     return ReadStationText(fileName);
 }

@@ -13,7 +13,7 @@
 extern const char* const StationInvalidFormatText;
 
 // The XML data packet: METADATA/FIELDS lists the fields, ROWDATA one ROW per station with one
-// attribute per non-empty field.
+// attribute per non-empty field. A gzip-compressed file is read as well.
 std::vector<TStationRecord> ReadStationXml(const std::string& fileName);
 void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records);
 
@@ -27,15 +27,21 @@ std::vector<TStationRecord> ReadStationText(const std::string& fileName);
 void WriteStationText(const std::string& fileName, const std::vector<TStationRecord>& records);
 
 // NOAA's station history ("USAF","WBAN","STATION NAME","CTRY","STATE","ICAO","LAT","LON","ELEV(M)",
-// "BEGIN","END"). A station is keyed by its WBAN number, or by its USAF number when the WBAN is 99999;
-// of several rows with one key the one used last (latest END) is kept.
+// "BEGIN","END"). Both numbers are kept; a station is keyed by its WBAN number, or by its six-digit USAF
+// number when the WBAN is 99999 (see StationKey); of several rows with one key the one used last (latest
+// END) is kept, and each such merge is reported.
 struct TNoaaHistoryStats {
     int Rows = 0;       // data rows read
-    int Duplicates = 0; // rows dropped for a later row with the same number
+    int Duplicates = 0; // rows dropped for a later row with the same key
+    std::vector<std::string>
+        Merged; // one line per dropped row: "WBAN 13960: line 3 (...) merged into line 2 (...)"
 };
 bool IsNoaaStationHistory(const std::string& fileName);
 std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName,
                                                    TNoaaHistoryStats* stats = nullptr);
+
+// A station list in XML: the name ends in ".xml" or ".xml.gz" (any case).
+bool IsStationXmlName(const std::string& fileName);
 
 // Which reader a station file needs: the NOAA history by its header line, XML by the ".xml" name
 // ending, semicolon text otherwise.

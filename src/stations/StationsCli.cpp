@@ -25,6 +25,16 @@ int ImportStationsCommand(const std::string& fileName, std::ostream& out, std::o
         db.SaveUserDefined();
         out << (result.Replaced ? "Loaded " : "Added ") << result.Added << " stations from " << fileName
             << " to " << db.Paths().UserList << " (" << db.cdsUserDefined.RecordCount() << " stations)\n";
+        if (!result.Merged.empty()) {
+            out << result.Merged.size()
+                << " rows of the file were merged into a later row of the same station:";
+            const std::size_t shown = std::min<std::size_t>(result.Merged.size(), 10);
+            for (std::size_t i = 0; i < shown; ++i)
+                out << "\n  " << result.Merged[i];
+            if (result.Merged.size() > shown)
+                out << "\n  ...";
+            out << "\n";
+        }
         if (result.Skipped > 0) {
             out << result.Skipped << " stations skipped, their numbers are already in the list:";
             const std::size_t shown = std::min<std::size_t>(result.Warnings.size(), 10);

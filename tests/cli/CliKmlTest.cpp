@@ -20,7 +20,7 @@ class KavrelKml : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path list =
-            fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml";
+            fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml.gz";
         SetMetStatDataModule(
             std::make_unique<TMetStatDataModule>(TStationPaths{list.string(), dir.File("user.xml"), ""}));
         WriteSyntheticSamson(demo);

@@ -30,7 +30,7 @@ public:
 };
 
 std::string RepoStationList() {
-    return (fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml")
+    return (fs::path(KAVREL_FIXTURES).parent_path().parent_path() / "resources/Stations/MetStations.xml.gz")
         .string();
 }
 
@@ -123,11 +123,11 @@ TEST_F(StationLookup, RealFilesFindTheirStation) {
         double lat, lon;
     };
     const Case cases[] = {
-        {"isd/S722583_2010.ish", "DALLAS LOVE FIELD", 32.852, -96.856},
+        {"isd/S722583_2010.ish", "DALLAS LOVE FIELD AIRPORT", 32.852, -96.856},
         // No WBAN number (99999): found by its USAF number.
         {"isd/875930-99999-2019", "LA PLATA", -34.972, -57.895},
         // The header's position comes first.
-        {"aermet-sfc/ANCH-99_ADJU.SFC", "ANCHORAGE", 61.217, -149.833},
+        {"aermet-sfc/ANCH-99_ADJU.SFC", "TED STEVENS ANCHORAGE INTL", 61.217, -149.833},
     };
     int read = 0;
     for (const Case& c : cases) {
@@ -145,4 +145,29 @@ TEST_F(StationLookup, RealFilesFindTheirStation) {
     }
     if (read == 0)
         GTEST_SKIP() << "none of the files is present and readable in this build";
+}
+
+// WBAN 12920 is Laredo, Texas; USAF 012920 is a station in Norway. A TD-3505 file finds the one it carries.
+TEST_F(StationLookup, WbanAndUsafNumbersNeverMeet) {
+    const std::string line = TempDir::Read(std::string(KAVREL_FIXTURES) + "/td3505/ish.txt");
+    const struct {
+        const char* usafWban;
+        const char* name;
+        double lat, lon;
+    } cases[] = {
+        {"72252012920", "LAREDO INTL AIRPORT", 27.55, -99.467},
+        {"01292099999", "MERAKER-UTSYN", 63.417, 11.7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usafWban);
+        std::string text = line;
+        text.replace(4, 11, c.usafWban);
+        const std::string path = dir.File(std::string(c.usafWban) + ".ish");
+        TempDir::Write(path, text);
+        run.ClearAll();
+        ASSERT_TRUE(run.AddMetFile(path));
+        EXPECT_EQ(run.Station.Name, c.name);
+        EXPECT_DOUBLE_EQ(run.Location.Latitude, c.lat);
+        EXPECT_DOUBLE_EQ(run.Location.Longitude, c.lon);
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -33,8 +34,8 @@ protected:
         fPaths.LegacyUserList = fRoot + "program/Stations/MetStations_user.xml";
         fs::create_directories(fRoot + "program/Stations");
         WriteStationXml(fPaths.DefaultList,
-                        {{1, 13960, "DALLAS LOVE FIELD", "TX", "", 32.852, 96.856, 149, {}, 6},
-                         {2, 26451, "ANCHORAGE", "AK", "", 61.169, -150.028, 37, {}, 9}});
+                        {{1, 13960, "DALLAS LOVE FIELD", "TX", "", 32.852, 96.856, 149, {}, 6, {}, {}},
+                         {2, 26451, "ANCHORAGE", "AK", "", 61.169, -150.028, 37, {}, 9, {}, {}}});
     }
 
     void WriteUserList(const std::vector<TStationRecord>& records) {
@@ -48,8 +49,8 @@ protected:
 };
 
 const std::vector<TStationRecord> kUserStations = {
-    {5, 13960, "MY DALLAS", "TX", "", 32.85, -96.85, 150, {}, 6},
-    {9, 10384, "BERLIN", "", "", 52.467, 13.4, 48, {}, -1},
+    {5, 13960, "MY DALLAS", "TX", "", 32.85, -96.85, 150, {}, 6, {}, {}},
+    {9, 10384, "BERLIN", "", "", 52.467, 13.4, 48, {}, -1, {}, {}},
 };
 
 } // namespace
@@ -160,10 +161,22 @@ TEST_F(StationDatabase, CorruptUserListIsNeverOverwrittenByAnEmptyOne) {
     db.SaveUserDefined();
     EXPECT_EQ(Slurp(fPaths.UserList), corrupt);
 
-    ASSERT_TRUE(db.AddUserStation({0, 10384, "BERLIN", "", "", 52.467, 13.4, {}, {}, {}}));
+    ASSERT_TRUE(db.AddUserStation({0, 10384, "BERLIN", "", "", 52.467, 13.4, {}, {}, {}, {}, {}}));
     db.SaveUserDefined();
-    EXPECT_EQ(Slurp(fPaths.UserList + ".bad"), corrupt);
+    ASSERT_EQ(db.BadCopies().size(), 1u);
+    EXPECT_EQ(Slurp(db.BadCopies()[0]), corrupt);
     ASSERT_EQ(ReadStationXml(fPaths.UserList).size(), 1u);
+
+    // A later corruption of the list gets a copy of its own; the first copy stays as it was.
+    const std::string second = "<DATAPACKET><METADATA>";
+    std::ofstream(fPaths.UserList, std::ios::binary) << second;
+    TMetStatDataModule again(fPaths);
+    ASSERT_TRUE(again.AddUserStation({0, 14735, "ALBANY", "NY", "", 42.747, -73.799, {}, {}, {}, {}, {}}));
+    again.SaveUserDefined();
+    ASSERT_EQ(again.BadCopies().size(), 1u);
+    EXPECT_NE(again.BadCopies()[0], db.BadCopies()[0]);
+    EXPECT_EQ(Slurp(again.BadCopies()[0]), second);
+    EXPECT_EQ(Slurp(db.BadCopies()[0]), corrupt);
 }
 
 TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
@@ -179,28 +192,30 @@ TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
 
     const auto second = db.ImportToUserDefined(kFixtures + "noaa_small.csv");
     EXPECT_FALSE(second.Replaced);
-    EXPECT_EQ(second.Read, 5);
-    EXPECT_EQ(second.Added, 5);
+    EXPECT_EQ(second.Read, 7);
+    EXPECT_EQ(second.Added, 7);
     EXPECT_EQ(second.Skipped, 0);
-    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 7);
-    EXPECT_EQ(db.cdsUserDefined.Records().back().PKey, 12);
+    EXPECT_EQ(second.Merged.size(), 1u) << "the two rows of WBAN 13960";
+    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 9);
+    EXPECT_EQ(db.cdsUserDefined.Records().back().PKey, 14);
     EXPECT_FALSE(db.cdsUserDefined.Records().back().TimeZone.has_value()) << "unknown stays unknown";
 
     const auto again = db.AppendToUserDefined(kFixtures + "noaa_small.csv");
     EXPECT_EQ(again.Added, 0);
-    EXPECT_EQ(again.Skipped, 5);
-    ASSERT_EQ(again.Warnings.size(), 5u);
+    EXPECT_EQ(again.Skipped, 7);
+    ASSERT_EQ(again.Warnings.size(), 7u);
     EXPECT_EQ(again.Warnings[0], "Station # 13960 already exists!");
-    EXPECT_EQ(db.NextKey(), 13);
+    EXPECT_EQ(again.Warnings[6], "Station # 012920 already exists!");
+    EXPECT_EQ(db.NextKey(), 15);
 
     // A text file given to LoadUserDefined replaces the list, with new keys.
     const std::string text = fRoot + "two.txt";
     std::ofstream(text) << "723650;ALBUQUERQUE;NM;35.05;106.62;7;1619\n1;ONE;;;;;\n";
     db.LoadUserDefined(text);
     ASSERT_EQ(db.cdsUserDefined.RecordCount(), 2);
-    EXPECT_EQ(db.cdsUserDefined.Records()[0].PKey, 13);
-    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 14);
-    EXPECT_FALSE(db.AddUserStation({0, 1, "DUPLICATE", "", "", {}, {}, {}, {}, {}}));
+    EXPECT_EQ(db.cdsUserDefined.Records()[0].PKey, 15);
+    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 16);
+    EXPECT_FALSE(db.AddUserStation({0, 1, "DUPLICATE", "", "", {}, {}, {}, {}, {}, {}, {}}));
 }
 
 TEST_F(StationDatabase, UserListRoundTripsThroughItsFileAndMovesFromTheProgramFolder) {
@@ -209,7 +224,7 @@ TEST_F(StationDatabase, UserListRoundTripsThroughItsFileAndMovesFromTheProgramFo
         TMetStatDataModule db(fPaths);
         EXPECT_FALSE(fs::exists(fPaths.LegacyUserList));
         EXPECT_EQ(db.cdsUserDefined.Records(), kUserStations);
-        ASSERT_TRUE(db.AddUserStation({0, 723650, "ALBUQUERQUE", "NM", "", 35.05, -106.62, 1619, {}, 7}));
+        ASSERT_TRUE(db.AddUserStation({0, 723650, "ALBUQUERQUE", "NM", "", 35.05, -106.62, 1619, {}, 7, {}, {}}));
         db.SaveUserDefined();
     }
     TMetStatDataModule db(fPaths);
@@ -229,13 +244,13 @@ TEST_F(StationDatabase, ImportsTheRealNoaaHistoryIntoTheUserList) {
     WriteUserList(kUserStations);
     TMetStatDataModule db(fPaths);
     const auto result = db.ImportToUserDefined(file);
-    EXPECT_EQ(result.Read, 28804);
+    EXPECT_EQ(result.Read, 28915);
     EXPECT_EQ(result.Skipped, 1) << "13960 is already a user station";
-    EXPECT_EQ(result.Added, 28803);
+    EXPECT_EQ(result.Added, 28914);
     db.SaveUserDefined();
 
     TMetStatDataModule reloaded(fPaths);
-    ASSERT_EQ(reloaded.cdsUserDefined.RecordCount(), 28805);
+    ASSERT_EQ(reloaded.cdsUserDefined.RecordCount(), 28916);
     EXPECT_EQ(reloaded.cdsUserDefined.Records(), db.cdsUserDefined.Records());
     const auto laPlata = reloaded.FindStation("875930");
     ASSERT_TRUE(laPlata);
@@ -244,28 +259,35 @@ TEST_F(StationDatabase, ImportsTheRealNoaaHistoryIntoTheUserList) {
     EXPECT_EQ(reloaded.FindStation("13960")->StationName, "MY DALLAS");
 }
 
-TEST(DefaultStationList, KnowsTheStationsOfTheSampleFiles) {
+TEST(DefaultStationList, KnowsTheStationsOfTheSampleFilesByTheNumberTheyCarry) {
     TStationPaths paths;
-    paths.DefaultList = std::string(KAVREL_SOURCE_DIR) + "/resources/Stations/MetStations.xml";
+    paths.DefaultList = std::string(KAVREL_SOURCE_DIR) + "/resources/Stations/MetStations.xml.gz";
     TMetStatDataModule db(paths);
     ASSERT_TRUE(db.LoadErrors().empty()) << db.LoadErrors()[0];
+    EXPECT_GT(db.cdsDefault.RecordCount(), 28000);
+    std::set<std::string> keys;
+    for (const TStationRecord& r : db.cdsDefault.Records())
+        EXPECT_TRUE(keys.insert(StationKey(r)).second) << "two stations share the key " << StationKey(r);
     const struct {
         const char* id;
         const char* name;
+        const char* state;
         double latitude, longitude;
     } cases[] = {
-        {"13960", "DALLAS LOVE FIELD", 32.852, -96.856},
-        {"875930", "LA PLATA", -34.972, -57.895},
-        {"26451", "ANCHORAGE", 61.169, -150.028},
-        {"93134", "LOS ANGELES DOWNTOWN", 34.024, -118.291},
-        {"14735", "ALBANY", 42.747, -73.799},
-        {"723170", "GREENSBORO", 36.097, -79.943},
-        {"89999", "KAVREL DEMO FIELD", 38.5, -98.0},
+        {"13960", "DALLAS LOVE FIELD AIRPORT", "TX", 32.852, -96.856},
+        {"12920", "LAREDO INTL AIRPORT", "TX", 27.55, -99.467},
+        {"012920", "MERAKER-UTSYN", "", 63.417, 11.7},          // USAF, Norway
+        {"23230", "METRO OAKLAND INTL AIRPORT", "CA", 37.721, -122.221},
+        {"875930", "LA PLATA", "", -34.972, -57.895},
+        {"26451", "TED STEVENS ANCHORAGE INTL", "AK", 61.169, -150.028},
+        {"723170", "PIEDMONT TRIAD INTERNATIONAL AIRPORT", "NC", 36.097, -79.943}, // USAF of WBAN 13723
+        {"89999", "KAVREL DEMO FIELD", "KS", 38.5, -98.0},
     };
     for (const auto& c : cases) {
         const auto found = db.FindStation(c.id);
         ASSERT_TRUE(found) << c.id;
         EXPECT_EQ(found->StationName, c.name);
+        EXPECT_EQ(found->State, c.state) << c.id;
         EXPECT_DOUBLE_EQ(found->Latitude, c.latitude) << c.id;
         EXPECT_DOUBLE_EQ(found->Longitude, c.longitude) << c.id;
     }

@@ -4,6 +4,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <set>
 
 #include <filesystem>
 #include <fstream>
@@ -35,11 +38,11 @@ std::string ErrorOf(auto&& f) {
 // Every field, empty optionals, a name beyond ASCII, both hemispheres and awkward binary fractions.
 std::vector<TStationRecord> SampleStations() {
     std::vector<TStationRecord> v(4);
-    v[0] = {1, 13960, "DALLAS LOVE FIELD", "TX", "USAF 722583", 32.852, -96.856, 149, 10, 6};
+    v[0] = {1, 13960, "DALLAS LOVE FIELD", "TX", "USAF 722583", 32.852, -96.856, 149, 10, 6, {}, {}};
     v[1] = {2,  10384, "BERLIN-TEMPELHOF \xC3\x9C & <Flughafen> \"alt\"", "", "", 52.4670000001, 13.4, 48,
-            {}, -1};
-    v[2] = {3, 875930, "LA PLATA", "", "", -34.972, -57.895, {}, {}, {}};
-    v[3] = {4, 42, "", "", "", {}, {}, {}, {}, {}};
+            {}, -1, {}, {}};
+    v[2] = {3, 875930, "LA PLATA", "", "", -34.972, -57.895, {}, {}, {}, {}, {}};
+    v[3] = {4, 42, "", "", "", {}, {}, {}, {}, {}, {}, {}};
     v[0].Latitude = 0.1 + 0.2; // 0.30000000000000004: only the shortest exact text reads back
     return v;
 }
@@ -80,6 +83,19 @@ TEST(StationXml, RoundTripsEveryFieldWhateverTheLocale) {
     EXPECT_EQ(text.find("AnemographHeight=\"\""), std::string::npos) << "empty fields are left out";
     for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
         EXPECT_EQ(entry.path().filename(), "MetStations_user.xml") << "no temporary file is left";
+}
+
+TEST(StationXml, ControlCharactersInNamesNeverReachTheFile) {
+    TempDir dir;
+    const std::string file = dir.File("list.xml");
+    WriteStationXml(file, {{1, 100, "TAB\tAND\x01" "BELL", "K\x1F", "", 1.0, 2.0, {}, {}, {}, {}, {}}});
+    const std::string text = TempDir::Read(file);
+    EXPECT_EQ(text.find("&#"), std::string::npos) << "XML 1.0 forbids control characters, also as references";
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str()));
+    const auto back = ReadStationXml(file);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].StationName, "TAB AND BELL");
 }
 
 TEST(StationXml, RealNumbersWrittenUnderAnyLocaleAreRepaired) {
@@ -129,8 +145,8 @@ TEST(StationText, ImportsGoodLinesAndRefusesTheFileWithBadOnes) {
                            "  10384;BERLIN;;52.467;13.4;;\n";
     const auto read = ReadStationText(good);
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0], (TStationRecord{0, 723650, "ALBUQUERQUE", "NM", "", 35.05, 106.62, 1619, {}, 7}));
-    EXPECT_EQ(read[1], (TStationRecord{0, 10384, "BERLIN", "", "", 52.467, 13.4, {}, {}, {}}));
+    EXPECT_EQ(read[0], (TStationRecord{0, 723650, "ALBUQUERQUE", "NM", "", 35.05, 106.62, 1619, {}, 7, {}, {}}));
+    EXPECT_EQ(read[1], (TStationRecord{0, 10384, "BERLIN", "", "", 52.467, 13.4, {}, {}, {}, {}, {}}));
 
     const std::string message = ErrorOf([] { ReadStationText(kFixtures + "bad_lines.txt"); });
     EXPECT_EQ(message.rfind("Invalid File Format.", 0), 0u) << message;
@@ -177,29 +193,41 @@ TEST(NoaaHistory, KeysByWbanThenUsafAndKeepsTheLatestRow) {
     EXPECT_FALSE(IsNoaaStationHistory(kFixtures + "bad_lines.txt"));
     TNoaaHistoryStats stats;
     const auto read = ReadNoaaStationHistory(file, &stats);
-    EXPECT_EQ(stats.Rows, 6);
+    EXPECT_EQ(stats.Rows, 8);
     EXPECT_EQ(stats.Duplicates, 1);
-    ASSERT_EQ(read.size(), 5u);
-    // Two rows with WBAN 13960: the one still in use (END 2018) wins over the one that ended in 2010.
-    EXPECT_EQ(read[0], (TStationRecord{0,
-                                       13960,
-                                       "DALLAS LOVE FIELD AIRPORT",
-                                       "TX",
-                                       "USAF 722580 WBAN 13960 ICAO KDAL CTRY US",
-                                       32.852,
-                                       -96.856,
-                                       134,
-                                       {},
-                                       {}}));
-    EXPECT_EQ(read[1].StationNo, 875930);
+    ASSERT_EQ(read.size(), 7u);
+    // Two rows with WBAN 13960: the one still in use (END 2018) wins over the one that ended in 2010, and
+    // the merge is reported with both lines.
+    TStationRecord dallas{0,
+                          13960,
+                          "DALLAS LOVE FIELD AIRPORT",
+                          "TX",
+                          "USAF 722580 WBAN 13960 ICAO KDAL CTRY US",
+                          32.852,
+                          -96.856,
+                          134,
+                          {},
+                          {}, {}, {}};
+    dallas.USAF = 722580;
+    dallas.WBAN = 13960;
+    EXPECT_EQ(read[0], dallas);
+    ASSERT_EQ(stats.Merged.size(), 1u);
+    EXPECT_EQ(stats.Merged[0], "WBAN 13960: line 3 (DALLAS LOVE FLD) merged into line 2 (DALLAS LOVE FIELD AIRPORT)");
+    EXPECT_EQ(StationKey(read[1]), "875930");
     EXPECT_EQ(read[1].Height, 22);
     EXPECT_EQ(read[2].StationName, "BERLIN, TEMPELHOF");
     EXPECT_DOUBLE_EQ(*read[2].Longitude, 13.4);
     EXPECT_EQ(read[2].Height, 48) << "48.5 rounds half to even";
-    EXPECT_EQ(read[3].StationNo, 7026);
+    EXPECT_EQ(StationKey(read[3]), "007026") << "a USAF number keeps its six digits";
     EXPECT_FALSE(read[3].Latitude || read[3].Longitude) << "0,0 is NOAA's unknown position";
-    EXPECT_EQ(read[4].StationNo, 10010);
+    EXPECT_EQ(StationKey(read[4]), "010010");
     EXPECT_FALSE(read[4].Latitude || read[4].Height);
+    // USAF 012920 (Norway) and WBAN 12920 (Texas) are two stations, each with both of its numbers.
+    EXPECT_EQ(StationKey(read[5]), "12920");
+    EXPECT_EQ(read[5].USAF, 722520);
+    EXPECT_EQ(StationKey(read[6]), "012920");
+    EXPECT_EQ(read[6].StationName, "MERAKER-UTSYN");
+    EXPECT_FALSE(read[6].WBAN);
 }
 
 TEST(NoaaHistory, BadRowsRefuseTheFile) {
@@ -209,8 +237,8 @@ TEST(NoaaHistory, BadRowsRefuseTheFile) {
                         << "\"72258A\",\"99999\",\"X\",\"US\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n"
                         << "\"722590\",\"03927\",\"DFW\",\"US\",\"TX\"\n";
     const std::string message = ErrorOf([&] { ReadNoaaStationHistory(file); });
-    EXPECT_NE(message.find("history.csv, line 8: USAF \"72258A\""), std::string::npos) << message;
-    EXPECT_NE(message.find("history.csv, line 9: expected 11"), std::string::npos) << message;
+    EXPECT_NE(message.find("history.csv, line 10: USAF \"72258A\""), std::string::npos) << message;
+    EXPECT_NE(message.find("history.csv, line 11: expected 11"), std::string::npos) << message;
 }
 
 TEST(NoaaHistory, ReadsTheWholeRealHistory) {
@@ -221,21 +249,27 @@ TEST(NoaaHistory, ReadsTheWholeRealHistory) {
     const auto read = ReadNoaaStationHistory(file, &stats);
     EXPECT_EQ(stats.Rows, 30050);
     EXPECT_EQ(read.size() + stats.Duplicates, 30050u);
-    // 28,804 distinct numbers (WBAN, or USAF where the WBAN is 99999), counted independently.
-    EXPECT_EQ(read.size(), 28804u);
-    const auto find = [&](int no) {
-        return std::find_if(read.begin(), read.end(),
-                            [&](const TStationRecord& r) { return r.StationNo == no; });
+    EXPECT_EQ(stats.Merged.size(), static_cast<std::size_t>(stats.Duplicates));
+    // 28,915 distinct stations (WBAN, or the six-digit USAF number where the WBAN is 99999), counted
+    // independently; keyed by plain numbers they were 28,804, 111 WBAN stations lost to USAF numbers.
+    EXPECT_EQ(read.size(), 28915u);
+    std::set<std::string> keys;
+    for (const TStationRecord& r : read)
+        EXPECT_TRUE(keys.insert(StationKey(r)).second) << "two stations share the key " << StationKey(r);
+    const auto find = [&](const std::string& key) {
+        return std::find_if(read.begin(), read.end(), [&](const TStationRecord& r) { return StationKey(r) == key; });
     };
-    const auto dallas = find(13960);
+    const auto dallas = find("13960");
     ASSERT_NE(dallas, read.end());
     EXPECT_EQ(dallas->StationName, "DALLAS LOVE FIELD AIRPORT");
     EXPECT_DOUBLE_EQ(*dallas->Longitude, -96.856);
-    const auto laPlata = find(875930);
+    const auto laredo = find("12920");
+    ASSERT_NE(laredo, read.end());
+    EXPECT_EQ(laredo->State, "TX");
+    const auto meraker = find("012920");
+    ASSERT_NE(meraker, read.end());
+    EXPECT_NE(meraker->Description.find("CTRY NO"), std::string::npos);
+    const auto laPlata = find("875930");
     ASSERT_NE(laPlata, read.end());
     EXPECT_DOUBLE_EQ(*laPlata->Latitude, -34.972);
-    const auto anchorage = find(26451);
-    ASSERT_NE(anchorage, read.end());
-    EXPECT_EQ(anchorage->State, "AK");
-    EXPECT_EQ(anchorage->Height, 37);
 }

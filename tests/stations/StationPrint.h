@@ -23,5 +23,9 @@ inline void PrintTo(const TStationRecord& r, std::ostream* os) {
     opt(r.AnemographHeight);
     *os << " tz ";
     opt(r.TimeZone);
+    *os << " usaf ";
+    opt(r.USAF);
+    *os << " wban ";
+    opt(r.WBAN);
     *os << "}";
 }

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         fPaths.UserList = fTemp.File("Stations/MetStations_user.xml");
         std::filesystem::create_directories(fTemp.File("Stations"));
-        WriteStationXml(fPaths.UserList, {{4, 10384, "BERLIN", "", "", 52.467, 13.4, 48, {}, -1}});
+        WriteStationXml(fPaths.UserList, {{4, 10384, "BERLIN", "", "", 52.467, 13.4, 48, {}, -1, {}, {}}});
         SetMetStatDataModule(std::make_unique<TMetStatDataModule>(fPaths));
     }
     void TearDown() override { SetMetStatDataModule(nullptr); }
@@ -39,14 +39,16 @@ protected:
 
 TEST_F(ImportStationsCommandTest, AddsToTheUserListAndSavesIt) {
     ASSERT_EQ(Run(kFixtures + "noaa_small.csv"), 0) << fErr.str();
-    EXPECT_NE(fOut.str().find("Added 5 stations"), std::string::npos) << fOut.str();
-    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 6u);
+    EXPECT_NE(fOut.str().find("Added 7 stations"), std::string::npos) << fOut.str();
+    EXPECT_NE(fOut.str().find("WBAN 13960: line 3 (DALLAS LOVE FLD) merged into line 2"), std::string::npos)
+        << fOut.str();
+    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 8u);
     EXPECT_EQ(LookupStation("13960")->StationName, "DALLAS LOVE FIELD AIRPORT");
 
     ASSERT_EQ(Run(kFixtures + "noaa_small.csv"), 0) << fErr.str();
-    EXPECT_NE(fOut.str().find("5 stations skipped"), std::string::npos) << fOut.str();
+    EXPECT_NE(fOut.str().find("7 stations skipped"), std::string::npos) << fOut.str();
     EXPECT_NE(fOut.str().find("Station # 13960 already exists!"), std::string::npos) << fOut.str();
-    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 6u);
+    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 8u);
 }
 
 TEST_F(ImportStationsCommandTest, BadFileFailsWithFileAndLineAndChangesNothing) {
