@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
+#include "readers/ui/ImportExcel2SamsonForm.h"
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"
@@ -90,6 +91,7 @@ void TKavrelTable::BuildMenus() {
     actWindSpeedMode->setChecked(true);
     mnuTools->addSeparator();
     // (the spreadsheet import and the station database commands go here)
+    mnuTools->addAction(QStringLiteral("&Import from Excel..."), this, [this] { ImportFromExcel(this); });
     actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
     actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
 

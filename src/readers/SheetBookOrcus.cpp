@@ -344,12 +344,24 @@ public:
     }
 };
 
+class TGlobalSettings : public iface::import_global_settings {
+public:
+    void set_origin_date(int, int, int) override {}
+    void set_default_formula_grammar(orcus::spreadsheet::formula_grammar_t g) override { fGrammar = g; }
+    orcus::spreadsheet::formula_grammar_t get_default_formula_grammar() const override { return fGrammar; }
+    void set_character_set(orcus::character_set_t) override {}
+
+private:
+    orcus::spreadsheet::formula_grammar_t fGrammar = orcus::spreadsheet::formula_grammar_t::xlsx;
+};
+
 // Keeps the first sheet; later sheets are parsed into a sink that is thrown away.
 class TFactory : public iface::import_factory {
 public:
     explicit TFactory(TWorkSheet& aSheet) : fSheet(aSheet) {}
     iface::import_shared_strings* get_shared_strings() override { return &Strings; }
     iface::import_styles* get_styles() override { return &Styles; }
+    iface::import_global_settings* get_global_settings() override { return &fSettings; }
     iface::import_reference_resolver* get_reference_resolver(orcus::spreadsheet::formula_ref_context_t) override {
         return &fResolver;
     }
@@ -380,6 +392,7 @@ private:
     TWorkSheet& fSheet;
     TWorkSheet fOther;
     TResolver fResolver;
+    TGlobalSettings fSettings;
     std::vector<std::unique_ptr<TSheetSink>> fSinks;
     std::vector<std::string> fNames;
 };

@@ -301,9 +301,11 @@ TEST(ImportWorker, EveryBookKindGivesTheSameFile) {
                          h == 5 ? "calm" : std::to_string(h % 9) + "." + std::to_string(d), h == 7 ? "0.3" : "0"});
     TempDir dir;
     const fs::path base = fs::path(dir.Write("x", "")).parent_path();
-    std::vector<fs::path> books = {base / "week.csv", base / "week.ods"};
+    std::vector<fs::path> books = {base / "week.csv", base / "week.ods", base / "week.xml", base / "week.xls"};
     WriteCsv(books[0], g);
     WriteOds(books[1], g);
+    WriteSpreadsheetML(books[2], g);
+    WriteXls(books[3], g);
     if (WriteXlsx(base / "week.xlsx", g))
         books.push_back(base / "week.xlsx");
     std::string first;

@@ -79,16 +79,18 @@ TEST(SheetBook, EveryBookKindGivesTheSameCells) {
     WriteCsv(csv, kBook);
     const std::filesystem::path ods = std::filesystem::path(csv).parent_path() / "book.ods";
     WriteOds(ods, kBook);
-    std::vector<std::filesystem::path> books = {csv, ods};
+    // A name that says nothing: the content decides. Names are Unicode.
+    const auto renamed = std::filesystem::path(csv).parent_path() / "Zürich wind ☂.dat";
+    std::filesystem::copy_file(ods, renamed);
+    const auto xml = std::filesystem::path(csv).parent_path() / "book.xml";
+    WriteSpreadsheetML(xml, kBook);
+    const auto xls = std::filesystem::path(csv).parent_path() / "book.xls";
+    WriteXls(xls, kBook);
+    std::vector<std::filesystem::path> books = {csv, ods, renamed, xml, xls};
     const auto xlsx = std::filesystem::path(csv).parent_path() / "book.xlsx";
     if (WriteXlsx(xlsx, kBook))
         books.push_back(xlsx);
-    // A name that says nothing: the content decides.
-    const auto renamed = std::filesystem::path(csv).parent_path() / "book.dat";
-    std::filesystem::copy_file(ods, renamed);
-    books.push_back(renamed);
-
-    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkXlsx, sbkOds};
+    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkOds, sbkXmlSpreadsheet, sbkXls, sbkXlsx};
     for (std::size_t i = 0; i < books.size(); ++i) {
         SCOPED_TRACE(books[i].filename().string());
         EXPECT_EQ(DetectSheetBookKind(books[i]), kinds[i]);

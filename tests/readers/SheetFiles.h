@@ -135,3 +135,154 @@ inline void WriteOds(const std::filesystem::path& p, const TGrid& g) {
                        {"content.xml", xml},
                        {"META-INF/manifest.xml", manifest}});
 }
+
+// The XML spreadsheet of Excel 2003 ("SpreadsheetML").
+inline void WriteSpreadsheetML(const std::filesystem::path& p, const TGrid& g) {
+    std::ofstream out(p, std::ios::binary);
+    out << "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+           "<Worksheet ss:Name=\"Hourly\"><Table>\n";
+    for (const auto& row : g) {
+        out << "<Row>";
+        for (const std::string& s : row) {
+            double x = 0;
+            if (GridNumber(s, x))
+                out << "<Cell><Data ss:Type=\"Number\">" << s << "</Data></Cell>";
+            else if (!s.empty())
+                out << "<Cell><Data ss:Type=\"String\">" << s << "</Data></Cell>";
+            else
+                out << "<Cell/>";
+        }
+        out << "</Row>\n";
+    }
+    out << "</Table></Worksheet>\n<Worksheet ss:Name=\"Notes\"><Table><Row><Cell><Data ss:Type=\"String\">"
+           "not this sheet</Data></Cell></Row></Table></Worksheet>\n</Workbook>\n";
+}
+
+// A legacy Excel 97-2003 book: a BIFF8 workbook stream in a compound file of 512-byte sectors, with the
+// records a reader needs (BOF, CODEPAGE, XF, SST, BOUNDSHEET, DIMENSIONS, NUMBER, LABELSST, EOF).
+inline void WriteXls(const std::filesystem::path& p, const TGrid& g) {
+    auto u8 = [](std::string& s, unsigned v) { s += char(v & 0xFF); };
+    auto u16 = [&](std::string& s, unsigned v) {
+        u8(s, v);
+        u8(s, v >> 8);
+    };
+    auto u32 = [&](std::string& s, std::uint32_t v) {
+        u16(s, v & 0xFFFF);
+        u16(s, v >> 16);
+    };
+    auto record = [&](std::string& s, unsigned type, const std::string& body) {
+        u16(s, type);
+        u16(s, unsigned(body.size()));
+        s += body;
+    };
+    auto bof = [&](unsigned dt) {
+        std::string b;
+        u16(b, 0x0600), u16(b, dt), u16(b, 0x0DBB), u16(b, 0x07CC), u32(b, 0), u32(b, 6);
+        return b;
+    };
+    // Strings of the sheet, in order of first use.
+    std::vector<std::string> strings;
+    std::map<std::string, unsigned> index;
+    std::size_t cols = 0;
+    for (const auto& row : g) {
+        cols = std::max(cols, row.size());
+        for (const std::string& s : row) {
+            double x = 0;
+            if (!s.empty() && !GridNumber(s, x) && !index.count(s)) {
+                index[s] = unsigned(strings.size());
+                strings.push_back(s);
+            }
+        }
+    }
+    std::string globals;
+    record(globals, 0x0809, bof(0x0005));
+    record(globals, 0x0042, std::string("\xE4\x04", 2)); // code page 1252
+    for (int i = 0; i < 16; ++i) {
+        std::string xf(20, '\0');
+        xf[4] = i < 15 ? char(0xF5) : char(0x01); // 15 style formats, then the cell format
+        xf[5] = i < 15 ? char(0xFF) : char(0x00);
+        record(globals, 0x00E0, xf);
+    }
+    std::string sst;
+    u32(sst, std::uint32_t(strings.size())), u32(sst, std::uint32_t(strings.size()));
+    for (const std::string& s : strings) {
+        u16(sst, unsigned(s.size())), u8(sst, 0);
+        sst += s;
+    }
+    record(globals, 0x00FC, sst);
+    const std::size_t boundsheetAt = globals.size();
+    std::string bs;
+    u32(bs, 0), u8(bs, 0), u8(bs, 0), u8(bs, 6), u8(bs, 0);
+    bs += "Hourly";
+    record(globals, 0x0085, bs);
+    record(globals, 0x000A, "");
+
+    std::string sheet;
+    record(sheet, 0x0809, bof(0x0010));
+    std::string dim;
+    u32(dim, 0), u32(dim, std::uint32_t(g.size())), u16(dim, 0), u16(dim, unsigned(cols)), u16(dim, 0);
+    record(sheet, 0x0200, dim);
+    for (std::size_t r = 0; r < g.size(); ++r)
+        for (std::size_t c = 0; c < g[r].size(); ++c) {
+            const std::string& s = g[r][c];
+            if (s.empty())
+                continue;
+            std::string b;
+            u16(b, unsigned(r)), u16(b, unsigned(c)), u16(b, 15);
+            double x = 0;
+            if (GridNumber(s, x)) {
+                b.append(reinterpret_cast<const char*>(&x), 8);
+                record(sheet, 0x0203, b);
+            } else {
+                u32(b, index[s]);
+                record(sheet, 0x00FD, b);
+            }
+        }
+    record(sheet, 0x000A, "");
+    // The sheet's place in the stream goes into BOUNDSHEET.
+    const std::uint32_t sheetAt = std::uint32_t(globals.size());
+    for (int k = 0; k < 4; ++k)
+        globals[boundsheetAt + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
+    std::string stream = globals + sheet;
+    // Streams under 4096 bytes would live in the mini stream; keep this one in ordinary sectors.
+    if (stream.size() < 4096)
+        stream.resize(4096, '\0');
+    const std::size_t sectors = (stream.size() + 511) / 512;
+    stream.resize(sectors * 512, '\0');
+
+    std::string header;
+    header += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0');
+    u16(header, 0x3E), u16(header, 3), u16(header, 0xFFFE), u16(header, 9), u16(header, 6);
+    header += std::string(6, '\0');
+    u32(header, 0), u32(header, 1), u32(header, 1), u32(header, 0), u32(header, 0x1000);
+    u32(header, 0xFFFFFFFE), u32(header, 0), u32(header, 0xFFFFFFFE), u32(header, 0);
+    u32(header, 0); // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        u32(header, 0xFFFFFFFF);
+    std::string fat;
+    u32(fat, 0xFFFFFFFD), u32(fat, 0xFFFFFFFE);
+    for (std::size_t i = 0; i < sectors; ++i)
+        u32(fat, i + 1 < sectors ? std::uint32_t(3 + i) : 0xFFFFFFFE);
+    while (fat.size() < 512)
+        u32(fat, 0xFFFFFFFF);
+    auto entry = [&](const std::string& name, unsigned type, std::uint32_t child, std::uint32_t start,
+                     std::uint32_t size) {
+        std::string e;
+        for (char c : name)
+            u16(e, unsigned(c));
+        e.resize(64, '\0');
+        u16(e, name.empty() ? 0 : unsigned(name.size() + 1) * 2), u8(e, type), u8(e, 1);
+        u32(e, 0xFFFFFFFF), u32(e, 0xFFFFFFFF), u32(e, child);
+        e += std::string(16 + 4 + 16, '\0');
+        u32(e, start), u32(e, size), u32(e, 0);
+        return e;
+    };
+    std::string dir = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
+                      entry("Workbook", 2, 0xFFFFFFFF, 2, std::uint32_t(globals.size() + sheet.size() < 4096
+                                                                              ? 4096
+                                                                              : globals.size() + sheet.size()));
+    dir += entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
+    std::ofstream(p, std::ios::binary) << header << fat << dir << stream;
+}
