@@ -7,6 +7,7 @@
 #include "reports/ReportOptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -120,7 +121,19 @@ std::string FormatJson(const TCliReport& r) {
            ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + ",\n";
     out += "              \"average_rain_rate\": " + FormatFixed2(s.AverageRainRate) +
            ", \"maximum_rain_rate\": " + FormatFixed2(s.MaximumRainRate) +
-           ", \"rain_days\": " + std::to_string(s.RainDays) + "}";
+           ", \"rain_days\": " + std::to_string(s.RainDays) + ",\n";
+    // What the station list knows of the station, and the position the export would use (null: unknown).
+    const auto coordinate = [](double v) {
+        if (v == TExportLocation::NoCoordinate)
+            return std::string("null");
+        char buf[32];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, ec == std::errc() ? end : buf);
+    };
+    out += "              \"station_name\": " + JsonString(r.Run.Station.Name) +
+           ", \"state\": " + JsonString(r.Run.Station.State) +
+           ", \"latitude\": " + coordinate(r.Run.Location.Latitude) +
+           ", \"longitude\": " + coordinate(r.Run.Location.Longitude) + "}";
     if (!r.TableJson.empty())
         out += ",\n  \"table\": " + r.TableJson;
     if (!r.PeriodsJson.empty())

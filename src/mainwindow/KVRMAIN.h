@@ -80,6 +80,11 @@ public:
     // Runs a command the user started. Any error is shown (wrapped with aContext) and the file list is
     // brought back in step with the run, so that no fault of a reader or a dialog ends the window.
     void RunGuarded(const char* aContext, const std::function<void()>& aCommand);
+    // Google Earth export, station database and about box (MainExportStations.cpp).
+    void ExportKmlClick();
+    void StationsClick();
+    void AboutClick();
+    QPushButton* ExportKmlButton() const { return btnExportKml; }
 
     // Window settings (QSettings "Tamsel" / "Kavrel View").
     void LoadFormSettings();
@@ -243,6 +248,7 @@ private:
     TDrawSpace2DControl* DrawSpace2D1 = nullptr;
     TDrawSpace2DControl* DrawSpace2D2 = nullptr;
     QPushButton* btnOptions = nullptr;
+    QPushButton* btnExportKml = nullptr;
     TPESGraphFrame* FPESGraphFrame = nullptr;
 
     // The menus, so that a unit's commands can be added to the menu they belong in (see BuildMenus).

@@ -92,6 +92,7 @@ void TKavrelTable::BuildMenus() {
     mnuTools->addSeparator();
     // (the spreadsheet import and the station database commands go here)
     mnuTools->addAction(QStringLiteral("&Import from Excel..."), this, [this] { ImportFromExcel(this); });
+    mnuTools->addAction(QStringLiteral("Meteorological &Stations..."), this, &TKavrelTable::StationsClick);
     actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
     actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
 
@@ -99,11 +100,7 @@ void TKavrelTable::BuildMenus() {
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->addAction(QStringLiteral("&Contents"), this, &TKavrelTable::HelpContents);
     mnuHelp->addSeparator();
-    mnuHelp->addAction(QStringLiteral("&About..."), this, [this] {
-        QMessageBox::about(this, QString::fromLatin1(kMessageCaption),
-                           QStringLiteral("<b>Kavrel View</b><p>Wind statistics and wind roses from hourly "
-                                          "surface weather records.</p><p>Tamsel Software</p>"));
-    });
+    mnuHelp->addAction(QStringLiteral("&About..."), this, &TKavrelTable::AboutClick);
 }
 
 void TKavrelTable::UpdateCommands() {

@@ -82,7 +82,10 @@ QWidget* TKavrelTable::BuildRoseTab() {
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
     auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
     btnOptions = new QPushButton(QStringLiteral("Options..."));
-    for (QPushButton* b : {zoomIn, zoomOut, btnOptions})
+    btnExportKml = new QPushButton(QStringLiteral("Export..."));
+    btnExportKml->setToolTip(QStringLiteral("Export to Google Earth"));
+    connect(btnExportKml, &QPushButton::clicked, this, &TKavrelTable::ExportKmlClick);
+    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, btnExportKml})
         side->addWidget(b);
     side->addSpacing(8);
     side->addWidget(DrawSpace2D2, 1);

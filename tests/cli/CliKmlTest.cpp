@@ -31,6 +31,7 @@ protected:
         std::ostringstream out, err;
         const int code = RunKavrelCli(aArgs, out, err);
         Err = err.str();
+        Out = out.str();
         return code;
     }
     // Longitude and latitude of the look-at of the written top file.
@@ -44,7 +45,7 @@ protected:
     TempDir dir;
     TScopedAppFolders folders{dir.Path()};
     std::string demo = dir.File("demo.sam");
-    std::string Err;
+    std::string Err, Out;
 };
 
 } // namespace
@@ -88,4 +89,30 @@ TEST_F(KavrelKml, ImportStationsFillsTheUserList) {
     ASSERT_EQ(Kv({"--import-stations", dir.File("st.txt")}), kExitOk) << Err;
     EXPECT_NE(TempDir::Read(dir.File("user.xml")).find("ALBUQUERQUE"), std::string::npos);
     EXPECT_EQ(Kv({"--import-stations", dir.File("missing.txt")}), kExitUnreadable);
+}
+
+// A TD-3505 file of Laredo (WBAN 12920) is named from the list and exported in Texas, not at the Norwegian
+// station whose USAF number is 012920.
+TEST_F(KavrelKml, JsonNamesTheStationAndKmlPutsItWhereItIs) {
+    std::string line = TempDir::Read(std::string(KAVREL_FIXTURES) + "/td3505/ish.txt");
+    line.replace(4, 11, "72252012920");
+    const std::string laredo = dir.File("laredo.ish");
+    TempDir::Write(laredo, line);
+    ASSERT_EQ(Kv({"--json", laredo}), 0) << Err;
+    EXPECT_NE(Out.find("\"station_name\": \"LAREDO INTL AIRPORT\", \"state\": \"TX\", \"latitude\": 27.55, "
+                       "\"longitude\": -99.467}"),
+              std::string::npos)
+        << Out;
+    ASSERT_EQ(Kv({"--kml", dir.File("kml"), laredo}), 0) << Err;
+    const auto [lon, lat] = LookAt(dir.File("kml"));
+    EXPECT_NEAR(lon, -99.467, 1e-6);
+    EXPECT_NEAR(lat, 27.55, 1e-6);
+
+    // Without a station in the list the figures are there and the station fields are empty.
+    line.replace(4, 11, "99999099999");
+    TempDir::Write(laredo, line);
+    ASSERT_EQ(Kv({"--json", laredo}), 0) << Err;
+    EXPECT_NE(Out.find("\"station_name\": \"\", \"state\": \"\", \"latitude\": null, \"longitude\": null}"),
+              std::string::npos)
+        << Out;
 }

@@ -385,7 +385,12 @@ void TMetStatEditForm::SelectRecNo(QTableView* aGrid, QSortFilterProxyModel* aPr
 }
 
 bool TMetStatEditForm::LocateStation(int aStationNo) {
-    TStationTable* table = fModule.LocateStation(aStationNo);
+    return LocateStationId(std::to_string(aStationNo));
+}
+
+bool TMetStatEditForm::LocateStationId(const std::string& aStationId) {
+    const std::optional<std::string> key = StationKeyOfId(aStationId);
+    TStationTable* table = key ? fModule.LocateStationKey(*key) : nullptr;
     if (!table)
         return false;
     const bool user = table == &fModule.cdsUserDefined;

@@ -115,6 +115,8 @@ public:
     bool IsDefaultStation() const;
     // Opens on the page and row of the station (user list first); false when no table has it.
     bool LocateStation(int aStationNo);
+    // The same for a station id as a met file carries it ("012920" is a USAF number).
+    bool LocateStationId(const std::string& aStationId);
     // The station of the current row of the current page; nullptr when its table is empty.
     const TStationRecord* CurrentRecord() const;
     // Makes the record with that number current on the current page.
