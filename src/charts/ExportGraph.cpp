@@ -31,7 +31,7 @@ void ExportGraphPicture(const TGraphContent& aContent, const std::string& aFileN
             throw EPictureExport("The picture \"" + aFileName + "\" could not be started.");
         }
         painter.fillRect(QRect(0, 0, side, side), Qt::white);
-        DrawGraphs(painter, aContent, side, false, side, {}, aOptions);
+        PaintGraphsPicture(painter, aContent, side, aOptions);
         painter.end();
     };
     if (ext == "svg") {

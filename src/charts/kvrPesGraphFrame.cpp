@@ -1,6 +1,8 @@
 #include "charts/kvrPesGraphFrame.h"
 
 #include "engine/KVRDATA.h"
+#include "reports/FrequencyTable.h"
+#include "graphics/PictureExport.h"
 #include "mainwindow/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
@@ -35,19 +37,6 @@ namespace {
 
 const char* const kGraph1Title = "Wind Class Frequency Distribution";
 const char* const kGraph2Title = "Dispersion Class Frequency Distribution";
-
-// Speed classes of dispersion-class series: knots, m/s.
-const char* const kDispersionSpeedCaptions[MaxWindClasses][2] = {
-    {"2", "< 1.4"},
-    {"3", "1.4 - 1.8"},
-    {"4", "1.9 - 2.3"},
-    {" 5 - 7", "2.4 - 3.8"},
-    {" 8 - 10", "3.9 - 5.4"},
-    {" 11 - 13", "5.5 - 6.9"},
-    {" 14 - 16", "7.0 - 8.4"},
-    {" 17 - 19", "8.5 - 10.0"},
-    {">= 20", "> 10"},
-};
 
 int SectorCount() {
     return std::clamp(GlobalWindDirections ? GlobalWindDirections->Count() : MaxWindSectors, 0,
@@ -116,7 +105,9 @@ TGraphContent ComputeGraphContent(const WRData& aData, const TGraphRequest& aReq
         else if (!dispersion)
             label = QString::fromStdString(WindClassCaption(i, knots));
         else
-            label = kDispersionSpeedCaptions[std::min(k, MaxWindClasses - 1)][knots ? 0 : 1];
+            // One caption per class: the tables' and the legend's.
+            label = knots ? AKTKnotCaptions[std::min(k, MaxWindClasses - 1)]
+                          : AKTSpeedCaptions[std::min(k, MaxWindClasses - 1)];
         double value = 0.0;
         if (!MissingBound(k)) {
             long long S = 0;
@@ -283,9 +274,11 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     // A category axis drops repeated captions: make each one unique without changing what it shows.
     QStringList categories;
     for (QString label : aData.Labels) {
-        // A range caption goes on two lines, so that narrow bars do not cut it short.
-        if (label.contains(" - ") || label.startsWith(">= "))
-            label = label.toHtmlEscaped().replace(" - ", " -<br>").replace("&gt;= ", "&gt;=<br>");
+        // The axis reads its labels as rich text: every caption is escaped, or "< 1.4" would vanish as a
+        // tag. A range caption goes on two lines, so that narrow bars do not cut it short.
+        label = label.toHtmlEscaped();
+        if (label.contains(" - ") || label.startsWith("&gt;= "))
+            label = label.replace(" - ", " -<br>").replace("&gt;= ", "&gt;=<br>");
         while (categories.contains(label))
             label += QChar(0x200B);
         categories << label;
@@ -326,7 +319,16 @@ void RenderChart(QPainter& canvas, const TGraphChartData& data, const QRectF& ta
     QGraphicsScene scene;
     auto* chart = new QChart;
     FillChart(*chart, data);
-    chart->setDropShadowEnabled(shadow);
+    // The chart library blurs its shadow in a bitmap of the device's size, gigabytes for a large picture;
+    // a plain grey offset shadow looks the same on paper and costs nothing.
+    chart->setDropShadowEnabled(false);
+    chart->setBackgroundRoundness(0);
+    if (chart->layout())
+        chart->layout()->setContentsMargins(0, 0, 0, 0); // the background covers the whole rectangle
+    if (shadow) {
+        const double offset = std::max(1.0, target.width() / 150);
+        canvas.fillRect(target.translated(offset, offset), QColor(128, 128, 128));
+    }
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
     if (chart->layout())
@@ -380,12 +382,35 @@ void DrawGraphs(QPainter& aCanvas, const TGraphContent& aContent, int W, bool aW
     aCanvas.restore();
 }
 
+void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double aSide,
+                        const TGraphPrintOptions& aOptions) {
+    const double layout = GraphPictureLayoutSize(aSide);
+    aCanvas.save();
+    aCanvas.scale(aSide / layout, aSide / layout);
+    try {
+        DrawGraphs(aCanvas, aContent, static_cast<int>(layout), false, static_cast<int>(layout), {}, aOptions);
+    } catch (...) {
+        aCanvas.restore();
+        throw;
+    }
+    aCanvas.restore();
+}
+
+double GraphPictureLayoutSize(double aSide) {
+    return std::clamp(aSide, kGraphLayoutMin, kGraphLayoutMax);
+}
+
 QImage RenderGraphsImage(const TGraphContent& aContent, int aSize, const TGraphPrintOptions& aOptions) {
-    QImage image(aSize, aSize, QImage::Format_ARGB32_Premultiplied);
+    // RGB32 holds the opaque picture in the same four bytes a pixel as the premultiplied format, but
+    // painting on it needs no conversion buffer when it is saved.
+    QImage image(aSize, aSize, QImage::Format_RGB32);
+    if (image.isNull())
+        throw EPictureExport("Not enough memory for a bitmap of " + std::to_string(aSize) + " x " +
+                             std::to_string(aSize) + " pixels.");
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawGraphs(p, aContent, aSize, false, aSize, {}, aOptions);
+    PaintGraphsPicture(p, aContent, aSize, aOptions);
     p.end();
     return image;
 }

@@ -81,6 +81,14 @@ TGraphPrintOptions LoadGraphPrintOptions();
 // (aCaption + " - Tamsel Software"), then graph 1 and, when shown, graph 2 below it.
 void DrawGraphs(QPainter& aCanvas, const TGraphContent& aContent, int W, bool aWithFooter, int H,
                 const QString& aCaption = {}, const TGraphPrintOptions& aOptions = {});
+// The charts as a picture (bitmap, SVG, PDF, clipboard) of aSide x aSide units in the painter's current
+// coordinates, no footer. They are laid out on a square of GraphPictureLayoutSize(aSide) units and scaled
+// to aSide, so that text and margins grow and shrink with the picture: a small picture does not overflow,
+// a large one does not carry tiny text, and a vector copy has room for every caption.
+constexpr double kGraphLayoutMin = 700, kGraphLayoutMax = 1000;
+double GraphPictureLayoutSize(double aSide);
+void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double aSide,
+                        const TGraphPrintOptions& aOptions = {});
 // The charts on a white aSize x aSize bitmap, as the picture export copies them (no footer).
 QImage RenderGraphsImage(const TGraphContent& aContent, int aSize, const TGraphPrintOptions& aOptions = {});
 

@@ -6,6 +6,7 @@
 #include "graphics/RosePlotOptions.h"
 #include "graphics/WindRose.h"
 #include "reports/ReportOptions.h"
+#include "services/Errlog.h"
 
 #include <QApplication>
 
@@ -132,7 +133,12 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
     rose.fDisplayType = aReport.DisplayType;
     rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
     rose.UnitType = aReport.Knots ? rutKnots : rutMS;
+    rose.RainUse = GlobalWindData->RainUse;
     rose.ReDraw(true);
+    // A rose without a single count is not written: scripts get the reason and a failing exit code.
+    if (rose.IsEmpty())
+        throw Exception("--rose " + aPictures.Roses.front() + ": " + rose.EmptyMessage().toStdString() +
+                        " Nothing was written.");
     for (const std::string& file : aPictures.Roses)
         rose.ExportPicture(file, aPictures.Size, QString::fromStdString(aPictures.Title));
 }

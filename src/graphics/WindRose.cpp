@@ -2,6 +2,7 @@
 
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "reports/FrequencyTable.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -32,6 +33,17 @@ void TextOutLP(QPainter& canvas, int x, int y, const QString& text) {
 
 double TextWidth(const QFont& font, const QString& text) {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// A rose label: on its own white box, as the labels sit on petals and grid lines, and moved inside
+// `area` when a large font would push it over the edge.
+void LabelOut(QPainter& canvas, int x, int y, const QString& text, const QRect& area) {
+    const QFontMetricsF metrics(canvas.font());
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    const double left = std::clamp<double>(x, area.left(), std::max<double>(area.left(), area.right() - size.width()));
+    const double top = std::clamp<double>(y, area.top(), std::max<double>(area.top(), area.bottom() - size.height()));
+    canvas.fillRect(QRectF(QPointF(left, top), size), Qt::white);
+    canvas.drawText(QPointF(left, top + metrics.ascent()), text);
 }
 
 double TextHeight(const QFont& font) {
@@ -149,26 +161,14 @@ QString FixedNumber(double value, int decimals) {
 const char* const kStabilityCaptions[] = {"A", "B", "C", "D", "E", "F", "G"};
 const char* const kDispersionCaptions[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown"};
 
-// Speed-class caption of dispersion-class data, from the fixed class ranges of such files.
+// Speed-class caption of dispersion-class data: the same caption the tables, reports and charts give
+// each class of such files.
 std::string DispersionSpeedCaption(int j, bool knots) {
-    char text[48];
     if (j < 0 || j >= MaxWindClasses)
         return {};
-    if (knots) {
-        const auto& k = AKTKnotClasses[static_cast<std::size_t>(j)];
-        if (j == MaxWindClasses - 1)
-            std::snprintf(text, sizeof text, ">= %d", k[0]);
-        else
-            std::snprintf(text, sizeof text, "%d - %d", k[0], k[1]);
-    } else {
-        const TSpeedRange& s = AKTSpeedClasses[static_cast<std::size_t>(j)];
-        const double lower = j == 0 ? WindSpeedCalm : s.Lower;
-        if (j == MaxWindClasses - 1)
-            std::snprintf(text, sizeof text, ">= %4.2f", lower);
-        else
-            std::snprintf(text, sizeof text, "%4.2f - %4.2f", lower, s.Upper);
-    }
-    return text;
+    std::string caption = knots ? AKTKnotCaptions[j] : AKTSpeedCaptions[j];
+    caption.erase(0, caption.find_first_not_of(' '));
+    return caption;
 }
 
 } // namespace
@@ -196,7 +196,9 @@ QPainterPath TWindRoseObj::PetalPath(int n, std::int32_t v) const {
     const int f = (b.Top + b.Bottom) / 2;
     const TWindRoseOptions& o = fOwner.OptionsSource();
     if (o.PetalsUniform()) {
-        const double a = dirs->GetWindSectorUniform(n);
+        const TWindSector sector = fOwner.DisplayedSector(n);
+        const double a = sector.StartAngle > sector.EndAngle ? (sector.StartAngle + sector.EndAngle + 360) / 2
+                                                               : (sector.StartAngle + sector.EndAngle) / 2;
         const int c = UniformShift;
         QPolygon bar;
         for (const QPoint p :
@@ -207,9 +209,9 @@ QPainterPath TWindRoseObj::PetalPath(int n, std::int32_t v) const {
         return path;
     }
     const double margin = dirs->GetPetalsSize(o.PetalsSize());
-    const TWindSector* sector = dirs->GetWindSector(n);
-    const double start = sector->StartAngle + margin;
-    const double end = sector->EndAngle - margin;
+    const TWindSector sector = fOwner.DisplayedSector(n);
+    const double start = sector.StartAngle + margin;
+    const double end = sector.EndAngle - margin;
     double sweep = end - start;
     if (sweep <= 0)
         sweep += 360; // the sector holding north
@@ -303,11 +305,31 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             canvas.drawLine(tip, tick1);
             canvas.drawLine(tip, tick2);
 
-            const QFont font = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
-            canvas.setFont(font);
+            // The legend sits in the corner below the outer ring; where the ring comes too close (a
+            // large picture font, a wide typeface) the legend's type shrinks until it is clear of it.
+            QFont font = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
             const QString title = QStringLiteral("Resultant Vector");
-            const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
+            const QString value =
+                QStringLiteral("%1 deg - %2%").arg(RoundEvenInt(std::fmod(d, 360.0))).arg(RoundEvenInt(m / t * 100));
             const int Y0 = c + box.Bottom;
+            const double ring = Rings[5] + 2.0 * penScale;
+            auto clearOfRing = [&](const QRectF& r) {
+                const double nx = std::clamp<double>(e, r.left(), r.right());
+                const double ny = std::clamp<double>(f, r.top(), r.bottom());
+                return std::hypot(nx - e, ny - f) > ring;
+            };
+            for (int shrink = 0; shrink < 12; ++shrink) {
+                const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
+                const double th = TextHeight(font);
+                const QRectF titleBox(H, Y0 - 2 * H + H / 8, TextWidth(font, title), th);
+                const QRectF sampleBox(H / 2, Y0 - H - H / 2, TextWidth(font, title + "   "), H);
+                const QRectF valueBox(H, Y0 - H + H / 8, TextWidth(font, value), th);
+                if (clearOfRing(titleBox) && clearOfRing(sampleBox) && clearOfRing(valueBox))
+                    break;
+                font.setPixelSize(std::max(1, font.pixelSize() * 9 / 10));
+            }
+            canvas.setFont(font);
+            const int H = static_cast<int>(TextHeight(font)) * 3 / 2;
             canvas.setPen(Qt::black);
             TextOutLP(canvas, H, Y0 - 2 * H + H / 8, title);
             canvas.setPen(vectorPen);
@@ -316,10 +338,7 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             canvas.setPen(solidPen);
             canvas.drawLine(QPoint(H / 2, Y0 - H / 2), QPoint(H / 2, Y0 - H - H / 2));
             canvas.setPen(Qt::black);
-            const double below360 = std::fmod(d, 360.0);
-            TextOutLP(
-                canvas, H, Y0 - H + H / 8,
-                QStringLiteral("%1 deg - %2%").arg(RoundEvenInt(below360)).arg(RoundEvenInt(m / t * 100)));
+            TextOutLP(canvas, H, Y0 - H + H / 8, value);
         }
     }
 
@@ -330,17 +349,29 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             o.FontStyles());
         canvas.setFont(font);
         canvas.setPen(GraphColorToQColor(o.FontColor()));
-        TextOutLP(canvas, 4050, 60, QStringLiteral("NORTH"));
-        TextOutLP(canvas, 4050, 7670, QStringLiteral("SOUTH"));
-        TextOutLP(canvas, 80, 4050, QStringLiteral("WEST"));
-        TextOutLP(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
-                  QStringLiteral("EAST"));
+        const QRect area(0, 0, 8000, 8000);
+        LabelOut(canvas, 4050, 60, QStringLiteral("NORTH"), area);
+        LabelOut(canvas, 4050, 7670, QStringLiteral("SOUTH"), area);
+        LabelOut(canvas, 80, 4050, QStringLiteral("WEST"), area);
+        LabelOut(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
+                 QStringLiteral("EAST"), area);
         for (int k = 1; k <= 5; ++k) {
             const QPoint p =
                 RotatePoint(QPoint(e + Rings[static_cast<std::size_t>(k)], f), kCentre, false, 315);
-            const QString text = fOwner.RingLabel(k);
-            TextOutLP(canvas, p.x() + 50, p.y() + 50, text);
+            LabelOut(canvas, p.x() + 50, p.y() + 50, fOwner.RingLabel(k), area);
         }
+    }
+
+    if (fOwner.IsEmpty()) {
+        // Said in the middle of the rose, where the petals would be, in the legend's type.
+        QFont font = RoseFont("Arial", GetLogicalHeight(space, 9, "Arial"), rfsBold);
+        canvas.setFont(font);
+        canvas.setPen(Qt::black);
+        const QRectF textBox(e - 3400, f - 1400, 6800, 2800);
+        const QRectF needed = canvas.boundingRect(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
+        const double pad = TextHeight(font) / 3;
+        canvas.fillRect(needed.adjusted(-pad, -pad, pad, pad), Qt::white);
+        canvas.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
     }
 }
 
@@ -354,7 +385,8 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     const WRData* data = fOwner.DataSource();
     const int C = std::min(fOwner.GetWindClassesCount(), 9);
     const bool rain = fOwner.RainUse || fOwner.fDisplayType == rdtRainRate;
-    const int Y = rain ? (12000 - C * 1500) / 2 : (13500 - C * 1500) / 2;
+    // Nine precipitation classes would put the title above the top edge.
+    const int Y = std::max(0, rain ? (12000 - C * 1500) / 2 : (13500 - C * 1500) / 2);
     const double unit = DeviceUnit(space);
     const int penScale =
         RosePenScale(std::abs(space.rightbottom.x() - space.lefttop.x()), space.FittedDeviceRect().width());
@@ -381,20 +413,17 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         title = "WIND SPEED (m/s)";
     else
         title = "WIND SPEED (Knots)";
-    canvas.setFont(RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal));
-    canvas.setPen(Qt::black);
+    QStringList titleLines;
     int bracket = title.indexOf('(');
     if (bracket < 0)
         bracket = title.indexOf('[');
-    if (bracket >= 0) {
-        TextOutLP(canvas, 1000, Y + 200, title.left(bracket));
-        TextOutLP(canvas, 1000, Y + 1200, title.mid(bracket));
-    } else {
-        TextOutLP(canvas, 1000, Y + 1200, title);
-    }
+    if (bracket >= 0)
+        titleLines << title.left(bracket) << title.mid(bracket);
+    else
+        titleLines << QString() << title;
 
-    canvas.setFont(RoseFont("ARIAL", GetLogicalHeight(space, 7, "ARIAL"), rfsNormal));
     const bool knots = fOwner.UnitType == rutKnots && !fOwner.RainUse;
+    QStringList captions; // row k from the top
     for (int k = 0; k < C; ++k) {
         const int j = C - 1 - k; // 0-based class of this row
         std::string caption;
@@ -409,20 +438,46 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         } else {
             caption = " " + WindClassCaption(j + 1, knots);
         }
-        TextOutLP(canvas, 3000, Y + 2900 + k * 1290, QString::fromStdString(caption));
+        captions << QString::fromStdString(caption);
+    }
+    QStringList calmLines;
+    if (!(fOwner.OnlyAKSLoaded() && !rain)) {
+        if (rain) {
+            const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
+            calmLines << "Calm Rain: " + FixedNumber(calmRain, 2) + "%"
+                      << "Dry Records: " + QString::fromStdString(fOwner.CalmCaption());
+        } else {
+            calmLines << "Calms: " + QString::fromStdString(fOwner.CalmCaption());
+        }
     }
 
-    if (fOwner.OnlyAKSLoaded() && !rain)
-        return;
-    if (rain) {
-        const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
-        TextOutLP(canvas, 1000, Y + C * 1290 + 2900, "Calm Rain: " + FixedNumber(calmRain, 2) + "%");
-        TextOutLP(canvas, 1000, Y + C * 1290 + 4190,
-                  "Dry Records: " + QString::fromStdString(fOwner.CalmCaption()));
-    } else {
-        TextOutLP(canvas, 1000, Y + C * 1290 + 2900,
-                  "Calms: " + QString::fromStdString(fOwner.CalmCaption()));
+    // Texts end before the right edge of the legend (with a small margin) whatever the font: a wide one
+    // shrinks the legend's type rather than losing the last characters.
+    QFont titleFont = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
+    QFont captionFont = RoseFont("ARIAL", GetLogicalHeight(space, 7, "ARIAL"), rfsNormal);
+    const double right = 8000 - 150;
+    double fit = 1.0;
+    for (const QString& t : titleLines)
+        fit = std::min(fit, (right - 1000) / std::max(1.0, TextWidth(titleFont, t)));
+    for (const QString& t : calmLines)
+        fit = std::min(fit, (right - 1000) / std::max(1.0, TextWidth(captionFont, t)));
+    for (const QString& t : captions)
+        fit = std::min(fit, (right - 3000) / std::max(1.0, TextWidth(captionFont, t)));
+    if (fit < 1.0) {
+        titleFont.setPixelSize(std::max(1, static_cast<int>(titleFont.pixelSize() * fit)));
+        captionFont.setPixelSize(std::max(1, static_cast<int>(captionFont.pixelSize() * fit)));
     }
+
+    canvas.setFont(titleFont);
+    canvas.setPen(Qt::black);
+    if (!titleLines[0].isEmpty())
+        TextOutLP(canvas, 1000, Y + 200, titleLines[0]);
+    TextOutLP(canvas, 1000, Y + 1200, titleLines[1]);
+    canvas.setFont(captionFont);
+    for (int k = 0; k < C; ++k)
+        TextOutLP(canvas, 3000, Y + 2900 + k * 1290, captions[k]);
+    for (int n = 0; n < calmLines.size(); ++n)
+        TextOutLP(canvas, 1000, Y + C * 1290 + 2900 + n * 1290, calmLines[n]);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -465,7 +520,12 @@ int TWindRoseDrawing::SectorCount() const {
 }
 
 int TWindRoseDrawing::OrientationShift() const {
-    return Orientation == roFlowVector ? SectorCount() / 2 : 0;
+    return FlowVectorShift(SectorCount(), Orientation == roFlowVector);
+}
+
+TWindSector TWindRoseDrawing::DisplayedSector(int AJ) const {
+    const TWindDirections* dirs = DirectionsSource();
+    return dirs != nullptr ? ::DisplayedSector(*dirs, AJ, Orientation == roFlowVector) : TWindSector{};
 }
 
 bool TWindRoseDrawing::OnlyAKSLoaded() const {
@@ -531,18 +591,32 @@ int TWindRoseDrawing::GetValue(int AI, int AJ) const {
     }
 }
 
+bool TWindRoseDrawing::IsEmpty() const {
+    const int N = SectorCount();
+    const int C = GetWindClassesCount();
+    for (int AJ = 0; AJ < N; ++AJ)
+        for (int AI = 0; AI < C; ++AI)
+            if (GetValue(AI, AJ) != 0)
+                return false;
+    return true;
+}
+
+QString TWindRoseDrawing::EmptyMessage() const {
+    return QString::fromStdString(EmptyRoseMessage(fDisplayType, RainUse && fDisplayType == rdtWindSpeed));
+}
+
 std::pair<double, double> TWindRoseDrawing::ResultantVector() const {
     const WRData* data = DataSource();
     const int N = SectorCount();
     if (data == nullptr || N == 0)
         return {0.0, 0.0};
-    const int s = OrientationShift();
-    const bool withCalms = !(RainUse || data->IsRainRateMode());
+    // Calms have no direction (they are all filed under north), so they stay out of the sum; the flow
+    // vector turns each sector's nominal centre by half a circle.
+    const double turn = Orientation == roFlowVector ? 180.0 : 0.0;
     double X = 0, Y = 0;
-    for (int b = 0; b < N; ++b) {
-        const int j = (b + s) % N;
-        const double w = data->GetTotByDir(j) + (withCalms ? data->GetCalmByDir(j) : 0);
-        const double theta = b * 360.0 / N * M_PI / 180.0;
+    for (int j = 0; j < N; ++j) {
+        const double w = data->GetTotByDir(j);
+        const double theta = (j * 360.0 / N + turn) * M_PI / 180.0;
         X += w * std::cos(theta);
         Y += w * std::sin(theta);
     }

@@ -6,6 +6,7 @@
 #include "graphics/PictureExport.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/ds2d.h"
+#include "engine/DisplayedSectors.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -16,8 +17,6 @@
 #include <string>
 
 class WRData;
-class TWindDirections;
-struct TWindClasses;
 class TWindRoseDrawing;
 
 // Displays of the rose.
@@ -113,6 +112,9 @@ public:
     QString RingLabel(int k) const;
     int GetWindClassesCount() const;
     int GetValue(int AI, int AJ) const;
+    // No count in any class of any sector: the rose says so instead of showing an empty grid.
+    bool IsEmpty() const;
+    QString EmptyMessage() const;
 
     TWindRoseObj* RoseObject() const { return fRose.get(); }
     TScaleObj* ScaleObject() const { return fScale.get(); }
@@ -127,8 +129,10 @@ public:
     const TWindClasses& ClassesSource() const;
     const TWindRoseOptions& OptionsSource() const;
     int SectorCount() const;
-    // Sector shift of the flow-vector orientation.
+    // Sector shift of the flow-vector orientation: position AJ shows data sector (AJ + shift) mod N.
     int OrientationShift() const;
+    // Angles at which position AJ is drawn: its data sector's, turned by 180 degrees for the flow vector.
+    TWindSector DisplayedSector(int AJ) const;
     bool OnlyAKSLoaded() const;
     bool DispersionFileLoaded() const;
     std::string CalmCaption() const;

@@ -1,5 +1,8 @@
 #include "kml/WindRosePolygonCalculator.h"
 
+#include "engine/DisplayedSectors.h"
+#include "reports/FrequencyTable.h"
+
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -30,6 +33,7 @@ void TWindRoseData::Reset() {
     fDisplayType = 0;
     fUnitsOfMeasure = 0;
     fPolygonHeight = 0;
+    fNorthGridBearing = 0;
     fSectors.clear();
     fVelocitys.clear();
     fDataArray.clear();
@@ -74,9 +78,11 @@ void TWindRoseDataFill::LoadWindDirectionsToContainer(TWindRoseData& aData,
                                                       const TWindRoseFillSource& aSource) {
     if (!aSource.Directions)
         return;
+    // The counts come shifted as the Wind Rose tab shows them; the flow vector's sectors are turned by
+    // half a circle with them.
     for (int i = 0; i < aSource.Directions->Count(); ++i) {
-        const TWindSector* s = aSource.Directions->GetWindSector(i);
-        aData.AddSector(s->StartAngle, s->EndAngle);
+        const TWindSector s = DisplayedSector(*aSource.Directions, i, aSource.BlowingTo);
+        aData.AddSector(s.StartAngle, s.EndAngle);
     }
 }
 
@@ -123,8 +129,12 @@ void TWindRoseDataFill::LoadVelocitiesToContainer(TWindRoseData& aData, const TW
             brush = aSource.Classes->Brushes[i];
 
         std::string alternate;
-        if (type == 1)
+        if (type == 1) {
             alternate = aSource.DispersionClassesLoaded ? dispersion[i] : stability[i];
+        } else if (type == 0 && aSource.DispersionClassesLoaded && i < MaxWindClasses) {
+            alternate = aSource.UnitsIndex == 0 ? AKTKnotCaptions[i] : AKTSpeedCaptions[i];
+            alternate.erase(0, alternate.find_first_not_of(' '));
+        }
         aData.AddVelocity(low, high, colour, brush, alternate);
     }
 }
@@ -169,7 +179,8 @@ TWindRosePolygonCalculator::TWindRosePolygonCalculator(
     : fData(aData), fGeometryList(aGeometryList) {}
 
 point3d TWindRosePolygonCalculator::getPoint(const point3d& P, double r, double t) const {
-    return {P.x + r * std::sin(t * DegToRad), P.y + r * std::cos(t * DegToRad), fData.fPolygonHeight};
+    const double grid = (t + fData.fNorthGridBearing) * DegToRad;
+    return {P.x + r * std::sin(grid), P.y + r * std::cos(grid), fData.fPolygonHeight};
 }
 
 void TWindRosePolygonCalculator::AddPointsBy(TGeometry& aRing, const TSector& aSector, double R,
@@ -196,7 +207,7 @@ void TWindRosePolygonCalculator::AddPointsBy(TGeometry& aRing, const TSector& aS
 
 void TWindRosePolygonCalculator::AddUniformPetalPoints(TGeometry& aRing, const TSector& aSector, double R,
                                                        double L) const {
-    const double m = aSector.GetUniformAngle();
+    const double m = aSector.GetUniformAngle() + fData.fNorthGridBearing;
     const double r1 = R + fUniformShift, r2 = R + L + fUniformShift;
     const double cx = fData.fLongitude, cy = fData.fLatitude, h = fUniformPetalHalf;
     // Laid out pointing north, then turned clockwise by m about the centre.

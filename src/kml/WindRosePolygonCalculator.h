@@ -56,6 +56,9 @@ public:
     int32_t fDisplayType = 0;    // 0 speed, 1 stability or dispersion class, 2 rain rate
     int32_t fUnitsOfMeasure = 0; // 0 knots, 1 m/s, 2 mm/h
     double fPolygonHeight = 0;
+    // Grid bearing of true north at the centre (degrees clockwise from grid north): petals are laid out
+    // on true bearings, which a map grid turns by its convergence away from the central meridian.
+    double fNorthGridBearing = 0;
 
 private:
     std::vector<TSector> fSectors;

@@ -5,6 +5,7 @@
 #include "services/Errlog.h"
 #include "services/dataHive.h"
 #include "services/filehelper.h"
+#include "reports/FrequencyTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,16 +108,33 @@ void TRosePlotOptions::LoadAndSetProperties(TDataHive* aSettings) {
     KAVREL_WRAP("TRosePlotOptions.LoadAndSetProperties")
 }
 
+namespace {
+// A hand-edited settings file can hold anything; a value outside [aMin, aMax] (or not a number) would be
+// written into the KML as it is, so it is refused with its name.
+double CheckedOption(double aValue, const char* aKey, const char* aName, double aMin, double aMax) {
+    if (!std::isfinite(aValue) || aValue < aMin || aValue > aMax)
+        throw EKMLPlotOption("The stored Google Earth option \"" + std::string(aName) + "\" (" + aKey +
+                             ") is " + FormatDouble(aValue) + "; it must be a number from " +
+                             FormatDouble(aMin) + " to " + FormatDouble(aMax) + ".");
+    return aValue;
+}
+} // namespace
+
 void TRosePlotOptions::LoadPlotStyle(TDataHive& aHive) {
     try {
         if (!aHive.OpenKey(aHive.MakeKeyPath({kRosePlotStyleKey})))
             return;
-        fScale = aHive.ReadFloat("MaxRadius", 1000);
-        fPolygonHeight = aHive.ReadFloat("Height", 10);
+        const char* key = kRosePlotStyleKey;
+        // Above a few thousand kilometres a rose no longer lies on a plane around its station.
+        fScale = CheckedOption(aHive.ReadFloat("MaxRadius", 1000), key, "MaxRadius", 1e-3, 5e6);
+        fPolygonHeight = CheckedOption(aHive.ReadFloat("Height", 10), key, "Height", 0, 1e6);
         fExtruded = !aHive.ReadBoolean("Flat", true);
-        fOpacity = aHive.ReadInteger("Opacity", 100);
+        fOpacity = static_cast<int32_t>(CheckedOption(aHive.ReadInteger("Opacity", 100), key, "Opacity", 0, 100));
         fBorderThickness =
-            aHive.ReadBoolean("BorderLines", true) ? aHive.ReadInteger("BorderThickness", 1) : 0;
+            aHive.ReadBoolean("BorderLines", true)
+                ? static_cast<int32_t>(CheckedOption(aHive.ReadInteger("BorderThickness", 1), key,
+                                                     "BorderThickness", 0, 100))
+                : 0;
     }
     KAVREL_WRAP("TRosePlotOptions.LoadPlotStyle")
 }
@@ -127,6 +145,7 @@ void TRosePlotOptions::LoadPlotLocation(TDataHive& aHive) {
             return;
         fUTMNorth = aHive.ReadBoolean("UMTNorth", true);
         if (aHive.ReadBoolean("LatLongCoordinates", true)) {
+            // A position off the globe (nan included) fails the conversion below, which names both.
             const double lat = aHive.ReadFloat("Lat", 0);
             const double lon = aHive.ReadFloat("Long", 0);
             int zone = 0;
@@ -138,9 +157,10 @@ void TRosePlotOptions::LoadPlotLocation(TDataHive& aHive) {
             fUTMZone = std::abs(zone);
             fUTMNorth = zone > 0;
         } else {
-            fUTMZone = aHive.ReadInteger("UMTZone", 30);
-            fLongitude = aHive.ReadFloat("UTMX", 0);
-            fLatitude = aHive.ReadFloat("UTMY", 0);
+            const char* key = kRosePlotLocationKey;
+            fUTMZone = static_cast<int32_t>(CheckedOption(aHive.ReadInteger("UMTZone", 30), key, "UMTZone", 1, 60));
+            fLongitude = CheckedOption(aHive.ReadFloat("UTMX", 0), key, "UTMX", -1e9, 1e9);
+            fLatitude = CheckedOption(aHive.ReadFloat("UTMY", 0), key, "UTMY", -1e9, 1e9);
         }
     }
     KAVREL_WRAP("TRosePlotOptions.LoadPlotLocation")
@@ -167,6 +187,27 @@ bool GeoToUTM(double aLatitude, double aLongitude, double& aEasting, double& aNo
     } catch (const std::exception&) {
         return false;
     }
+}
+
+double NorthGridBearing(double aEasting, double aNorthing, int aSignedZone) {
+    TKMLCoordinateConverter_UTM toGeo(aSignedZone, deWGS_1984_Global_Definition);
+    const point3d geo = toGeo.Convert({aEasting, aNorthing, 0});
+    // A step of about 100 m along the meridian, taken towards the equator so that it stays in the zone's
+    // band, and brought back into the same zone.
+    const double step = geo.y > 0 ? -0.001 : 0.001;
+    TCoordinateSystemConversion conversion(
+        std::make_unique<TCoordinateSystemDef_GEO>(deWGS_1984_Global_Definition, auDecDegrees),
+        std::make_unique<TCoordinateSystemDef_UTM>(deWGS_1984_Global_Definition, luMeters, aSignedZone));
+    TCoordConvProcessor processor;
+    double x = 0, y = 0;
+    if (!processor.Convert(conversion, geo.x, geo.y + step, x, y) || !std::isfinite(x) || !std::isfinite(y))
+        throw EKMLCoordinateConversion("The grid convergence at (" + FormatDouble(aEasting) + ", " +
+                                       FormatDouble(aNorthing) + ") of zone " + std::to_string(aSignedZone) +
+                                       " cannot be computed.");
+    double bearing = std::atan2(x - aEasting, y - aNorthing) * 180.0 / std::numbers::pi;
+    if (step < 0)
+        bearing += 180.0; // the step went south
+    return std::remainder(bearing, 360.0);
 }
 
 TKMLCoordinateConverter_UTM::TKMLCoordinateConverter_UTM(int aUtmZone, TDatumEnum aDatum)
@@ -289,7 +330,9 @@ std::string TRE_KML_WindRose::Number(double aValue) const {
 std::string TRE_KML_WindRose::ClassDescription(const TWindRoseData& aData, int aClass) const {
     try {
         const TVelocity& v = aData.GetVelocity(aClass);
-        if (aData.fDisplayType == 1)
+        // Classes with a name of their own (stability and dispersion classes, the fixed speed classes of
+        // dispersion-class files) are called what the tables and the legend call them.
+        if (aData.fDisplayType == 1 || !v.fAlternateDescription.empty())
             return v.fAlternateDescription;
         if (aData.fDisplayType == 0 && aData.fUnitsOfMeasure == 0) {
             if (v.IsOpen())
@@ -487,6 +530,8 @@ void TRE_KML_WindRose::Generate(TRWEntity& aEntity) {
         data.fLatitude = fRosePlotOptions.fLatitude;
         data.fScale = fRosePlotOptions.fScale;
         data.fPolygonHeight = fRosePlotOptions.fPolygonHeight;
+        data.fNorthGridBearing = NorthGridBearing(fRosePlotOptions.fLongitude, fRosePlotOptions.fLatitude,
+                                                  fRosePlotOptions.GetUTMZone());
         if (fCoordConverter)
             fCoordConverter->SetUtmZone(fRosePlotOptions.GetUTMZone());
         if (!fWroteStyles)
@@ -805,11 +850,32 @@ std::unique_ptr<TKMLCoordinateConverter_UTM> TKavrel_KML::GetCoordinateConverter
     KAVREL_WRAP("TKavrel_KML.GetCoordinateConverter")
 }
 
+bool HasCounts(const TWindRoseData& aData) {
+    for (int v = 0; v < aData.GetVelocityCount(); ++v)
+        for (int d = 0; d < aData.GetSectorCount(); ++d)
+            if (aData.GetFrequencyValue(v, d) != 0)
+                return true;
+    return false;
+}
+
+std::string EmptyRoseText(const TWindRoseData& aData) {
+    // Precipitation counted in place of speed is stored as the rain display with mm/h.
+    const bool precipitation = aData.fUnitsOfMeasure == 2;
+    return EmptyRoseMessage(precipitation ? dtWindSpeed : aData.fDisplayType, precipitation);
+}
+
 void TKavrel_KML::Export(const std::string& aFolder, TDataHive* aSettings, const std::string& aTitle) {
     try {
         std::unique_ptr<TKMLCoordinateConverter_UTM> converter = GetCoordinateConverter();
         if (!converter)
             throw Exception("No coordinate converter is available; nothing was written.");
+        // Everything that can refuse the export does so before the first file is written.
+        const TWindRoseData& data = fWindRoseRWE->fData;
+        if (!HasCounts(data))
+            throw EKMLEmptyRose(EmptyRoseText(data) + " Nothing was written.");
+        TRosePlotOptions options;
+        options.LoadAndSetProperties(aSettings);
+        NorthGridBearing(options.fLongitude, options.fLatitude, options.GetUTMZone());
         fs::create_directories(aFolder);
         struct TDetach {
             TKMLExporter_Link& link;

@@ -36,6 +36,18 @@ public:
     using Exception::Exception;
 };
 
+// A rose without a single count: there is nothing to place on the map.
+class EKMLEmptyRose : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A stored placement or style value that no rose can be drawn with (not a number, out of range).
+class EKMLPlotOption : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The saved placement and style of the exported rose.
 class TRosePlotOptions {
 public:
@@ -65,6 +77,14 @@ private:
 // Geographic (WGS 84, decimal degrees) to UTM on WGS 84 in metres, the zone chosen from the
 // position. False when the position is not on the globe.
 bool GeoToUTM(double aLatitude, double aLongitude, double& aEasting, double& aNorthing, int& aSignedZone);
+// Grid bearing of true north (degrees clockwise from grid north) at a point of the UTM zone aSignedZone
+// (negative: southern hemisphere): the grid convergence with the sign a layout needs, since a true
+// bearing t lies at grid bearing t + this. Raises EKMLCoordinateConversion off the globe.
+// True when any class of any sector of the snapshot holds a count; the message that says it holds none.
+bool HasCounts(const TWindRoseData& aData);
+std::string EmptyRoseText(const TWindRoseData& aData);
+
+double NorthGridBearing(double aEasting, double aNorthing, int aSignedZone);
 
 // UTM metres of one zone to longitude (x) and latitude (y) in degrees; z stays.
 class TKMLCoordinateConverter_UTM : public TKMLCoordinateConverter {

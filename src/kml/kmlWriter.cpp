@@ -1,5 +1,8 @@
 #include "kml/kmlWriter.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "services/Errlog.h"
 #include "services/filehelper.h"
 
@@ -434,7 +437,31 @@ void TKMLWriter::WriteFooter() {
 }
 
 std::string TKMLWriter::StyleId(int aStyleIndex) const {
-    return fSceneID + (aStyleIndex < 0 ? " Default" : " " + std::to_string(aStyleIndex));
+    std::string id = fSceneID + (aStyleIndex < 0 ? "_Default" : "_" + std::to_string(aStyleIndex));
+    for (char& c : id) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.')
+            c = '_';
+    }
+    if (std::isdigit(static_cast<unsigned char>(id.front())) || id.front() == '-' || id.front() == '.')
+        id.insert(id.begin(), '_');
+    return id;
+}
+
+std::string KmlEncodeHref(const std::string& aLink) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : aLink) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || std::strchr("-._~/:!$&'()*+,;=@", c) != nullptr && c != '\0')
+            out += c;
+        else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
 }
 
 void TKMLWriter::WriteStyles(const TAttributeMapper* aMapper) {
@@ -460,13 +487,14 @@ void TKMLWriter::WriteStyle(const TMapDecoratorBase* aDecorator, int aStyleIndex
 
         auto* kml = dynamic_cast<const TMapDecorator_KML*>(aDecorator);
         if (kml) {
+            // Colour before scale: the order the schema gives.
             w.OpenTag("IconStyle");
-            w.WriteTagWithText("scale", KmlFormatReal(kml->fIconScale));
             if (kml->fIconColor != TMapDecorator_KML::ColorNotSet)
                 w.WriteTagWithText("color", TKMLColorFormatter::FormatColor(kml->fIconColor));
+            w.WriteTagWithText("scale", KmlFormatReal(kml->fIconScale));
             if (!kml->fIconPath.empty()) {
                 w.OpenTag("Icon");
-                w.WriteTagWithText("href", kml->fIconPath);
+                w.WriteTagWithText("href", KmlEncodeHref(kml->fIconPath));
                 w.CloseTag();
             }
             w.CloseTag();
@@ -623,17 +651,18 @@ void TKMLWriter::WriteLineString(const TPlacemark& aPlacemark, const TGeometry& 
 void TKMLWriter::WritePlacemark(TPlacemark& aPlacemark) {
     try {
         TXMLWriter& w = *fXMLWriter;
+        // The schema's order: name, open, Snippet, description, styleUrl, geometry.
         w.OpenTag("Placemark");
         w.WriteTagWithText("name", aPlacemark.fName);
-        if (!aPlacemark.fDescription.empty())
-            w.WriteTagWithCDATAText("description", aPlacemark.fDescription);
+        if (aPlacemark.fOpen)
+            w.WriteTagWithText("open", "1");
         w.OpenTag("Snippet");
         w.AddAttribute("maxLines", std::to_string(aPlacemark.fNumSnippetLines));
         w.WriteText(aPlacemark.fSnippet);
         w.CloseTag();
+        if (!aPlacemark.fDescription.empty())
+            w.WriteTagWithCDATAText("description", aPlacemark.fDescription);
         w.WriteTagWithText("styleUrl", "#" + StyleId(aPlacemark.fStyleIndex));
-        if (aPlacemark.fOpen)
-            w.WriteTagWithText("open", "1");
 
         TGeometry& g = aPlacemark.Geometry();
         switch (aPlacemark.PlacemarkType()) {
@@ -696,7 +725,7 @@ void TKMLWriter::WriteNetworkLink(const std::string& aName, const std::string& a
         w.OpenTag("NetworkLink");
         w.WriteTagWithText("name", aName);
         w.OpenTag("Link");
-        w.WriteTagWithText("href", aLink);
+        w.WriteTagWithText("href", KmlEncodeHref(aLink));
         w.CloseTag();
         w.CloseTag();
     }
@@ -725,16 +754,16 @@ void TKMLWriter::WriteScreenOverlay(const TKMLScreenOverlay& o) {
         TXMLWriter& w = *fXMLWriter;
         w.OpenTag("ScreenOverlay");
         w.WriteTagWithText("name", o.fName);
-        if (!o.fDescription.empty())
-            w.WriteTagWithText("description", o.fDescription);
-        if (o.fOpen)
-            w.WriteTagWithText("open", "1");
         if (!o.fVisible)
             w.WriteTagWithText("visibility", "0");
+        if (o.fOpen)
+            w.WriteTagWithText("open", "1");
+        if (!o.fDescription.empty())
+            w.WriteTagWithText("description", o.fDescription);
         w.WriteTagWithText("color", TKMLColorFormatter::FormatColor(o.fColor, o.fOpacity));
         w.WriteTagWithText("drawOrder", std::to_string(o.fDrawOrder));
         w.OpenTag("Icon");
-        w.WriteTagWithText("href", o.fFileName);
+        w.WriteTagWithText("href", KmlEncodeHref(o.fFileName));
         w.CloseTag();
         auto xy = [&](const char* tag, double x, double y, UnitsXY_enum ux, UnitsXY_enum uy) {
             w.WriteSoloTag(tag);

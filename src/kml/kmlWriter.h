@@ -150,13 +150,18 @@ public:
     static std::string FormatColor(uint32_t aColor);
 };
 
+// A file name or path as a URI reference for href: every byte outside the unreserved and path
+// characters is percent-encoded ("Rose Plot.kml" gives "Rose%20Plot.kml").
+std::string KmlEncodeHref(const std::string& aLink);
+
 // Numbers as KML needs them, with "." whatever the locale.
 std::string KmlFormatCoordinate(double aValue); // six decimals
 std::string KmlFormatReal(double aValue);       // shortest form, up to 15 significant digits
 
 class TKMLWriter {
 public:
-    static constexpr const char* KmlNamespace = "http://earth.google.com/kml/2.0";
+    // KML 2.2 (OGC 07-147r2), which strict validators check and Google Earth reads.
+    static constexpr const char* KmlNamespace = "http://www.opengis.net/kml/2.2";
 
     TKMLWriter(std::string aFileName, std::string aSceneID, std::string aDisplayName);
 
@@ -173,7 +178,8 @@ public:
     void WriteLookAt(const TKMLLookAt& aLookAt);
     void WriteScreenOverlay(const TKMLScreenOverlay& aScreenOverlay);
 
-    // "<scene> Default" for -1, "<scene> <n>" otherwise.
+    // "<scene>_Default" for -1, "<scene>_<n>" otherwise, made a valid XML id (NCName): every character
+    // other than a letter, digit, "_", "-" or "." becomes "_", and an id cannot start with a digit.
     std::string StyleId(int aStyleIndex) const;
     TXMLWriter& XMLWriter() { return *fXMLWriter; }
     const std::string& FileName() const { return fFileName; }

@@ -19,7 +19,8 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = index.model();
         const int lastCol = model->columnCount() - 1;
-        const int summaryFrom = model->rowCount() - 4;
+        // The rain-rate display has one summary row more than the others.
+        const int summaryFrom = model->rowCount() - parent()->property("summaryRows").toInt();
         const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         const QString text = index.data().toString();
         if (index.column() <= 1) {
@@ -58,6 +59,7 @@ TFrequencyGridWidget::TFrequencyGridWidget(TFrequencyGrid aKind, QWidget* parent
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setProperty("summaryRows", 4);
     setItemDelegate(new TFrequencyCellDelegate(this));
     setWordWrap(true);
 
@@ -88,6 +90,7 @@ void TFrequencyGridWidget::Fill(const TFrequencyTable& aTable) {
     const int cols = aTable.ColCount();
     const int rows = aTable.RowCount();
     fClasses = aTable.GetWindClassesCount();
+    setProperty("summaryRows", static_cast<int>(aTable.SummaryRows().size()));
     setColumnCount(cols);
     setRowCount(rows - 1);
     QStringList header;

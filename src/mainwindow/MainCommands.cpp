@@ -221,8 +221,7 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
                     generator.setViewBox(QRect(0, 0, width, width));
                     {
                         QPainter painter(&generator);
-                        DrawGraphs(painter, FPESGraphFrame->Content(), width, false, width, {},
-                                   LoadGraphPrintOptions());
+                        PaintGraphsPicture(painter, FPESGraphFrame->Content(), width, LoadGraphPrintOptions());
                     }
                     mime->setData(QStringLiteral("image/svg+xml"), svg.data());
                 } else {

@@ -21,7 +21,11 @@ int TFrequencyTable::SectorCount() const {
 }
 
 int TFrequencyTable::Shift() const {
-    return fView.FlowVector ? SectorCount() / 2 : 0;
+    return FlowVectorShift(SectorCount(), fView.FlowVector);
+}
+
+TWindSector TFrequencyTable::RowSector(int ARow) const {
+    return DisplayedSector(fDirections, ARow, fView.FlowVector);
 }
 
 int TFrequencyTable::GetWindClassesCount() const {
@@ -118,12 +122,13 @@ std::string TFrequencyTable::TotalCaption(TFrequencyGrid aGrid) const {
     return aGrid == fgDistribution && fView.Percents ? "Total (%)" : "Total";
 }
 
+// The flow vector names the turned sector: the label says where the counts of the row blow to.
 std::string TFrequencyTable::DirectionLabel(int ASector) const {
     if (!fView.Degrees)
-        return fDirections.GetWindSectorName(ASector);
-    const TWindSector* sector = fDirections.GetWindSector(ASector);
-    return FormatGeneral(sector->StartAngle, fView.DecimalSeparator) + " - " +
-           FormatGeneral(sector->EndAngle, fView.DecimalSeparator);
+        return DisplayedSectorName(fDirections, ASector, fView.FlowVector);
+    const TWindSector sector = RowSector(ASector);
+    return FormatGeneral(sector.StartAngle, fView.DecimalSeparator) + " - " +
+           FormatGeneral(sector.EndAngle, fView.DecimalSeparator);
 }
 
 std::string TFrequencyTable::CalmLabel() const {
@@ -144,16 +149,84 @@ int TFrequencyTable::ColumnSum(int AClass) const {
     return sum;
 }
 
+// The rain-rate rows hold only the rain hours that have a direction; the Sub-Total is their sum, and the
+// hours without a direction (calms, rotating winds) or without a rain value get a row of their own, so
+// that the summary rows add up to the total.
 int TFrequencyTable::SubTotal() const {
-    int t = fData.GetTotalRecords(false) - Calms();
+    if (fView.DisplayType == dtRainRate) {
+        int sum = 0;
+        for (int c = 0; c < GetWindClassesCount(); ++c)
+            sum += ColumnSum(c);
+        return sum;
+    }
+    return fData.GetTotalRecords(false) - Calms() - fData.RotatedHours();
+}
+
+int TFrequencyTable::CalmRain() const {
     if (fView.DisplayType != dtRainRate)
-        t -= fData.RotatedHours();
-    return t;
+        return 0;
+    return fData.GetTotalRecords(false) - SubTotal() - Calms();
+}
+
+std::vector<TSummaryRow> TFrequencyTable::SummaryRows() const {
+    if (fView.DisplayType == dtRainRate)
+        return {srSubTotal, srCalmRain, srCalms, srMissing, srTotal};
+    return {srSubTotal, srCalms, srMissing, srTotal};
+}
+
+std::string TFrequencyTable::SummaryLabel(TSummaryRow aRow) const {
+    switch (aRow) {
+    case srSubTotal:
+        return "Sub-Total";
+    case srCalmRain:
+        return "Calm/No Rain Value";
+    case srCalms:
+        return CalmLabel();
+    case srMissing:
+        return "Missing/Incomplete";
+    default:
+        return "Total";
+    }
+}
+
+int TFrequencyTable::SummaryValue(TSummaryRow aRow) const {
+    switch (aRow) {
+    case srSubTotal:
+        return SubTotal();
+    case srCalmRain:
+        return CalmRain();
+    case srCalms:
+        return Calms();
+    case srMissing:
+        return Missing();
+    default:
+        return Total();
+    }
 }
 
 // The rain-rate display counts dry hours whatever mode the accumulator was left in.
 int TFrequencyTable::Calms() const {
     return fView.DisplayType == dtRainRate ? fData.GetDryHours() : fData.CalmWinds;
+}
+
+bool TFrequencyTable::IsEmpty() const {
+    for (int c = 0; c < GetWindClassesCount(); ++c)
+        if (!IsBlankClass(c) && ColumnSum(c) != 0)
+            return false;
+    return true;
+}
+
+std::string EmptyRoseMessage(int aDisplayType, bool aPrecipitation) {
+    switch (aDisplayType) {
+    case dtStability:
+        return "The rose is empty: no record counted has a stability or dispersion class.";
+    case dtRainRate:
+        return "The rose is empty: no record counted has rain with a wind direction.";
+    default:
+        return aPrecipitation ? "The rose is empty: no record counted has precipitation with a wind direction."
+                              : "The rose is empty: no record counted has a wind direction and a speed above "
+                                "calm.";
+    }
 }
 
 int TFrequencyTable::Missing() const {
@@ -169,7 +242,7 @@ double TFrequencyTable::Normalize(double aValue) const {
 }
 
 int TFrequencyTable::RowCount() const {
-    return SectorCount() + 5;
+    return SectorCount() + 1 + static_cast<int>(SummaryRows().size());
 }
 
 std::string TFrequencyTable::Number(int aValue) const {
@@ -210,30 +283,21 @@ std::string TFrequencyTable::Cell(TFrequencyGrid aGrid, int ACol, int ARow) cons
         const int c = ACol - 2;
         return IsBlankClass(c) ? std::string() : Value(aGrid, GetValue(c, sector));
     }
-    const int summary = ARow - n - 1; // 0 Sub-Total, 1 calms, 2 missing, 3 total
+    const TSummaryRow summary = SummaryRows()[static_cast<std::size_t>(ARow - n - 1)];
     if (ACol == 0)
         return {};
-    if (ACol == 1) {
-        static const char* const labels[] = {"Sub-Total", nullptr, "Missing/Incomplete", "Total"};
-        return summary == 1 ? CalmLabel() : labels[summary];
-    }
-    if (summary == 0 && ACol < last) {
+    if (ACol == 1)
+        return SummaryLabel(summary);
+    if (summary == srSubTotal && ACol < last) {
         const int c = ACol - 2;
         return IsBlankClass(c) ? std::string() : Value(aGrid, ColumnSum(c));
     }
     if (ACol != last)
         return {};
-    switch (summary) {
-    case 0:
-        return Value(aGrid, SubTotal());
-    case 1:
-        return Value(aGrid, Calms());
-    case 2:
-        return Value(aGrid, Missing());
-    default:
+    if (summary == srTotal)
         return aGrid == fgCount ? Number(Total())
                                 : FormatFixed(Normalize(Total()), 2, fView.DecimalSeparator);
-    }
+    return Value(aGrid, SummaryValue(summary));
 }
 
 TGridTexts TFrequencyTable::Grid(TFrequencyGrid aGrid) const {

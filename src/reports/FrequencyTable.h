@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/DisplayedSectors.h"
 #include "reports/ReportFile.h"
 
 class WRData;
-class TWindDirections;
 class TDateRangeContainer;
 
 // fDisplayType of the main window.
 enum TDisplayType { dtWindSpeed = 0, dtStability = 1, dtRainRate = 2 };
+
+// Rows below the sectors. The rain-rate display has a row for the hours its sector rows cannot hold:
+// calm and rotating winds (no direction) and records without a rain value.
+enum TSummaryRow { srSubTotal, srCalmRain, srCalms, srMissing, srTotal };
 
 // Which grid: "Frequency Count" or "Frequency Distribution".
 enum TFrequencyGrid { fgCount, fgDistribution };
@@ -53,6 +57,8 @@ public:
 
     int SectorCount() const;
     int Shift() const; // N / 2 for the flow vector, else 0
+    // Angles of row ARow: its sector, turned by 180 degrees for the flow vector.
+    TWindSector RowSector(int ARow) const;
     // A column whose speed class has the missing bound 1000: empty cells, left out of the sums.
     bool IsBlankClass(int AClass) const;
 
@@ -68,12 +74,17 @@ public:
     int RowSum(int ARow) const;      // every class of the row, blank or not
     int ColumnSum(int AClass) const; // over the sectors
     int SubTotal() const;            // last column of the Sub-Total row
+    int CalmRain() const;            // rain-rate display: hours in no rain row, and not dry
     int Calms() const;
     int Missing() const;
     int Total() const;                     // all records read, incomplete ones included
+    bool IsEmpty() const;                  // no count in any class of any sector
     double Normalize(double aValue) const; // NormalizeValue with the percentage mode
+    std::vector<TSummaryRow> SummaryRows() const;
+    std::string SummaryLabel(TSummaryRow aRow) const;
+    int SummaryValue(TSummaryRow aRow) const;
 
-    // Grid layout: classes + 3 columns, sectors + 5 rows.
+    // Grid layout: classes + 3 columns, the header, the sectors and the summary rows.
     int ColCount() const { return GetWindClassesCount() + 3; }
     int RowCount() const;
     std::string Cell(TFrequencyGrid aGrid, int ACol, int ARow) const;
@@ -88,6 +99,10 @@ private:
     const TWindDirections& fDirections;
     TFrequencyView fView;
 };
+
+// What the user is told instead of a rose, a picture or an export that would hold no count: in the
+// stability display of a file without stability classes, the rain rose of a file without rain, ...
+std::string EmptyRoseMessage(int aDisplayType, bool aPrecipitation);
 
 // Column widths of a frequency grid of client width aWidth (FitFrequencyGridColumns): column 0 3 %,
 // column 1 20 %, each class column 77 % / (classes + 2), all rounded half to even; the last column takes

@@ -163,7 +163,29 @@ TSystemFlags::TSystemFlags() {
 }
 
 std::string TSystemFlags::SettingsFileName() {
-    return AppName().ReferenceAppPath("debug_log.ini");
+    const std::string beside = AppName().ReferenceAppPath("debug_log.ini");
+    if (TIniFile::CanWrite(beside))
+        return beside;
+    // An installed program's folder is read-only: the user's own switches live in the per-user data
+    // folder, and until there are any, the ones shipped beside the program are read.
+    const std::string own = UserSettingsFileName();
+    std::error_code ec;
+    if (own.empty() || (!std::filesystem::exists(own, ec) && std::filesystem::exists(beside, ec)))
+        return beside;
+    return own;
+}
+
+std::string TSystemFlags::UserSettingsFileName() {
+    TAppName& app = AppName();
+    const bool create = app.fCreateDirOnDemand;
+    app.fCreateDirOnDemand = false;
+    std::string folder;
+    try {
+        folder = app.GetApplicationDataPath();
+    } catch (...) {
+    }
+    app.fCreateDirOnDemand = create;
+    return folder.empty() ? folder : folder + "debug_log.ini";
 }
 
 void TSystemFlags::FetchErrLogSettings() {
@@ -189,10 +211,18 @@ void TSystemFlags::FetchErrLogSettings() {
 
 void TSystemFlags::StoreErrLogSettings() {
     try {
-        const std::string name = SettingsFileName();
-        // Only where the file can be written; a read-only program folder is the usual case.
-        if (!TIniFile::CanWrite(name))
-            return;
+        std::string name = AppName().ReferenceAppPath("debug_log.ini");
+        // A read-only program folder (an installed program) is left alone: the switches go to the
+        // per-user file that SettingsFileName() reads from then on.
+        if (!TIniFile::CanWrite(name)) {
+            name = UserSettingsFileName();
+            if (name.empty())
+                return;
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+            if (!TIniFile::CanWrite(name))
+                throw Exception("Cannot write the log settings to \"" + name + "\"");
+        }
         TIniFile ini(name);
         ini.WriteBool(kSection, "logEnabled", flogEnabled);
         ini.WriteBool(kSection, "logCodesite", flogCodesite);

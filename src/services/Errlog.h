@@ -151,10 +151,13 @@ public:
     std::string flogFileName = "error.log";
     int fLogLevel = 1;
 
-    // "debug_log.ini" in the program folder.
+    // "debug_log.ini" in the program folder; where that folder is read-only (an installed program), the
+    // per-user one once the user has stored switches.
     static std::string SettingsFileName();
+    // "debug_log.ini" in the per-user data folder.
+    static std::string UserSettingsFileName();
     void FetchErrLogSettings();
-    // Writes the switches back where the file can be written; silently nothing elsewhere.
+    // Writes the switches back beside the program where it can, else into the per-user file.
     void StoreErrLogSettings();
     int FetchLogLevel();
     std::string LogFileName() const { return flogPath + flogFileName; }

@@ -181,6 +181,33 @@ TEST_F(GraphTest, DispersionStatisticsHaveNoCalmCaption) {
     EXPECT_EQ(c.Graph2.XAxisLabel, "Dispersion Class");
 }
 
+// Captions that begin with "<" are drawn under their bars like any other, in the window's chart and in
+// the pictures (the axis takes its labels as rich text, where "<" starts a tag).
+TEST_F(GraphTest, LessThanCaptionsAreDrawn) {
+    struct Case {
+        const char* what;
+        int display;
+        bool dispersion;
+        QByteArray drawn;
+    };
+    for (const Case& c : {Case{"dispersion speed classes", 0, true, "&lt; 1.4"},
+                          Case{"rain-rate classes", 2, false, "&lt;= 1.0"}}) {
+        SCOPED_TRACE(c.what);
+        FreeGlobalWindData();
+        CreateGlobalWindData();
+        Data().FAKSLoaded = c.dispersion;
+        Add(3, 0, 1.0);
+        Data().fRainDataArray[0][0] = 2;
+        const TGraphContent content = ComputeGraphContent(Data(), Request(c.display, 1, false));
+        TempDir dir;
+        const std::string file = dir.File("g.svg");
+        ExportGraphPicture(content, file, 1000);
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(">" + c.drawn + "<")) << "the caption is drawn as text";
+    }
+}
+
 // Rows of the image that hold pixels of the colour.
 std::pair<int, int> RowsWith(const QImage& img, QRgb colour) {
     int first = -1, last = -1;
@@ -193,6 +220,24 @@ std::pair<int, int> RowsWith(const QImage& img, QRgb colour) {
                 break;
             }
     return {first, last};
+}
+
+// Text and margins grow with the picture: the same chart at 300, 1000 and 3000 pixels is the same
+// drawing scaled, so the red bars cover the same share of the picture.
+TEST_F(GraphTest, PicturesScaleTextWithTheirSize) {
+    Add(30, 0, 1.0);
+    Add(10, 90, 3.0);
+    const TGraphContent content = ComputeGraphContent(Data(), Request());
+    std::vector<double> shares;
+    for (int size : {300, 700, 1000, 2500}) {
+        const QImage image = RenderGraphsImage(content, size);
+        const auto [top, bottom] = RowsWith(image, qRgb(255, 0, 0));
+        shares.push_back(double(bottom - top) / size);
+    }
+    EXPECT_NEAR(shares[1], shares[0], 0.01) << "300 and 700 pixels share one layout";
+    EXPECT_NEAR(shares[3], shares[2], 0.01) << "1000 and 2500 pixels share one layout";
+    EXPECT_DOUBLE_EQ(GraphPictureLayoutSize(300), kGraphLayoutMin);
+    EXPECT_DOUBLE_EQ(GraphPictureLayoutSize(3000), kGraphLayoutMax);
 }
 
 TEST_F(GraphTest, PrintedPageHoldsBothChartsOneAboveTheOther) {

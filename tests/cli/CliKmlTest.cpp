@@ -91,6 +91,23 @@ TEST_F(KavrelKml, ImportStationsFillsTheUserList) {
     EXPECT_EQ(Kv({"--import-stations", dir.File("missing.txt")}), kExitUnreadable);
 }
 
+// The demo file carries no stability classes: its stability rose is empty. Neither the picture nor the
+// Google Earth files are written, and the user is told why.
+TEST_F(KavrelKml, EmptyRoseIsSaidNotWritten) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"--display", "stability", "--rose", dir.File("rose.png"), demo},
+        {"--display", "stability", "--kml", dir.File("kml"), demo},
+    };
+    for (const auto& args : asks) {
+        EXPECT_EQ(Kv(args), kExitUnreadable) << args[2];
+        EXPECT_NE(Err.find("The rose is empty: no record counted has a stability"), std::string::npos) << Err;
+    }
+    EXPECT_FALSE(fs::exists(dir.File("rose.png")));
+    EXPECT_FALSE(fs::exists(dir.File("kml/KML Exports.kml")));
+    EXPECT_EQ(Kv({"--rose", dir.File("rose.png"), demo}), kExitOk) << Err;
+    EXPECT_TRUE(fs::exists(dir.File("rose.png")));
+}
+
 // A TD-3505 file of Laredo (WBAN 12920) is named from the list and exported in Texas, not at the Norwegian
 // station whose USAF number is 012920.
 TEST_F(KavrelKml, JsonNamesTheStationAndKmlPutsItWhereItIs) {

@@ -2,6 +2,9 @@
 
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
+#include "charts/kvrPesGraphFrame.h"
+#include "kml/kmlExporter_WindRose.h"
+#include "reports/FrequencyTable.h"
 
 #include <QImage>
 #include <QPainter>
@@ -204,6 +207,31 @@ TEST_F(WindRoseTest, FlowVectorTurnsPetalsAndVectorHalfAround) {
     EXPECT_NEAR(std::fmod(dFrom + 180, 360), dTo, 1e-9);
 }
 
+// An odd sector count has no opposite sector: the flow vector turns the petal itself by half a circle.
+TEST_F(WindRoseTest, FlowVectorTurnsByHalfACircleForEverySectorCount) {
+    options.SetLabelShow(false);
+    options.SetGridShow(false);
+    options.SetScaling(rsPercentage);
+    options.SetScalingPerc(50);
+    for (int n : {5, 7, 16}) {
+        UseSectors(n);
+        Add(0, 3.0, 10); // from the north: sector 0
+        for (bool flow : {false, true}) {
+            rose.Orientation = flow ? roFlowVector : roDirection;
+            rose.ReDraw(true);
+            const QImage image = RenderRose(600);
+            const double towards = flow ? 180 : 0;
+            EXPECT_EQ(Sample(image, towards, 1000), ClassColor(1)) << n << (flow ? " flow" : "");
+            EXPECT_EQ(Sample(image, towards + 180, 1000), QColor(Qt::white)) << n << (flow ? " flow" : "");
+            // Both edges of the petal turn with it.
+            const double half = 180.0 / n;
+            EXPECT_EQ(Sample(image, towards - half + 2, 1000), ClassColor(1)) << n;
+            EXPECT_EQ(Sample(image, towards + half - 2, 1000), ClassColor(1)) << n;
+            EXPECT_EQ(Sample(image, towards + half + 2, 1000), QColor(Qt::white)) << n;
+        }
+    }
+}
+
 TEST_F(WindRoseTest, ResultantOfOneDirection) {
     struct Case {
         int sectors, bearing, orientation;
@@ -211,15 +239,24 @@ TEST_F(WindRoseTest, ResultantOfOneDirection) {
     };
     for (const Case c :
          {Case{16, 90, roDirection, 90}, Case{16, 90, roFlowVector, 270}, Case{8, 225, roDirection, 225},
-          Case{36, 350, roDirection, 350}, Case{36, 0, roFlowVector, 180}}) {
+          Case{36, 350, roDirection, 350}, Case{36, 0, roFlowVector, 180}, Case{5, 0, roFlowVector, 180},
+          Case{5, 144, roFlowVector, 324}, Case{7, 0, roFlowVector, 180}}) {
         UseSectors(c.sectors);
         rose.Orientation = c.orientation;
         Add(c.bearing, 4.0, 30);
-        Add(c.bearing, 0.1, 10); // calms of that direction weigh in
+        Add(c.bearing, 0.1, 10); // calms have no direction: they stay out
         const auto [d, m] = rose.ResultantVector();
         EXPECT_NEAR(d, c.direction, 1e-9) << c.sectors << " " << c.bearing;
-        EXPECT_NEAR(m, 40, 1e-9);
+        EXPECT_NEAR(m, 30, 1e-9);
     }
+    // Calms are filed under north; a rose of east winds with many calms still points east.
+    UseSectors(16);
+    rose.Orientation = roDirection;
+    Add(90, 4.0, 10);
+    Add(0, 0.0, 100);
+    const auto [east, length] = rose.ResultantVector();
+    EXPECT_NEAR(east, 90, 1e-9);
+    EXPECT_NEAR(length, 10, 1e-9);
     // Opposite winds cancel: no direction, no length.
     UseSectors(16);
     Add(90, 4.0, 10);
@@ -323,6 +360,21 @@ TEST_F(WindRoseTest, EmptyDataAndUnsizedWindowsPaintWithoutFaults) {
     EXPECT_EQ(RosePenScale(8000, 20000), 1);
 }
 
+// The stability display of data without stability classes holds nothing: the rose says so.
+TEST_F(WindRoseTest, EmptyRoseSaysSo) {
+    Add(90, 4.0, 10);
+    rose.ReDraw(true);
+    EXPECT_FALSE(rose.IsEmpty());
+    rose.fDisplayType = rdtStability;
+    rose.ReDraw(true);
+    ASSERT_TRUE(rose.IsEmpty());
+    const QByteArray svg = WindRoseSvg(rose.DrawSpace2D1, rose.DrawSpace2D2, 800);
+    EXPECT_TRUE(svg.contains("stability")) << "the message is drawn on the rose";
+    rose.fDisplayType = rdtWindSpeed;
+    rose.ReDraw(true);
+    EXPECT_FALSE(WindRoseSvg(rose.DrawSpace2D1, rose.DrawSpace2D2, 800).contains("is empty"));
+}
+
 TEST_F(WindRoseTest, LegendSwatchesPutTheHighestClassOnTop) {
     rose.ReDraw(true);
     QImage image(110, 250, QImage::Format_RGB32);
@@ -393,4 +445,50 @@ TEST_F(WindRoseTest, SvgHoldsOnePathPerDrawnPetalLayer) {
     EXPECT_EQ(shapes["#000000"], hatched);
     EXPECT_TRUE(svg.contains("NORTH"));
     EXPECT_TRUE(svg.contains("WIND SPEED"));
+}
+
+// A class of a dispersion-class file has one caption: the table's header, the legend, the chart's bar
+// and the Google Earth placemark all call it the same.
+TEST_F(WindRoseTest, OneCaptionPerDispersionClass) {
+    // A run of such a file counts with the nine dispersion speed classes.
+    CurrentWindClasses.Count = MaxWindClasses;
+    for (int k = 0; k < MaxWindClasses; ++k)
+        CurrentWindClasses.Values[static_cast<size_t>(k)] = DispersionWindClassValues[static_cast<size_t>(k)];
+    data->FAKTLoaded = true;
+    Add(90, 3.0, 10);
+    for (bool knots : {false, true}) {
+        SCOPED_TRACE(knots ? "knots" : "m/s");
+        TFrequencyView view;
+        view.Knots = knots;
+        const std::vector<std::string> table = TFrequencyTable(*data, *GlobalWindDirections, view).ClassCaptions();
+        ASSERT_EQ(table.size(), 9u);
+
+        TGraphRequest request;
+        request.UnitIndex = knots ? 0 : 1;
+        request.HasData = true;
+        const TGraphContent chart = ComputeGraphContent(*data, request);
+
+        rose.UnitType = knots ? rutKnots : rutMS;
+        rose.ReDraw(true);
+        const QByteArray svg = WindRoseSvg(rose.DrawSpace2D1, rose.DrawSpace2D2, 1000);
+
+        TWindRoseFillSource source;
+        source.Directions = GlobalWindDirections;
+        source.Classes = &CurrentWindClasses;
+        source.UnitsIndex = knots ? 0 : 1;
+        source.DispersionClassesLoaded = true;
+        TWindRoseData kml;
+        TWindRoseDataFill::Populate(kml, source);
+        TRE_KML_WindRose engine("/nonexistent/x.kml", "Rose Plot", "Rose Plot");
+
+        for (int k = 0; k < 9; ++k) {
+            const QString caption = QString::fromStdString(table[static_cast<size_t>(k)]).trimmed();
+            EXPECT_EQ(chart.Graph1.Labels[k + 1].trimmed().toStdString(), caption.toStdString()) << k;
+            EXPECT_TRUE(svg.contains(">" + caption.toHtmlEscaped().toUtf8() + "<") ||
+                        svg.contains("> " + caption.toHtmlEscaped().toUtf8() + "<"))
+                << "legend: " << caption.toStdString();
+            ASSERT_EQ(kml.GetVelocityCount(), 9);
+            EXPECT_EQ(QString::fromStdString(engine.ClassDescription(kml, k)), caption);
+        }
+    }
 }

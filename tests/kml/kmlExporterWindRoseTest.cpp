@@ -8,6 +8,7 @@
 #include "services/dataHive.h"
 #include "support/TempDir.h"
 
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -114,7 +118,7 @@ TEST(WindRoseExport, WritesLinkAndRoseFilesAroundTheStation) {
     EXPECT_NEAR(std::stod(Text(lookAt.child("range"))), 1500, 30); // 1000 m square (UTM scale), 1.5 times
     pugi::xml_node link = doc.child("NetworkLink");
     EXPECT_EQ(Text(link.child("name")), "Rose Plot - Wind (knots)");
-    EXPECT_EQ(Text(link.child("Link").child("href")), "Rose Plot.kml");
+    EXPECT_EQ(Text(link.child("Link").child("href")), "Rose%20Plot.kml");
 
     // The rose: default style then one per class, one placemark per class, one polygon per petal
     // with records, every point lon,lat within the 1000 m radius of the station.
@@ -124,7 +128,7 @@ TEST(WindRoseExport, WritesLinkAndRoseFilesAroundTheStation) {
     for (pugi::xml_node s : rose.children("Style"))
         styleIds.push_back(s.attribute("id").value());
     EXPECT_EQ(styleIds,
-              (std::vector<std::string>{"Rose Plot Default", "Rose Plot 0", "Rose Plot 1", "Rose Plot 2"}));
+              (std::vector<std::string>{"Rose_Plot_Default", "Rose_Plot_0", "Rose_Plot_1", "Rose_Plot_2"}));
 
     const std::vector<int> petals = {16, 6, 1};
     const std::vector<std::string> names = {"1 - 4", "4 - 7", ">= 7"};
@@ -132,7 +136,7 @@ TEST(WindRoseExport, WritesLinkAndRoseFilesAroundTheStation) {
     for (pugi::xml_node pm : rose.children("Placemark")) {
         ASSERT_LT(i, 3);
         EXPECT_EQ(Text(pm.child("name")), names[i]);
-        EXPECT_EQ(Text(pm.child("styleUrl")), "#Rose Plot " + std::to_string(i));
+        EXPECT_EQ(Text(pm.child("styleUrl")), "#Rose_Plot_" + std::to_string(i));
         pugi::xpath_node_set polys = pm.select_nodes(".//Polygon");
         EXPECT_EQ(static_cast<int>(polys.size()), petals[i]) << "class " << i;
         for (const pugi::xpath_node& p : polys) {
@@ -175,7 +179,7 @@ TEST(WindRoseExport, ExtrudedPetalsOpacityBorderAndSouthernUtmLocation) {
     EXPECT_EQ(Text(lookAt.child("range")), "200") << "a tiny rose is seen from 200 m";
 
     pugi::xml_node rose = x.rose.child("kml").child("Document");
-    pugi::xml_node style0 = rose.find_child_by_attribute("Style", "id", "Rose Plot 0");
+    pugi::xml_node style0 = rose.find_child_by_attribute("Style", "id", "Rose_Plot_0");
     EXPECT_EQ(Text(style0.child("PolyStyle").child("color")), "800000FF");
     EXPECT_EQ(Text(style0.child("LineStyle").child("width")), "0");
     pugi::xml_node poly = rose.select_node(".//Polygon").node();
@@ -243,7 +247,36 @@ TEST(WindRoseExport, UnconvertiblePositionWritesNothing) {
              s.hive->WriteFloat("UTMX", 500000);
              s.hive->WriteFloat("UTMY", 5e6);
          },
-         "do not convert to a geographic position"},
+         "\"UMTZone\" (RosePlotLocation) is 0"},
+        // Hand-edited settings: every value that would reach the file is refused by name.
+        {"height not a number",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteString("Height", "nan");
+         },
+         "\"Height\" (RosePlotStyle) is nan"},
+        {"negative border width",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteInteger("BorderThickness", -3);
+         },
+         "\"BorderThickness\" (RosePlotStyle) is -3"},
+        {"opacity above 100",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteInteger("Opacity", 150);
+         },
+         "\"Opacity\""},
+        {"infinite radius",
+         [](TSettings& s) {
+             s.LatLong(45.5, -73.6);
+             s.Key(kRosePlotStyleKey);
+             s.hive->WriteString("MaxRadius", "inf");
+         },
+         "\"MaxRadius\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,4 +406,174 @@ TEST(WindRoseExport, BalloonTemplateFromTheProgramFolder) {
     }
     EXPECT_FALSE(fs::exists(out + "/Rose Plot.kml"));
     EXPECT_FALSE(fs::exists(out + "/KML Exports.kml"));
+}
+
+// Petals are laid out on true bearings: far from its zone's central meridian (Anchorage lies 3 degrees
+// west of it, where grid north is turned by about 2.6 degrees) each petal edge must still point along
+// the sector's angle from true north, as measured on the ellipsoid by an independent implementation.
+TEST(WindRoseExport, PetalsPointAlongTrueBearings) {
+    struct Case {
+        double lat, lon;
+    };
+    for (const Case c : {Case{61.17, -150.0}, Case{-54.8, -68.3}, Case{45.5, -73.6}, Case{70.0, 29.9}}) {
+        SCOPED_TRACE(std::to_string(c.lat) + "," + std::to_string(c.lon));
+        double e = 0, n = 0;
+        int zone = 0;
+        ASSERT_TRUE(GeoToUTM(c.lat, c.lon, e, n, zone));
+        TWindRoseData data = SampleRose();
+        data.fLongitude = e;
+        data.fLatitude = n;
+        data.fScale = 1000;
+        data.fNorthGridBearing = NorthGridBearing(e, n, zone);
+        std::vector<std::unique_ptr<TPolyGeometry>> classes;
+        CalculateWindRoseGeometry(classes, data);
+        TKMLCoordinateConverter_UTM toGeo(zone, deWGS_1984_Global_Definition);
+        const TGeometry& ring = classes[0]->GetPart(4); // class 0, the east sector 78.75 - 101.25
+        // The outer arc runs from the sector's start to its end: its first and last points.
+        const int outer = ring.GetPointCount() / 2;
+        const point3d first = toGeo.Convert(ring.GetPoint(0));
+        const point3d last = toGeo.Convert(ring.GetPoint(outer - 1));
+        double azi1 = 0, azi2 = 0, s12 = 0;
+        GeographicLib::Geodesic::WGS84().Inverse(c.lat, c.lon, first.y, first.x, s12, azi1, azi2);
+        EXPECT_NEAR(azi1, 78.75, 0.01);
+        GeographicLib::Geodesic::WGS84().Inverse(c.lat, c.lon, last.y, last.x, s12, azi1, azi2);
+        EXPECT_NEAR(azi1, 101.25, 0.01);
+    }
+}
+
+// An empty rose (the stability display of a file without stability classes) writes no file.
+TEST(WindRoseExport, EmptyRoseWritesNothing) {
+    TempDir dir;
+    TSettings settings;
+    settings.LatLong(45.5, -73.6);
+    TWindRoseData data = SampleRose();
+    for (int v = 0; v < data.GetVelocityCount(); ++v)
+        for (int s = 0; s < data.GetSectorCount(); ++s)
+            data.SetFrequencyValue(v, s, 0);
+    data.fDisplayType = 1;
+    TKavrel_KML kml;
+    kml.RoseData() = data;
+    try {
+        kml.Export(dir.Path(), settings.hive.get());
+        ADD_FAILURE() << "exported";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("no record counted has a stability"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir.File("KML Exports.kml")));
+    EXPECT_FALSE(fs::exists(dir.File("Rose Plot.kml")));
+}
+
+namespace {
+
+// Child elements in the order the KML 2.2 schema (OGC 07-147r2) gives them, for every element the export
+// writes. An element's children must be known and come in non-decreasing position; names on one
+// position form a choice (geometries, features, view).
+const std::map<std::string, std::vector<std::vector<std::string>>>& KmlSchemaOrder() {
+    static const std::vector<std::vector<std::string>> feature = {
+        {"name"}, {"visibility"}, {"open"}, {"atom:author"}, {"atom:link"}, {"address"}, {"xal:AddressDetails"},
+        {"phoneNumber"}, {"Snippet", "snippet"}, {"description"}, {"LookAt", "Camera"}, {"TimeStamp", "TimeSpan"},
+        {"styleUrl"}, {"Style", "StyleMap"}, {"Region"}, {"ExtendedData"}};
+    auto with = [](std::vector<std::vector<std::string>> base, std::vector<std::vector<std::string>> more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    static const std::map<std::string, std::vector<std::vector<std::string>>> order = {
+        {"kml", {{"NetworkLinkControl"}, {"Document", "Folder", "Placemark", "NetworkLink"}}},
+        {"Document", with(feature, {{"Schema"}, {"Document", "Folder", "Placemark", "NetworkLink"}})},
+        {"Folder", with(feature, {{"Document", "Folder", "Placemark", "NetworkLink"}})},
+        {"Placemark", with(feature, {{"Point", "LineString", "LinearRing", "Polygon", "MultiGeometry", "Model"}})},
+        {"NetworkLink", with(feature, {{"refreshVisibility"}, {"flyToView"}, {"Link"}})},
+        {"Link", {{"href"}, {"refreshMode"}, {"refreshInterval"}, {"viewRefreshMode"}}},
+        {"LookAt",
+         {{"TimeStamp", "TimeSpan"}, {"longitude"}, {"latitude"}, {"altitude"}, {"heading"}, {"tilt"}, {"range"},
+          {"altitudeMode"}}},
+        {"Style", {{"IconStyle"}, {"LabelStyle"}, {"LineStyle"}, {"PolyStyle"}, {"BalloonStyle"}, {"ListStyle"}}},
+        {"IconStyle", {{"color"}, {"colorMode"}, {"scale"}, {"heading"}, {"Icon"}, {"hotSpot"}}},
+        {"LabelStyle", {{"color"}, {"colorMode"}, {"scale"}}},
+        {"LineStyle", {{"color"}, {"colorMode"}, {"width"}}},
+        {"PolyStyle", {{"color"}, {"colorMode"}, {"fill"}, {"outline"}}},
+        {"BalloonStyle", {{"color", "bgColor"}, {"textColor"}, {"text"}, {"displayMode"}}},
+        {"MultiGeometry", {{"Point", "LineString", "LinearRing", "Polygon", "MultiGeometry", "Model"}}},
+        {"Polygon", {{"extrude"}, {"tessellate"}, {"altitudeMode"}, {"outerBoundaryIs"}, {"innerBoundaryIs"}}},
+        {"outerBoundaryIs", {{"LinearRing"}}},
+        {"innerBoundaryIs", {{"LinearRing"}}},
+        {"LinearRing", {{"extrude"}, {"tessellate"}, {"altitudeMode"}, {"coordinates"}}},
+    };
+    return order;
+}
+
+// Every problem a strict validator would report for the parts checked: namespace, order, ids, links.
+void ExpectValidKml22(const pugi::xml_document& doc, const fs::path& folder, const std::string& file) {
+    SCOPED_TRACE(file);
+    const pugi::xml_node kml = doc.child("kml");
+    ASSERT_TRUE(kml);
+    EXPECT_STREQ(kml.attribute("xmlns").value(), "http://www.opengis.net/kml/2.2");
+    const std::regex ncname("[A-Za-z_][A-Za-z0-9_.\\-]*");
+    std::set<std::string> ids;
+    std::vector<std::string> styleUrls;
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+        if (const pugi::xml_attribute id = n.attribute("id")) {
+            EXPECT_TRUE(std::regex_match(id.value(), ncname)) << "id \"" << id.value() << "\"";
+            EXPECT_TRUE(ids.insert(id.value()).second) << "id used twice: " << id.value();
+        }
+        const std::string name = n.name();
+        if (name == "styleUrl")
+            styleUrls.push_back(Text(n));
+        if (name == "href") {
+            const std::string href = Text(n);
+            EXPECT_TRUE(std::regex_match(href, std::regex("([A-Za-z0-9\\-._~/:!$&'()*+,;=@]|%[0-9A-F]{2})+")))
+                << "href \"" << href << "\"";
+            std::string decoded;
+            for (size_t i = 0; i < href.size(); ++i)
+                if (href[i] == '%' && i + 2 < href.size()) {
+                    decoded += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    decoded += href[i];
+                }
+            EXPECT_TRUE(fs::exists(folder / decoded)) << "href does not lead to a file: " << href;
+        }
+        const auto rule = KmlSchemaOrder().find(name);
+        int last = -1;
+        for (pugi::xml_node c : n.children()) {
+            if (c.type() != pugi::node_element)
+                continue;
+            if (rule != KmlSchemaOrder().end()) {
+                int position = -1;
+                for (size_t k = 0; k < rule->second.size(); ++k)
+                    for (const std::string& allowed : rule->second[k])
+                        if (allowed == c.name())
+                            position = static_cast<int>(k);
+                EXPECT_GE(position, 0) << "<" << c.name() << "> is not allowed in <" << name << ">";
+                EXPECT_GE(position, last) << "<" << c.name() << "> comes too late in <" << name << ">";
+                last = std::max(last, position);
+            }
+            walk(c);
+        }
+    };
+    walk(kml);
+    for (const std::string& url : styleUrls)
+        EXPECT_TRUE(url.size() > 1 && url[0] == '#' && ids.count(url.substr(1)) == 1) << "styleUrl " << url;
+}
+
+} // namespace
+
+// What strict validators of KML 2.2 look at: the namespace, the schema's element order, id syntax and
+// links that are URIs, in both files, flat and extruded, with a description template and a title that
+// need escaping. Google Earth reads the same files.
+TEST(WindRoseExport, FilesAreValidKml22) {
+    for (bool flat : {true, false}) {
+        TempDir dir;
+        TSettings settings;
+        settings.LatLong(61.17, -150.0);
+        settings.Key(kRosePlotStyleKey);
+        settings.hive->WriteBoolean("Flat", flat);
+        TExported x;
+        ExportSample(dir.Path(), settings, x, "Anchorage <Intl> & Co");
+        ExpectValidKml22(x.link, dir.Path(), "KML Exports.kml");
+        ExpectValidKml22(x.rose, dir.Path(), "Rose Plot.kml");
+        const pugi::xml_node doc = x.link.child("kml").child("Document");
+        EXPECT_TRUE(doc.child("LookAt")) << "the camera of the top file is kept";
+        EXPECT_EQ(x.rose.select_nodes("//Placemark").size(), 3u);
+    }
 }

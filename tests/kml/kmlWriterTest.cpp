@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <pugixml.hpp>
 
 #include <clocale>
@@ -96,14 +98,14 @@ TEST(KMLWriter, DocumentLayoutAndLineEnds) {
     std::string text =
         WriteDoc([](TKMLWriter& w) { w.WriteNetworkLink("Rose", "Rose Plot.kml"); }, "", "Kavrel View");
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<kml "
-                         "xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
+                         "xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
                          "<Document>\r\n<name>\r\nKavrel View\r\n</name>\r\n",
                          0),
               0u)
         << text;
     EXPECT_NE(
         text.find(
-            "<NetworkLink>\r\n<name>\r\nRose\r\n</name>\r\n<Link>\r\n<href>\r\nRose Plot.kml\r\n</href>\r\n"
+            "<NetworkLink>\r\n<name>\r\nRose\r\n</name>\r\n<Link>\r\n<href>\r\nRose%20Plot.kml\r\n</href>\r\n"
             "</Link>\r\n</NetworkLink>\r\n"),
         std::string::npos);
     EXPECT_TRUE(text.ends_with("</Document>\r\n</kml>\r\n"));
@@ -231,7 +233,7 @@ TEST(KMLWriter, PlacemarkElementsAndAltitude) {
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         EXPECT_EQ(text.find("<description>"), std::string::npos);
         EXPECT_NE(
-            text.find("<Snippet maxLines=\"0\">\r\n\r\n</Snippet>\r\n<styleUrl>\r\n#Rose Plot Default\r\n"),
+            text.find("<Snippet maxLines=\"0\">\r\n\r\n</Snippet>\r\n<styleUrl>\r\n#Rose_Plot_Default\r\n"),
             std::string::npos);
         if (c.mode == AM_clampToGround) {
             EXPECT_EQ(text.find("<extrude>"), std::string::npos);
@@ -330,17 +332,17 @@ TEST(KMLWriter, StylesAndColours) {
     for (pugi::xml_node style : document.children("Style"))
         ids.push_back(style.attribute("id").value());
     EXPECT_EQ(ids,
-              (std::vector<std::string>{"Rose Plot Default", "Rose Plot 0", "Rose Plot 1", "Rose Plot 2"}));
+              (std::vector<std::string>{"Rose_Plot_Default", "Rose_Plot_0", "Rose_Plot_1", "Rose_Plot_2"}));
 
-    pugi::xml_node s0 = document.find_child_by_attribute("Style", "id", "Rose Plot 0");
+    pugi::xml_node s0 = document.find_child_by_attribute("Style", "id", "Rose_Plot_0");
     EXPECT_EQ(Trimmed(s0.child("PolyStyle").child("color")), "8000FF00");
     EXPECT_EQ(Trimmed(s0.child("LineStyle").child("width")), "0");
     EXPECT_FALSE(s0.child("PolyStyle").child("fill"));
     EXPECT_FALSE(s0.child("IconStyle"));
-    pugi::xml_node s1 = document.find_child_by_attribute("Style", "id", "Rose Plot 1");
+    pugi::xml_node s1 = document.find_child_by_attribute("Style", "id", "Rose_Plot_1");
     EXPECT_EQ(Trimmed(s1.child("PolyStyle").child("fill")), "0");
     EXPECT_EQ(Trimmed(s1.child("PolyStyle").child("outline")), "0");
-    pugi::xml_node s2 = document.find_child_by_attribute("Style", "id", "Rose Plot 2");
+    pugi::xml_node s2 = document.find_child_by_attribute("Style", "id", "Rose_Plot_2");
     EXPECT_EQ(Trimmed(s2.child("IconStyle").child("scale")), "1.5");
     EXPECT_FALSE(s2.child("IconStyle").child("color")) << "icon colour not set";
     EXPECT_EQ(Trimmed(s2.child("IconStyle").child("Icon").child("href")), "icons/a&b.png");
@@ -393,8 +395,20 @@ TEST(KMLWriter, EveryTextFromDataIsEscaped) {
         for (pugi::xml_node part : pm.child("description").children())
             description += part.value();
         EXPECT_EQ(description, c.expected);
-        EXPECT_EQ(Trimmed(folder.child("NetworkLink").child("Link").child("href")), c.expected);
-        EXPECT_EQ(std::string(document.child("Style").attribute("id").value()), c.expected + " Default");
+        // A link is a URI: percent-encoded bytes that decode to the name given; an id is an XML name.
+        const std::string href = Trimmed(folder.child("NetworkLink").child("Link").child("href"));
+        EXPECT_TRUE(std::regex_match(href, std::regex("([A-Za-z0-9\\-._~/:!$&'()*+,;=@]|%[0-9A-F]{2})*"))) << href;
+        std::string decoded;
+        for (size_t i = 0; i < href.size(); ++i)
+            if (href[i] == '%') {
+                decoded += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += href[i];
+            }
+        EXPECT_EQ(decoded, c.input);
+        EXPECT_TRUE(std::regex_match(std::string(document.child("Style").attribute("id").value()),
+                                     std::regex("[A-Za-z_][A-Za-z0-9_.\\-]*")));
     }
 
     EXPECT_EQ(TConvert_TextToXml::InnerTextFromXml(TConvert_TextToXml::InnerTextToXml("a<&>b")), "a<&>b");

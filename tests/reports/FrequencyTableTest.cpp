@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 // The first report line that starts with aPrefix, without its line end.
 std::string LineStarting(const std::string& aReport, const std::string& aPrefix) {
@@ -53,6 +55,34 @@ TEST_F(FrequencyTableTest, FlowVectorShiftsValuesNotLabels) {
         EXPECT_EQ(grid[1].back(), flow ? "5" : "2") << "row totals follow the values";
         EXPECT_EQ(table.GetValue(1, 0), flow ? 5 : 2);
     }
+}
+
+// With an odd count no sector lies opposite another: the flow vector names each row with its sector
+// turned by 180 degrees, so that the counts of the north sector are said to blow to 144 - 216.
+TEST_F(FrequencyTableTest, FlowVectorTurnsOddSectorCountsByHalfACircle) {
+    ResetGlobalWindDirections(5);
+    Add(0, 4);   // sector 0: 324 - 36
+    Add(144, 1); // sector 2: 108 - 180
+    TFrequencyView view;
+    view.FlowVector = true;
+    const auto table = Table(view);
+    const auto grid = table.Grid(fgCount);
+    std::map<std::string, std::string> totalByLabel;
+    for (int r = 1; r <= 5; ++r)
+        totalByLabel[grid[r][1]] = grid[r].back();
+    EXPECT_EQ(totalByLabel["144 - 216"], "4");
+    EXPECT_EQ(totalByLabel["288 - 0"], "1");
+    EXPECT_EQ(totalByLabel.size(), 5u) << "five distinct turned sectors";
+    view.Degrees = false;
+    const auto names = Table(view).Grid(fgCount);
+    for (int r = 1; r <= 5; ++r) {
+        if (names[r].back() == "4")
+            EXPECT_EQ(names[r][1], "S");
+    }
+    // The report writes the same turned angles.
+    const std::string report = FrequencyReportText(table, {});
+    EXPECT_EQ(LineStarting(report, "   144.00 - 216.00").substr(20, 13), "            0");
+    EXPECT_EQ(LineStarting(report, "   144.00 - 216.00").substr(33, 13), "            4");
 }
 
 TEST_F(FrequencyTableTest, PercentModeAndFrequencyTexts) {
@@ -234,6 +264,8 @@ TEST_F(FrequencyTableTest, RainRateDisplayCountsRainAndDryHours) {
     data.GenericSCVEntry(0, 0, 3.0, 0.0);   // dry, sector 0
     data.GenericSCVEntry(90, 0, 3.0, 0.0);  // dry, sector 4
     data.GenericSCVEntry(90, 0, 3.0, 9999); // no rain value: wind only
+    data.SEntry(180, 0.2, 0);               // a calm
+    data.SetTotalErrorCount(3);
     TFrequencyView view;
     view.DisplayType = dtRainRate;
     const auto table = Table(view); // the accumulator's rain-rate mode is left off on purpose
@@ -241,14 +273,73 @@ TEST_F(FrequencyTableTest, RainRateDisplayCountsRainAndDryHours) {
     EXPECT_EQ(count[1][2], "1");
     EXPECT_EQ(count[1][9], "1");
     EXPECT_EQ(count[1].back(), "2") << "row total of the rain hours shown";
-    EXPECT_EQ(count[18][1], "Dry Records");
-    EXPECT_EQ(count[18].back(), "2");
-    EXPECT_EQ(count[17].back(), "3") << "records minus dry hours, rotating hours not subtracted";
-    // Report rows total the rain hours too, not the sector's wind hours (3 in sector 0).
+    // Every hour is in exactly one of the rows below the sectors, and they add up to the total.
+    const std::vector<std::vector<std::string>> summary = {{"Sub-Total", "2"},
+                                                           {"Calm/No Rain Value", "2"},
+                                                           {"Dry Records", "2"},
+                                                           {"Missing/Incomplete", "3"},
+                                                           {"Total", "9"}};
+    ASSERT_EQ(table.RowCount(), 17 + 5);
+    for (size_t k = 0; k < summary.size(); ++k) {
+        EXPECT_EQ(count[17 + k][1], summary[k][0]);
+        EXPECT_EQ(count[17 + k].back(), summary[k][1]) << summary[k][0];
+    }
+    // The report says the same, its rows total the rain hours, and its calm figure is the calm winds.
     const std::string report = FrequencyReportText(table, {});
     const auto row = LineStarting(report, "   348.75 - 11.25  ");
     ASSERT_EQ(row.size(), 20u + 9u * 13u);
     EXPECT_EQ(row.substr(row.size() - 13), "            2");
+    int sum = 0;
+    for (const char* label : {"         Sub-Total: ", "Calm/No Rain Value: ", "       Dry Records: ",
+                              "Missing/Incomplete: "}) {
+        const auto line = LineStarting(report, label);
+        ASSERT_FALSE(line.empty()) << label;
+        sum += std::stoi(line.substr(line.size() - 13));
+    }
+    EXPECT_EQ(sum, 9);
+    EXPECT_EQ(LineStarting(report, "             Total: ").substr(20), std::string(90, ' ') + "9");
+    EXPECT_EQ(LineStarting(report, "             Calms: "), "") << "dry hours are not called calms";
+    EXPECT_EQ(LineStarting(report, "Frequency of Dry Records: "), "Frequency of Dry Records: 22.22%");
+    EXPECT_EQ(LineStarting(report, "Frequency of Calm Winds: "), "Frequency of Calm Winds: 11.11%");
+}
+
+// Each class caption ends where its column of values ends, with a blank before it, however long.
+TEST_F(FrequencyTableTest, ReportHeaderCaptionsSitOverTheirColumns) {
+    struct Case {
+        std::vector<double> bounds;
+        bool twoLines;
+    };
+    for (const Case& c : {Case{{0.5, 2.1, 3.6, 5.7, 8.8, 11.1}, false}, Case{{0.5, 7.0, 11.08, 17.11, 21.58}, false},
+                          Case{{0.5, 7.0, 111.08, 217.11}, true}}) {
+        CurrentWindClasses.Count = static_cast<int>(c.bounds.size());
+        for (size_t k = 0; k < c.bounds.size(); ++k)
+            CurrentWindClasses.Values[k] = c.bounds[k];
+        data.Reset();
+        Add(0, 3, 2.0);
+        const auto table = Table();
+        const std::string report = FrequencyReportText(table, {});
+        const std::string header = LineStarting(report, "   Wind Direction   ");
+        const std::string body = LineStarting(report, "   348.75 - 11.25  ");
+        ASSERT_EQ(header.size(), body.size()) << "Total ends over its column";
+        const auto captions = table.ClassCaptions();
+        std::string above;
+        if (c.twoLines) {
+            const auto at = report.find(header);
+            const auto start = report.rfind("\r\n", at - 3) + 2;
+            above = report.substr(start, at - 2 - start);
+        }
+        for (size_t k = 0; k < captions.size(); ++k) {
+            const size_t end = 20 + 13 * (k + 1); // one past the last character of column k
+            EXPECT_NE(header[end - 1], ' ') << captions[k];
+            const std::string cell = (above.empty() ? "" : above.substr(end - 13, 13)) + header.substr(end - 13, 13);
+            std::string compact = cell;
+            std::erase(compact, ' ');
+            std::string expected = captions[k];
+            std::erase(expected, ' ');
+            EXPECT_EQ(compact, expected) << "column " << k;
+            EXPECT_EQ(header[end - 13], ' ') << captions[k];
+        }
+    }
 }
 
 TEST(FrequencyGridColumnWidths, SharesTheWidthAndGivesTheRestToTotal) {

@@ -243,7 +243,24 @@ TEST_F(ErrlogTest, StoreLeavesAReadOnlyProgramFolderAlone) {
                                  std::filesystem::perm_options::remove);
     SystemFlags().flogEnabled = true;
     EXPECT_NO_THROW(SystemFlags().StoreErrLogSettings());
-    EXPECT_FALSE(std::filesystem::exists(TSystemFlags::SettingsFileName()));
+    EXPECT_FALSE(std::filesystem::exists(folders.ProgramFolder() + "debug_log.ini"));
+}
+
+// An installed program's folder cannot be written (here: it is not there at all, since the tests run as
+// root): the shipped switches are read until the user stores their own, which then go per user.
+TEST_F(ErrlogTest, AProgramFolderThatCannotBeWrittenKeepsTheSwitchesPerUser) {
+    std::filesystem::remove_all(folders.ProgramFolder());
+    ResetSystemFlags();
+    EXPECT_FALSE(LogEnabled());
+    SystemFlags().flogEnabled = true;
+    SystemFlags().flogTasks = true;
+    ASSERT_NO_THROW(SystemFlags().StoreErrLogSettings());
+    EXPECT_FALSE(std::filesystem::exists(folders.ProgramFolder()));
+    EXPECT_EQ(TSystemFlags::SettingsFileName(), TSystemFlags::UserSettingsFileName());
+    EXPECT_EQ(TSystemFlags::UserSettingsFileName().rfind(folders.DataHome(), 0), 0u);
+    ResetSystemFlags();
+    EXPECT_TRUE(LogEnabled());
+    EXPECT_TRUE(LogTasks());
 }
 
 TEST_F(ErrlogTest, CheckAssertion) {
