@@ -139,6 +139,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     run.RainUse = o.Report.RainUse;
     run.SelectedDispersionClass = o.DispersionClass;
     models.Data().SetOnlyRainHours(o.OnlyRainHours);
+    run.SetPeriods(o.By);
 
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
@@ -201,6 +202,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         view.DisplayType = dtWindSpeed;
     }
     PrepareDataForDisplay(models.Data(), view);
+    TPeriodSplit* periods = run.Periods();
+    if (periods)
+        periods->TakeModes(models.Data());
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
@@ -221,6 +225,10 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         o.Errors};
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
+    if (periods && o.Json)
+        report.PeriodsJson = FormatPeriodsJson(run, *periods, knots, ReportView(view));
+    else if (periods)
+        report.PeriodsText = FormatPeriodsText(run, *periods, knots);
     report.RainDisplay = view.DisplayType == dtRainRate;
     if (o.DisplayGiven)
         report.TableText = FormatGridText(table.Grid(fgCount));

@@ -59,7 +59,8 @@ const std::set<std::string> kValueOptions = {"--sectors",
                                              "--kml",
                                              "--lat",
                                              "--lon",
-                                             "--import-stations"};
+                                             "--import-stations",
+                                             "--by"};
 // Options of the tool that this build does not offer yet.
 const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set"};
 
@@ -293,6 +294,11 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
                 return fail("--dispersion-class: '" + value +
                             "' is none of I, II, III1, III2, IV, V, Unknown, Total");
             o.DispersionClass = index;
+        } else if (arg == "--by") {
+            const auto kind = PeriodKindFromName(value);
+            if (!kind || *kind == pkNone)
+                return fail("--by: '" + value + "' is none of season, month, hour, year");
+            o.By = *kind;
         } else if (arg == "--precipitation") {
             if (value.empty())
                 return fail("--precipitation needs a block label");
@@ -339,6 +345,10 @@ std::string UsageText() {
            "  --metric-huswo         HUSWO files hold metric units\n"
            "  --errors               print each file's report of incomplete/missing records\n"
            "  --json                 the figures as one JSON object on standard output\n"
+           "  --by season|month|hour|year\n"
+           "                         also one table per period (DJF MAM JJA SON; Jan..Dec; the hour bands\n"
+           "                         00-05 06-11 12-17 18-23 of the file's hours; each year) in the JSON,\n"
+           "                         and with --rose one picture with a grid of roses, one per period\n"
            "  --summary              the Met Data Information figures (the default output)\n"
            "  --list-formats         the formats kavrel reads, in the order it tries them\n"
            "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"

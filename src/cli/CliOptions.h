@@ -4,6 +4,7 @@
 #include "cli/CliKml.h"
 #include "cli/CliPictures.h"
 #include "engine/DateFilter.h"
+#include "engine/PeriodSplit.h"
 #include "reports/ReportOptions.h"
 
 #include <optional>
@@ -35,6 +36,7 @@ struct TCliOptions {
     int DispersionClass = 7;                    // --dispersion-class I|II|III1|III2|IV|V|Unknown|Total
     bool OnlyRainHours = false;                 // --only-rain-hours
     std::string Precipitation;                  // --precipitation LABEL (a block of a statistics file)
+    TPeriodKind By = pkNone;                    // --by season|month|hour|year
 };
 
 struct TCliParseResult {

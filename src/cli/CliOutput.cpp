@@ -1,6 +1,9 @@
 #include "cli/CliOutput.h"
 
 #include "engine/DateRangeContainer.h"
+#include "engine/KVRDATA.h"
+#include "engine/kvrWindClasses.h"
+#include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
 
 #include <algorithm>
@@ -67,6 +70,8 @@ std::string FormatSummaryText(const TCliReport& r) {
         out += Line("Maximum Rain Rate:", FormatFixed2(s.MaximumRainRate) + " mm/hr");
         out += Line("Rain days (>= 0.3 mm/d):", std::to_string(s.RainDays));
     }
+    if (!r.PeriodsText.empty())
+        out += "\n" + r.PeriodsText;
     if (!r.TableText.empty())
         out += "\n" + r.TableText;
     if (r.ErrorReports)
@@ -131,6 +136,8 @@ std::string FormatJson(const TCliReport& r) {
            ", \"longitude\": " + coordinate(r.Run.Location.Longitude) + "}";
     if (!r.TableJson.empty())
         out += ",\n  \"table\": " + r.TableJson;
+    if (!r.PeriodsJson.empty())
+        out += ",\n  \"periods\": " + r.PeriodsJson;
     out += "\n}\n";
     return out;
 }
@@ -158,4 +165,39 @@ std::string FormatGridText(const std::vector<std::vector<std::string>>& aGrid) {
         out += line + "\n";
     }
     return out;
+}
+
+std::string FormatPeriodsJson(const TProcessingRun& aRun, const TPeriodSplit& aPeriods, bool aKnots,
+                              const TFrequencyView& aView) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < aPeriods.Count(); ++i) {
+        const WRData& data = aPeriods.Data(i);
+        const TRunSummary s = aRun.SummaryOf(data, aKnots);
+        const TFrequencyTable table(data, *GlobalWindDirections, aView);
+        out += i ? ",\n    " : "\n    ";
+        out += "{\"period\": " + JsonString(aPeriods.Label(i)) +
+               ", \"hours\": " + std::to_string(data.GetTotalHours()) + ",\n     \"summary\": {" +
+               "\"start\": " + JsonString(SpanStartText(data.DateRange())) +
+               ", \"end\": " + JsonString(SpanEndText(data.DateRange())) +
+               ", \"calms\": " + std::to_string(s.CalmRecords) +
+               ", \"calm_frequency\": " + FormatFixed2(s.CalmFrequency) +
+               ", \"records_used\": " + std::to_string(s.RecordsUsed) +
+               ", \"average_speed\": " + FormatFixed2(s.AverageSpeed) +
+               ", \"maximum_speed\": " + FormatFixed2(s.MaximumSpeed) +
+               ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "},\n     \"table\": " +
+               FrequencyTableJson(table) + "}";
+    }
+    out += aPeriods.Count() ? "\n  ]" : "]";
+    return out;
+}
+
+std::string FormatPeriodsText(const TProcessingRun& aRun, const TPeriodSplit& aPeriods, bool aKnots) {
+    std::vector<std::vector<std::string>> grid = {{"Period", "Hours", "Calms", "Average", "Maximum"}};
+    for (std::size_t i = 0; i < aPeriods.Count(); ++i) {
+        const WRData& data = aPeriods.Data(i);
+        const TRunSummary s = aRun.SummaryOf(data, aKnots);
+        grid.push_back({aPeriods.Label(i), std::to_string(data.GetTotalHours()), s.CalmFrequencyText,
+                        s.AverageSpeedText, s.MaximumSpeedText});
+    }
+    return FormatGridText(grid);
 }

@@ -21,7 +21,15 @@ struct TCliReport {
     bool RainDisplay = false;            // --display rain: the rain figures of the summary
     std::string TableText;               // the count table, when a display is named
     std::string TableJson;               // the "table" object, when the frequency table is wanted
+    std::string PeriodsJson;             // the "periods" list (--by), when the frequency table is wanted
+    std::string PeriodsText;             // one line per period (--by) for the text output
 };
+
+struct TFrequencyView;
+// The "periods" list: for each period its label, hours, summary figures and frequency table.
+std::string FormatPeriodsText(const TProcessingRun& aRun, const TPeriodSplit& aPeriods, bool aKnots);
+std::string FormatPeriodsJson(const TProcessingRun& aRun, const TPeriodSplit& aPeriods, bool aKnots,
+                              const TFrequencyView& aView);
 
 std::string FormatSummaryText(const TCliReport& aReport);
 // The grid's rows with the cells padded to their column's width.

@@ -11,6 +11,7 @@ struct TReportHeader;
 struct TRunSummary;
 class TProcessingRun;
 class TFrequencyTable;
+class TPeriodSplit;
 
 struct TPictureOptions {
     std::vector<std::string> Roses;  // --rose FILE.(png|bmp|svg|pdf), repeatable
@@ -28,11 +29,12 @@ struct TPictureOptions {
 bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictureOptions& aOptions);
 std::string PictureOptionsUsage();
 
-// Qt side: draws the current statistics as the window would and writes the pictures asked for; raises
-// an Exception naming the file that could not be written.
-// aHasData: at least one file was read; aFormatName: the label of the last format read.
+// Draws the current statistics as the window would and writes the pictures asked for; raises an
+// Exception naming the file that could not be written.
+// aHasData: at least one file was read; aFormatName: the label of the last format read. With aPeriods
+// each --rose file gets the grid of the periods' roses instead of the single rose.
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData = true,
-                   const std::string& aFormatName = {});
+                   const std::string& aFormatName = {}, const TPeriodSplit* aPeriods = nullptr);
 
 // Writes the print page and the printed report files asked for; raises an Exception naming the file
 // that could not be written. The page's title is --title, the rest comes from the stored preferences.

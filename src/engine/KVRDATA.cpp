@@ -1,4 +1,5 @@
 #include "engine/KVRDATA.h"
+#include "engine/PeriodSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,10 @@ WRData::WRData() {
     LoadDefaultRainClasses();
 }
 
+WRData* WRData::PeriodOfEntry() const {
+    return fPeriods != nullptr ? fPeriods->Current() : nullptr;
+}
+
 void WRData::Reset() {
     fPrecipitations.clear();
     StationID.clear();
@@ -179,6 +184,8 @@ void WRData::Reset() {
     std::memset(fDryRainByDir, 0, sizeof fDryRainByDir);
     std::memset(FAKSArray, 0, sizeof FAKSArray);
     fDateRange.Reset();
+    if (fPeriods != nullptr)
+        fPeriods->Reset(*this);
 }
 
 inline void WRData::CheckSectorCount() {
@@ -228,6 +235,8 @@ inline void WRData::CountValid(int c, int s, double knots) {
 }
 
 void WRData::METEntry(int WindDir, int WindSpeedKnots, int Rand) {
+    if (WRData* p = PeriodOfEntry())
+        p->METEntry(WindDir, WindSpeedKnots, Rand);
     const int s = Sector(WindDir * 10, Rand);
     const double* bounds = KnotBounds();
     if (WindSpeedKnots >= bounds[0]) {
@@ -245,6 +254,8 @@ void WRData::METEntry(int WindDir, int WindSpeedKnots, int Rand) {
 }
 
 void WRData::SEntry(int WindDir, double WindSpeedMPS, int Rand) {
+    if (WRData* p = PeriodOfEntry())
+        p->SEntry(WindDir, WindSpeedMPS, Rand);
     const int s = Sector(WindDir, Rand);
     if (WindSpeedMPS >= CurrentWindClasses.Values[0]) {
         CountValid(SpeedClassMS(WindSpeedMPS), s, WindSpeedMPS / KnotsPerMS);
@@ -261,6 +272,8 @@ void WRData::SEntry(int WindDir, double WindSpeedMPS, int Rand) {
 }
 
 void WRData::PEntry(int WindDir, double WindSpeedMPS, int StabClass, int Rand, bool aIsFlowVector) {
+    if (WRData* p = PeriodOfEntry())
+        p->PEntry(WindDir, WindSpeedMPS, StabClass, Rand, aIsFlowVector);
     FStabClassData = true;
     if (aIsFlowVector) {
         WindDir += 180;
@@ -286,6 +299,8 @@ void WRData::PEntry(int WindDir, double WindSpeedMPS, int StabClass, int Rand, b
 }
 
 void WRData::MetOneEntry(double WindDir, double WindSpeedMPS, int Rand, bool IsInc) {
+    if (WRData* p = PeriodOfEntry())
+        p->MetOneEntry(WindDir, WindSpeedMPS, Rand, IsInc);
     const int s = Sector(WindDir, Rand);
     if (WindSpeedMPS >= CurrentWindClasses.Values[0]) {
         CountValid(SpeedClassMS(WindSpeedMPS), s, WindSpeedMPS / KnotsPerMS);
@@ -300,6 +315,8 @@ void WRData::MetOneEntry(double WindDir, double WindSpeedMPS, int Rand, bool IsI
 
 void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, double aWindSpeed,
                       double aRainRate, int aRainFlag, bool aIsKnots) {
+    if (WRData* p = PeriodOfEntry())
+        p->AKTEntry(ClassNeeded, StabClass, WindDir, Rand, aWindSpeed, aRainRate, aRainFlag, aIsKnots);
     if (fOnlyRainHours && aRainRate <= 0.0)
         return;
     StabClass = std::clamp(StabClass, 1, MaxStabClasses);
@@ -368,6 +385,13 @@ void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, dou
 
 void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM) try {
     SEntry(aWindDir, aWindSpeedMPS, aRand);
+    RainEntry(aWindDir, aRand, aRainRateMM);
+}
+KAVREL_WRAP("WRData.GenericSCVEntry")
+
+void WRData::RainEntry(double aWindDir, int aRand, double aRainRateMM) {
+    if (WRData* p = PeriodOfEntry())
+        p->RainEntry(aWindDir, aRand, aRainRateMM);
     if (aRainRateMM >= 9000.0) // no rain value in this record
         return;
     const int s = Sector(aWindDir, aRand);
@@ -382,7 +406,6 @@ void WRData::GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, doub
         ++fDryRainByDir[s];
     }
 }
-KAVREL_WRAP("WRData.GenericSCVEntry")
 
 void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
                       const std::string& APrecipitation, int aDispersionClass, int aVelocityClass) {
@@ -595,6 +618,8 @@ std::string WRData::GetFlag() const {
         return "Time Series File";
     case 22:
         return "AERMINUTE File";
+    case 23:
+        return "GHCNh";
     default:
         return {}; // 17, 18 (AUSTAL series, Monin-Obukhov) have no name
     }

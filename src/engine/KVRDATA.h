@@ -37,6 +37,8 @@ int AKTClassKnots(int k);
 // Caption of speed class i (1-based) of CurrentWindClasses.
 std::string WindClassCaption(int i, bool inKnots);
 
+class TPeriodSplit;
+
 class WRData {
 public:
     WRData();
@@ -45,6 +47,11 @@ public:
     WRData& operator=(const WRData&) = delete;
 
     void Reset();
+
+    // Counting by period: while a split is set, each entry is counted again in the accumulator of the
+    // split's current period (Reset empties the periods too). The split is not owned.
+    void SetPeriodSplit(TPeriodSplit* aSplit) { fPeriods = aSplit; }
+    TPeriodSplit* PeriodSplit() const { return fPeriods; }
 
     // Entry operations: a few array increments each, nothing allocated.
     void METEntry(int WindDir, int WindSpeedKnots, int Rand);
@@ -57,6 +64,9 @@ public:
     // A row of a statistics file lands in its slot (dispersion class 0..5, speed class 0..8) when the
     // reader names it, so that a row that could not be read leaves its slot empty instead of shifting
     // the rows after it; without a slot (-1) rows fill the table in arrival order.
+    // The rain part of GenericSCVEntry alone: the rain-rate class of an hour already counted (9000 and
+    // more: no rain value).
+    void RainEntry(double aWindDir, int aRand, double aRainRateMM);
     void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
                   const std::string& APrecipitation, int aDispersionClass = -1, int aVelocityClass = -1);
     void AKSPrepare(int AClass);
@@ -167,6 +177,8 @@ public:
     int fRainUseDryHours = 0;
 
 private:
+    WRData* PeriodOfEntry() const;
+    TPeriodSplit* fPeriods = nullptr;
     static constexpr int SectorTableFirst = -180;
     static constexpr int SectorTableSize = 720;
     void CheckSectorCount();

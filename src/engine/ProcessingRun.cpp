@@ -49,14 +49,25 @@ TProcessingRun::TProcessingRun(WRData& aData, TRunMessages& aMessages) : fData(a
     fRandomVector.SetSupplement(0);
 }
 
+TProcessingRun::~TProcessingRun() {
+    if (fData.PeriodSplit() == fPeriods.get())
+        fData.SetPeriodSplit(nullptr);
+}
+
 bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour) {
     // Readers refuse impossible dates before they ask; a handler asking about one counts nothing.
     if (!IsValidDateHour(AYear, AMonth, ADay, AHour))
         return false;
     fCurrentDateRange.SetDate(AYear, AMonth, ADay, AHour);
-    if (!Filter.Accepts(AYear, AMonth, ADay, AHour))
+    if (!Filter.Accepts(AYear, AMonth, ADay, AHour)) {
+        if (fPeriods)
+            fPeriods->Unselect();
         return false;
+    }
     fData.DateRange().SetDate(AYear, AMonth, ADay, AHour);
+    // The record about to be counted belongs to the period of the hour just accepted.
+    if (fPeriods)
+        fPeriods->Select(AYear, AMonth, ADay, AHour);
     return true;
 }
 
@@ -97,6 +108,8 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return SpeedDirRecordHandler();
     case rlTD3505:
         return TD3505RecordHandler();
+    case rlGHCNh:
+        return GHCNhRecordHandler();
     case rlTimeSeriesTRC:
         return TimeSeriesTRCRecordHandler();
     case rlGenericCSV:
@@ -119,7 +132,13 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
                                       std::string& aYears, bool& aReadStarted) {
     aReadStarted = false;
     Filter.TakeRangeSnapshot();
-    TOpenedMetReader opened = OpenMetReader(aFileName);
+    TOpenedMetReader opened;
+    try {
+        opened = OpenMetReader(aFileName);
+    } catch (const EMetFileUnusable& e) {
+        fMessages.ShowError(e.what());
+        return false;
+    }
     if (!opened.Reader) {
         fMessages.ShowError(UnknownFileFormatMessage);
         return false;
@@ -137,8 +156,8 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
     // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
-    if ((entry.Layout == rlSamson && entry.Format.Code == fcSAMSON) ||
-        entry.Format.Code == fcAermetSurface)
+    if ((entry.Layout == rlSamson && entry.Format.Code == fcSAMSON) || entry.Format.Code == fcAermetSurface ||
+        entry.Format.Code == fcGHCNh)
         if (reader.Latitude != 0 || reader.Longitude != 0)
             OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
@@ -161,7 +180,8 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
         fData.SetStationId(reader.StationID);
         aYear = std::to_string(reader.Year);
     }
-    if (entry.Layout == rlGenericCSV)
+    // Rain-rate classes can be shown for the formats that carry a precipitation rate per hour.
+    if (entry.Layout == rlGenericCSV || (entry.Layout == rlGHCNh && reader.CarriesPrecipitation()))
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
     const TReaderFormat& format = entry.FormatOf(reader);
@@ -380,23 +400,41 @@ void TProcessingRun::UpdateTotalErrorCount() {
     fData.SetTotalErrorCount(total);
 }
 
+void TProcessingRun::SetPeriods(TPeriodKind aKind) {
+    if (aKind == pkNone) {
+        fData.SetPeriodSplit(nullptr);
+        fPeriods.reset();
+        return;
+    }
+    if (fPeriods && fPeriods->Kind() == aKind)
+        return;
+    fData.SetPeriodSplit(nullptr);
+    fPeriods = std::make_unique<TPeriodSplit>(aKind);
+    fPeriods->Reset(fData);
+    fData.SetPeriodSplit(fPeriods.get());
+}
+
 TRunSummary TProcessingRun::Summary(bool aKnots, char aDecimalSeparator) const {
+    return SummaryOf(fData, aKnots, aDecimalSeparator);
+}
+
+TRunSummary TProcessingRun::SummaryOf(const WRData& aData, bool aKnots, char aDecimalSeparator) const {
     TRunSummary s;
-    s.CalmRecords = fData.GetCalmWindsDryRain();
-    s.CalmFrequency = fData.NormalizeValue(s.CalmRecords, true);
-    s.RecordsUsed = fData.Total;
-    s.Incomplete = fData.TotalErrorCount();
-    s.Hours = fData.GetTotalHours();
-    s.HoursAndRecords = fData.Total + s.Incomplete;
-    s.Availability = fData.GetTotalRecords(true) > 0 ? fData.NormalizeValue(fData.Total, true) : 0.0;
+    s.CalmRecords = aData.GetCalmWindsDryRain();
+    s.CalmFrequency = aData.NormalizeValue(s.CalmRecords, true);
+    s.RecordsUsed = aData.Total;
+    s.Incomplete = aData.TotalErrorCount();
+    s.Hours = aData.GetTotalHours();
+    s.HoursAndRecords = aData.Total + s.Incomplete;
+    s.Availability = aData.GetTotalRecords(true) > 0 ? aData.NormalizeValue(aData.Total, true) : 0.0;
     // In precipitation-intensity mode the accumulator holds mm/h where it usually holds m/s.
     const bool knots = aKnots && !RainUse;
-    s.AverageSpeed = fData.GetAvgWindSpeed(knots);
-    s.MaximumSpeed = fData.GetMaxWindSpeed(knots);
+    s.AverageSpeed = aData.GetAvgWindSpeed(knots);
+    s.MaximumSpeed = aData.GetMaxWindSpeed(knots);
     s.Unit = RainUse ? "mm/hr" : (knots ? "Knots" : "m/s");
-    s.AverageRainRate = fData.GetAvgRainRate();
-    s.MaximumRainRate = fData.GetMaxRainRate();
-    s.RainDays = fData.fRainDaysCount;
+    s.AverageRainRate = aData.GetAvgRainRate();
+    s.MaximumRainRate = aData.GetMaxRainRate();
+    s.RainDays = aData.fRainDaysCount;
 
     s.CalmFrequencyText = FormatFixed2(s.CalmFrequency, aDecimalSeparator) + "%";
     if (s.Hours == s.RecordsUsed) {

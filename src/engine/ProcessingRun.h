@@ -10,9 +10,11 @@
 #include "engine/DateFilter.h"
 #include "engine/DateRangeContainer.h"
 #include "engine/MetRandomFlowVector.h"
+#include "engine/PeriodSplit.h"
 #include "engine/YearFilter.h"
 #include "readers/MetReaderTable.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +101,15 @@ struct TRunSummary {
 class TProcessingRun {
 public:
     TProcessingRun(WRData& aData, TRunMessages& aMessages);
+    ~TProcessingRun();
+    TProcessingRun(const TProcessingRun&) = delete;
+    TProcessingRun& operator=(const TProcessingRun&) = delete;
+
+    // Counting by period beside the whole period (pkNone: none); takes effect with the next read.
+    void SetPeriods(TPeriodKind aKind);
+    // The periods of the last run, or null; call TakeModes on it once the display modes of the whole
+    // period are set.
+    TPeriodSplit* Periods() const { return fPeriods.get(); }
 
     // Options that decide what is counted; change them, then Reprocess.
     TDateFilter Filter;
@@ -163,6 +174,8 @@ public:
     const std::string& LastFormatLabel() const { return fLastLabel; }
 
     TRunSummary Summary(bool aKnots, char aDecimalSeparator = '.') const;
+    // The same figures of another accumulator (a period's).
+    TRunSummary SummaryOf(const WRData& aData, bool aKnots, char aDecimalSeparator = '.') const;
 
     // The record handler of a reader's record layout; throws std::logic_error for a layout without one.
     TOnProcessing RecordHandler(TRecordLayout aLayout);
@@ -195,9 +208,11 @@ private:
     TOnProcessing PreProcessRecordHandler();
     TOnProcessing SpeedDirRecordHandler();
     TOnProcessing TD3505RecordHandler();
+    TOnProcessing GHCNhRecordHandler();
 
     WRData& fData;
     TRunMessages& fMessages;
+    std::unique_ptr<TPeriodSplit> fPeriods;
     std::vector<TMetFileEntry> fFiles;
     std::string fLastLabel;
     bool fMetresSuggested = false;

@@ -1,5 +1,5 @@
 // Record handlers of the hourly formats of the preprocessors and archives: preprocessed ISC, AERMET surface
-// and profile, AERMINUTE and TD-3505.
+// and profile, AERMINUTE, TD-3505 and GHCNh.
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 
@@ -54,5 +54,23 @@ TOnProcessing TProcessingRun::TD3505RecordHandler() {
         const int rand =
             RoundInt(fRandomVector.GetRandomFlowVector(direction, I[1], I[2], hour + 1) - direction);
         fData.MetOneEntry(direction, speed, rand, I[4] != 0);
+    };
+}
+
+TOnProcessing TProcessingRun::GHCNhRecordHandler() {
+    // The hours of TD-3505, counted alike, and the precipitation of the hour's reports in the rain-rate
+    // classes (mm in the hour is mm/h).
+    return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
+        const double speed = F[0];
+        const double direction = F[1];
+        if (direction > 360 || speed >= 500)
+            return;
+        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            return;
+        const int rand =
+            RoundInt(fRandomVector.GetRandomFlowVector(direction, I[1], I[2], I[3] + 1) - direction);
+        fData.MetOneEntry(direction, speed, rand, I[4] != 0);
+        if (F.size() > 2)
+            fData.RainEntry(direction, rand, F[2]);
     };
 }

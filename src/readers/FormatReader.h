@@ -26,6 +26,13 @@ public:
     using Exception::Exception;
 };
 
+// The file is in the reader's format but cannot be read at all (a header without the columns the reader
+// needs): no other reader is tried, and the message, naming the file and the line, is shown as it is.
+class EMetFileUnusable : public EReaderError {
+public:
+    using EReaderError::EReaderError;
+};
+
 // Buffered byte input through zlib, so that ".gz" files are inflated on the fly while plain files pass
 // through unchanged. The buffer is reused for the whole file: nothing holds the whole file in memory.
 class TGzInput {

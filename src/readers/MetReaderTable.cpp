@@ -4,6 +4,7 @@
 #include "readers/AermetReaders.h"
 #include "readers/AustalZReader.h"
 #include "readers/CARBReader.h"
+#include "readers/GHCNhReader.h"
 #include "readers/GenericCSVReader.h"
 #include "readers/KavrelMeteoReader.h"
 #include "readers/MET144Reader.h"
@@ -24,7 +25,7 @@ namespace {
 //
 // Filter ranks (the Add File dialog's order): 10 SCRAM, 20 CD-144, 30 SAMSON, 40 HUSWO, 50 TD-3505,
 // 60 CARB, 70 preprocessed ISC, 80 AERMET surface, 90 AERMET profile, 100 AERMINUTE, 110 CALMET time
-// series, 120 generic CSV, 130 in-house format.
+// series, 120 generic CSV, 130 in-house format, 55 GHCNh.
 const std::vector<TMetReaderEntry>& Table() {
     static const std::vector<TMetReaderEntry> table = {
         {"TSAMSONWReader",
@@ -95,6 +96,12 @@ const std::vector<TMetReaderEntry>& Table() {
          {},
          &CreateMetReader<TUSWXDecodedOBSReader>,
          {}},
+        {"TGHCNhReader",
+         rlGHCNh,
+         {fcGHCNh, "GHCNh"},
+         {},
+         &CreateMetReader<TGHCNhReader>,
+         {{55, "NOAA GHCNh Hourly (*.psv,*.psv.gz)", "*.psv;*.psv.gz"}}},
         {"TTD3505Reader",
          rlTD3505,
          {fcTD3505, "TD-3505"},
@@ -153,6 +160,8 @@ TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::st
             opened.Reader = entry.Create(AFileName);
             opened.Entry = &entry;
             return opened;
+        } catch (const EMetFileUnusable&) {
+            throw; // the file is this reader's, so no other reader may take it
         } catch (const std::exception& e) {
             if (ARejections != nullptr) {
                 ARejections->push_back(std::string(entry.ClassName) + ": " + e.what());

@@ -30,6 +30,7 @@ enum TRecordLayout {
     rlGenericCSV,    // direction, precipitation flag, precipitation / speed
     rlNewHour,       // new-hour flag / speed (m/s), direction (degrees)  (MET-ONE, CARB, USWX, in-house)
     rlMetStat,       // 36 sector counts, no date
+    rlGHCNh,         // as rlTD3505, and the hour's precipitation in mm as a third float (9000 and more: none)
 };
 
 // The format codes a processing run records (the accumulator's TypeFlag), one per reader of the table
@@ -57,6 +58,7 @@ enum TFormatCode {
     fcGenericCSV = 20,
     fcTimeSeriesTRC = 21,
     fcAerminute = 22,
+    fcGHCNh = 23,
 };
 
 // A format code (the accumulator's TypeFlag) with the label shown in the file list.
@@ -93,7 +95,8 @@ std::span<const TMetReaderEntry> MetReaderOrder();
 std::vector<TFileFilter> MetFileDialogFilters();
 
 // The first entry whose reader accepts the file, with that reader created on it; both null when none
-// does. Creation failures are kept in ARejections (one text per reader tried) when it is given.
+// does. Creation failures are kept in ARejections (one text per reader tried) when it is given. A reader
+// that recognises the file but cannot read it raises EMetFileUnusable, which passes to the caller.
 struct TOpenedMetReader {
     const TMetReaderEntry* Entry = nullptr;
     std::unique_ptr<TKavrelReader> Reader;

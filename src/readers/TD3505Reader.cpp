@@ -30,6 +30,7 @@ void TTD3505Reader_Base::ClearLists() {
     WSpeeds.clear();
     WDirs.clear();
     Minutes.clear();
+    HourPrecipitation = 9999;
 }
 
 void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADirectionColumn,
@@ -100,6 +101,10 @@ void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) 
     WSpeeds.push_back(AObservation.Speed);
     WDirs.push_back(AObservation.Direction);
     Minutes.push_back(AObservation.Minute);
+    if (AObservation.Precipitation < 9000 &&
+        (HourPrecipitation >= 9000 || AObservation.Precipitation > HourPrecipitation)) {
+        HourPrecipitation = AObservation.Precipitation;
+    }
     fLastLine = FLineNumber;
     fLastText.assign(FLine);
 }
@@ -132,8 +137,8 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
     }
     if (found < speeds->size()) {
         const std::array<std::int32_t, 5> integers = {o.Year, o.Month, o.Day, o.Hour, 1};
-        const std::array<double, 2> floats = {(*speeds)[found], (*dirs)[found]};
-        Deliver(integers, floats);
+        const std::array<double, 3> floats = {(*speeds)[found], (*dirs)[found], HourPrecipitation};
+        Deliver(integers, std::span<const double>(floats.data(), fDeliverPrecipitation ? 3 : 2));
         return;
     }
 

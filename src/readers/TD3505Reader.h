@@ -14,6 +14,7 @@ struct TTD3505Observation {
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
     double Direction = 0; // degrees
     double Speed = 0;     // m/s
+    double Precipitation = 9999; // mm in the hour before the report; 9000 and more: none reported
 };
 
 class TTD3505Reader_Base : public TKavrelReader {
@@ -28,6 +29,8 @@ public:
     std::vector<int> Minutes, OldMinutes;
     // Number of the line that started the hour being collected.
     int HourLine = 0;
+    // Largest precipitation among the reports of the hour being collected (9999: none).
+    double HourPrecipitation = 9999;
 
 protected:
     // The shared decoding, with the 1-based columns of direction, wind type code and speed.
@@ -35,6 +38,8 @@ protected:
                        int ASpeedColumn);
     // Accepts the file when line 1 is longer than AMinLength - 1 characters and decodes.
     bool CheckFirstLine(std::size_t AMinLength);
+    // Records carry the hour's precipitation as a third float.
+    bool fDeliverPrecipitation = false;
 
 private:
     void EmitHour(const TTD3505Observation& AObservation);

@@ -3,6 +3,7 @@
 #include "charts/ExportGraph.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
+#include "graphics/RoseGrid.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/WindRose.h"
 #include "printing/PrintedReports.h"
@@ -46,7 +47,7 @@ void EnsureGuiApplication() {
 } // namespace
 
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
-                   const std::string& aFormatName) {
+                   const std::string& aFormatName, const TPeriodSplit* aPeriods) {
     if (aPictures.Roses.empty() && aPictures.Graphs.empty())
         return;
     EnsureGuiApplication();
@@ -56,6 +57,17 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
     if (aPictures.Roses.empty())
         return;
     LoadGlobalWindRoseOptions();
+    if (aPeriods) {
+        TRoseGrid grid(*aPeriods);
+        grid.DisplayType = aReport.DisplayType;
+        grid.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
+        grid.UnitType = aReport.Knots ? rutKnots : rutMS;
+        grid.Title = QString::fromStdString(aPictures.Title);
+        grid.Build();
+        for (const std::string& file : aPictures.Roses)
+            grid.Export(file, aPictures.Size);
+        return;
+    }
     TWindRoseDrawing rose;
     rose.fDisplayType = aReport.DisplayType;
     rose.Orientation = aReport.FlowVector ? roFlowVector : roDirection;

@@ -11,7 +11,7 @@ namespace {
 
 int WritePictureOutputs(const TPictureJob& aJob) {
     const TCliOptions& o = aJob.Options;
-    WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel());
+    WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel(), aJob.Run.Periods());
     WritePrintOutputs(o.Pictures, aJob.View, aJob.Run, aJob.Run.Summary(aJob.View.Knots), aJob.Table,
                       {aJob.Data.GetStationId(), aJob.View.RunID});
     if (!o.Kml.Folder.empty())

@@ -1,0 +1,57 @@
+#pragma once
+// Counting by period (season, month, hour band or year) in the same pass as the whole period: every record
+// the run counts in the whole-period accumulator is counted once more in the accumulator of its period, so
+// the periods see the same filters and the same conversions, and their counts add up to the whole.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class WRData;
+
+enum TPeriodKind { pkNone, pkSeason, pkMonth, pkHour, pkYear };
+
+// "season", "month", "hour", "year" (and "none"); nothing for another word.
+std::optional<TPeriodKind> PeriodKindFromName(std::string_view AName);
+// What the picture says about the periods: "Seasons: DJF, MAM, JJA, SON", "Hours of the file's day", ...
+std::string PeriodKindCaption(TPeriodKind AKind);
+
+class TPeriodSplit {
+public:
+    explicit TPeriodSplit(TPeriodKind AKind);
+    ~TPeriodSplit();
+    TPeriodSplit(const TPeriodSplit&) = delete;
+    TPeriodSplit& operator=(const TPeriodSplit&) = delete;
+
+    TPeriodKind Kind() const { return fKind; }
+
+    // The accumulator the next entries go to: that of the period of an accepted date-hour. Hour 24 is the
+    // midnight that ends the day, in the band of hour 0.
+    void Select(int AYear, int AMonth, int ADay, int AHour);
+    // No period: entries until the next Select count in the whole period only.
+    void Unselect() { fCurrent = nullptr; }
+    WRData* Current() const { return fCurrent; }
+
+    // Empties every period (years are forgotten) and takes the counting modes of the whole period.
+    void Reset(const WRData& AWhole);
+    // Takes what the run and the display set on the whole period after counting: format, station, the
+    // kinds of data loaded and the display modes.
+    void TakeModes(const WRData& AWhole);
+
+    std::size_t Count() const { return fData.size(); }
+    WRData& Data(std::size_t AIndex) const { return *fData[AIndex]; }
+    // "DJF", "Jan", "00-05", "2010".
+    std::string Label(std::size_t AIndex) const;
+
+private:
+    void CopyModes(const WRData& AWhole, WRData& APeriod) const;
+    void CreateFixed();
+
+    TPeriodKind fKind;
+    std::vector<std::unique_ptr<WRData>> fData;
+    std::vector<int> fYears; // pkYear: the year of each accumulator, ascending
+    WRData* fCurrent = nullptr;
+    const WRData* fWhole = nullptr; // for the modes of a year met for the first time
+};

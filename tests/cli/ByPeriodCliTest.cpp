@@ -1,0 +1,161 @@
+#include "cli/CliApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Kv(const std::vector<std::string>& aArgs) {
+    std::ostringstream out, err;
+    const int code = RunKavrelCli(aArgs, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Every "counts" grid of a JSON text, in order, flattened.
+std::vector<std::vector<long>> CountGrids(const std::string& aJson) {
+    std::vector<std::vector<long>> grids;
+    const std::regex grid("\"counts\": \\[(\\[[^\\]]*\\](, )?)*\\]");
+    for (auto it = std::sregex_iterator(aJson.begin(), aJson.end(), grid); it != std::sregex_iterator();
+         ++it) {
+        std::vector<long> values;
+        const std::string text = it->str().substr(9);
+        const std::regex number("-?[0-9]+");
+        for (auto n = std::sregex_iterator(text.begin(), text.end(), number); n != std::sregex_iterator();
+             ++n)
+            values.push_back(std::stol(n->str()));
+        grids.push_back(values);
+    }
+    return grids;
+}
+
+std::vector<long> Numbers(const std::string& aJson, const std::string& aKey) {
+    std::vector<long> values;
+    const std::regex re("\"" + aKey + "\": (-?[0-9]+)");
+    for (auto it = std::sregex_iterator(aJson.begin(), aJson.end(), re); it != std::sregex_iterator(); ++it)
+        values.push_back(std::stol((*it)[1]));
+    return values;
+}
+
+std::string ReadAll(const fs::path& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ByPeriod : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fDir = fs::temp_directory_path() / ("kavrel_by_" + std::to_string(getpid()));
+        fs::create_directories(fDir);
+        fDemo = (fDir / "demo.sam").string();
+        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
+    }
+    static void TearDownTestSuite() { fs::remove_all(fDir); }
+    static fs::path fDir;
+    static std::string fDemo;
+};
+fs::path ByPeriod::fDir;
+std::string ByPeriod::fDemo;
+
+} // namespace
+
+// The tables of the periods add up, cell by cell, to the table of the whole period, for every kind of
+// period and under a filter of the hours.
+TEST_F(ByPeriod, PeriodTablesAddUpToTheWholeTable) {
+    for (const std::string by : {"season", "month", "hour", "year"}) {
+        SCOPED_TRACE(by);
+        const Result r = Kv({"--json", "--by", by, "--sectors", "8", "--hours", "6-20", fDemo});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto grids = CountGrids(r.out);
+        const std::size_t periods = by == "season" || by == "hour" ? 4 : by == "month" ? 12 : 1;
+        ASSERT_EQ(grids.size(), periods + 1);
+        std::vector<long> sum(grids[0].size(), 0);
+        for (std::size_t p = 1; p < grids.size(); ++p) {
+            ASSERT_EQ(grids[p].size(), sum.size());
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += grids[p][i];
+        }
+        EXPECT_EQ(sum, grids[0]);
+        // "calms" of the whole summary, the whole table, then of each period's summary and table.
+        const auto calms = Numbers(r.out, "calms");
+        ASSERT_EQ(calms.size(), 2 + 2 * periods);
+        long periodCalms = 0;
+        for (std::size_t p = 0; p < periods; ++p)
+            periodCalms += calms[2 + 2 * p];
+        EXPECT_EQ(periodCalms, calms[0]);
+        const auto hours = Numbers(r.out, "hours");
+        long periodHours = 0;
+        for (std::size_t p = 1; p < hours.size(); ++p)
+            periodHours += hours[p];
+        EXPECT_EQ(periodHours, Numbers(r.out, "records_used").front());
+    }
+    EXPECT_NE(Kv({"--json", "--by", "hour", fDemo}).out.find("\"period\": \"18-23\""), std::string::npos);
+}
+
+TEST_F(ByPeriod, GridPictureHasAPanelPerPeriodAndSaysWhenOneIsEmpty) {
+    const fs::path svg = fDir / "summer.svg";
+    const Result r = Kv({"--by", "season", "--days", "6/1-8/31", "--rose", svg.string(), fDemo});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = ReadAll(svg);
+    for (const char* title : {"DJF: 0 hours", "MAM: 0 hours", "SON: 0 hours", "Seasons: DJF"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    EXPECT_TRUE(std::regex_search(text, std::regex("JJA: 2[0-9]{3} hours")));
+    std::size_t empty = 0;
+    for (std::size_t at = text.find("No hours in this period"); at != std::string::npos;
+         at = text.find("No hours in this period", at + 1))
+        ++empty;
+    EXPECT_EQ(empty, 3u);
+
+    // The bitmap: 2 x 2 panels below a title, the legend beside them; the summer panel (bottom left) has
+    // petals in colour, an empty one (top left) none.
+    const fs::path png = fDir / "summer.png";
+    ASSERT_EQ(
+        Kv({"--by", "season", "--days", "6/1-8/31", "--rose", png.string(), "--size", "1000", fDemo}).code,
+        0);
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_EQ(image.width(), 1000);
+    EXPECT_GT(image.height(), 900);
+    auto coloured = [&](QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.saturation() > 120 && c.value() > 160 ? 1 : 0; // petals, not the dark grid
+            }
+        return n;
+    };
+    const int cell = (1000 - 150) / 2;
+    EXPECT_GT(coloured(QRect(40, 44 + cell + 60, cell - 80, cell - 120)), 2000);
+    EXPECT_LT(coloured(QRect(40, 104, cell - 80, cell - 120)), 50);
+}
+
+TEST_F(ByPeriod, BadChoiceAndUnusableFilesAreRefusedClearly) {
+    const Result bad = Kv({"--by", "week", fDemo});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--by: 'week' is none of season, month, hour, year"), std::string::npos);
+
+    const fs::path noWind = fDir / "nowind.psv";
+    std::ofstream(noWind)
+        << "Station_ID|Station_name|Year|Month|Day|Hour|Minute|Latitude|Longitude|"
+           "Elevation|temperature\nUSW00013960|DALLAS|2010|01|01|00|53|32.8|-96.8|134|4.0\n";
+    const Result r = Kv({noWind.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(noWind.string() +
+                         ", line 1: GHCNh header without the columns \"wind_direction\", \"wind_speed\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Unknown file format"), std::string::npos);
+}
