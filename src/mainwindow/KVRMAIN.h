@@ -40,6 +40,8 @@ class TFrequencyTable;
 // Tab indexes of pcMain.
 enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph };
 
+class TRosePeriods;
+
 class TKavrelTable : public QMainWindow, private TRunMessages {
     Q_OBJECT
 public:
@@ -112,6 +114,7 @@ public:
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
+    TRosePeriods* RosePeriods() const { return fRosePeriods; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
 
@@ -245,6 +248,7 @@ private:
 
     QLabel* pnlPlotTitle = nullptr;
     QWidget* fRoseArea = nullptr;
+    TRosePeriods* fRosePeriods = nullptr; // the "Roses by" choice and its grid
     TDrawSpace2DControl* DrawSpace2D1 = nullptr;
     TDrawSpace2DControl* DrawSpace2D2 = nullptr;
     QPushButton* btnOptions = nullptr;
