@@ -203,8 +203,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     }
     PrepareDataForDisplay(models.Data(), view);
     TPeriodSplit* periods = run.Periods();
-    if (periods)
-        periods->TakeModes(models.Data());
+    run.SyncPeriodModes();
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
     try {
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});

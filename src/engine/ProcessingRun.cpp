@@ -414,6 +414,11 @@ void TProcessingRun::SetPeriods(TPeriodKind aKind) {
     fData.SetPeriodSplit(fPeriods.get());
 }
 
+void TProcessingRun::SyncPeriodModes() {
+    if (fPeriods)
+        fPeriods->TakeModes(fData);
+}
+
 TRunSummary TProcessingRun::Summary(bool aKnots, char aDecimalSeparator) const {
     return SummaryOf(fData, aKnots, aDecimalSeparator);
 }

@@ -110,6 +110,8 @@ public:
     // The periods of the last run, or null; call TakeModes on it once the display modes of the whole
     // period are set.
     TPeriodSplit* Periods() const { return fPeriods.get(); }
+    // Gives the periods the format, station, loaded kinds and display modes of the whole period.
+    void SyncPeriodModes();
 
     // Options that decide what is counted; change them, then Reprocess.
     TDateFilter Filter;

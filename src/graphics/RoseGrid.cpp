@@ -144,8 +144,12 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
     aCanvas.setPen(Qt::black);
 
     aCanvas.setFont(ArialPixels(22, true));
-    const QString title =
-        Title.isEmpty() ? QStringLiteral("Wind roses by %1").arg(KindWord(fPeriods.Kind())) : Title;
+    QString title = Title;
+    if (title.isEmpty()) {
+        title = QStringLiteral("Wind roses by %1").arg(KindWord(fPeriods.Kind()));
+        if (!Subject.isEmpty())
+            title = Subject + QStringLiteral(": ") + title.at(0).toLower() + title.mid(1);
+    }
     aCanvas.drawText(QRectF(0, 0, kRoseGridWidth - kLegendColumn, kTitleHeight), Qt::AlignCenter, title);
 
     for (std::size_t i = 0; i < fPanels.size(); ++i) {

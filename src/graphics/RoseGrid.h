@@ -32,7 +32,8 @@ public:
     int Orientation = roDirection;
     int UnitType = rutMS;
     bool RainUse = false;
-    QString Title; // above the grid; empty: "Wind roses by season" and the like
+    QString Title;   // above the grid; empty: "Wind roses by season" and the like
+    QString Subject; // put before the title made when Title is empty (the station)
     // The whole period, for the legend and its calm line; null: GlobalWindData.
     WRData* Whole = nullptr;
 

@@ -42,6 +42,8 @@ class TFrequencyTable;
 // Tab indexes of pcMain.
 enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph };
 
+class TRosePeriods;
+
 class TKavrelTable : public QMainWindow, private TRunMessages {
     Q_OBJECT
 public:
@@ -125,6 +127,7 @@ public:
     TPrintCommands* PrintCommands() const { return fPrintCommands; }
     TFrequencyView CurrentView() const { return View(); }
     QString RunID() const; // the "Name:" field, the run id of the reports
+    TRosePeriods* RosePeriods() const { return fRosePeriods; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
     // Tests stand in for the desktop's opener (browser, file manager, editor); false: nothing started.
@@ -272,6 +275,7 @@ private:
 
     QLabel* pnlPlotTitle = nullptr;
     QWidget* fRoseArea = nullptr;
+    TRosePeriods* fRosePeriods = nullptr; // the "Roses by" choice and its grid
     TDrawSpace2DControl* DrawSpace2D1 = nullptr;
     TDrawSpace2DControl* DrawSpace2D2 = nullptr;
     QPushButton* btnOptions = nullptr;

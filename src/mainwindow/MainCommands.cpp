@@ -8,6 +8,8 @@
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/PictureExport.h"
+#include "graphics/RoseGrid.h"
+#include "mainwindow/RosePeriods.h"
 #include "graphics/ui/DrawSpace2DControl.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/MainWindowHooks.h"
@@ -275,6 +277,19 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
                 }
                 mime->setImageData(
                     RenderGraphsImage(FPESGraphFrame->Content(), width, LoadGraphPrintOptions()));
+            } else if (fRosePeriods && fRosePeriods->Active()) {
+                // The grid of roses by period takes the rose's place.
+                if (aMetafile) {
+                    mime->setData(QStringLiteral("image/svg+xml"), fRosePeriods->Grid()->Svg(kDefaultBitmapWidth));
+                    mime->setImageData(fRosePeriods->Grid()->Bitmap(kDefaultBitmapWidth));
+                } else {
+                    const std::optional<int> width = AskBitmapWidth();
+                    if (!width) {
+                        delete mime;
+                        return;
+                    }
+                    mime->setImageData(fRosePeriods->Grid()->Bitmap(*width));
+                }
             } else if (aMetafile) {
                 mime->setData(
                     QStringLiteral("image/svg+xml"),
@@ -324,6 +339,8 @@ void TKavrelTable::CopyToFile(bool aMetafile) {
         try {
             if (tab == mtGraph)
                 ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
+            else if (fRosePeriods && fRosePeriods->Active())
+                fRosePeriods->Grid()->Export(dialog.FileName, aMetafile ? kDefaultBitmapWidth : size);
             else
                 ExportWindRosePicture(fRose.DrawSpace2D1, fRose.DrawSpace2D2, dialog.FileName, size,
                                       RoseTitle());

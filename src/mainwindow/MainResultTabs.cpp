@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/RosePeriods.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"
 #include "services/dataHive.h"
@@ -100,6 +101,7 @@ QWidget* TKavrelTable::BuildRoseTab() {
     connect(zoomIn, &QPushButton::clicked, this, [this] { fRose.ZoomInClick(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { fRose.ZoomOutClick(); });
     connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
+    fRosePeriods = new TRosePeriods(*this, roseArea, row, side);
     return tab;
 }
 
@@ -278,6 +280,8 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     fRose.ReDraw(aCalcScale);
     DrawSpace2D1->update();
     DrawSpace2D2->update();
+    if (fRosePeriods)
+        fRosePeriods->Redraw();
 }
 
 void TKavrelTable::UpdateGraphs() {

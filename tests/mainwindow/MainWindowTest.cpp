@@ -10,6 +10,9 @@
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
+#include "mainwindow/RosePeriods.h"
+#include "graphics/RoseGrid.h"
+#include "engine/PeriodSplit.h"
 #include "readers/SamsonSynthetic.h"
 #include "reports/FrequencyTable.h"
 #include "services/AppPath.h"
@@ -418,4 +421,53 @@ TEST(NvFileDialogFilters, PairsBecomeQtFilters) {
     EXPECT_EQ(QtNameFilters("Text File (*.txt)|*.txt"), QStringList{"Text File (*.txt)"});
     EXPECT_EQ(QtNameFilters("Met (*.dat;*.txt)|*.dat;*.txt|All Files (*.*)|*.*"),
               (QStringList{"Met (*.dat *.txt)", "All Files (*.*)"}));
+}
+
+// The "Roses by" choice of the Wind Rose tab: the grid takes the rose's place, is counted with the rest,
+// and the copy and export commands give the grid; the whole period brings the single rose back.
+TEST_F(MainWindowTest, RosesBySeasonShowTheGridAndCopyIt) {
+    TKavrelTable w;
+    AddThroughDialog(w, Synthetic("demo.sam"));
+    w.Tabs()->setCurrentIndex(mtWindRose);
+    TRosePeriods* periods = w.RosePeriods();
+    ASSERT_NE(periods, nullptr);
+    periods->Choice()->setCurrentIndex(1); // "Season", as the user picks it
+    ASSERT_TRUE(periods->Active());
+    EXPECT_FALSE(periods->View()->isHidden());
+    const TPeriodSplit& split = *w.Run().Periods();
+    ASSERT_EQ(split.Count(), 4u);
+    int hours = 0;
+    for (std::size_t i = 0; i < split.Count(); ++i)
+        hours += split.Data(i).GetTotalHours();
+    EXPECT_EQ(hours, GlobalWindData->GetTotalHours());
+    EXPECT_TRUE(periods->Grid()->PanelTitle(0).startsWith("DJF: 21"));
+
+    // What the tab shows: petals in colour.
+    periods->View()->resize(600, 560);
+    const QImage shown = periods->View()->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            coloured += shown.pixelColor(x, y).saturation() > 120 && shown.pixelColor(x, y).value() > 160;
+    EXPECT_GT(coloured, 2000);
+
+    TKavrelTable::SetBitmapWidthHook([] { return std::optional<QString>("800"); });
+    QApplication::clipboard()->clear();
+    w.CopyToClipboard(false);
+    QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(image.width(), 800);
+    EXPECT_EQ(image.height(), 744); // two rows of panels below the title: not the square rose sheet
+    ChosenFile = fRoot + "seasons.svg";
+    w.CopyToFile(true);
+    std::ifstream svg(ChosenFile);
+    const std::string text{std::istreambuf_iterator<char>(svg), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("SON: "), std::string::npos);
+
+    periods->Choice()->setCurrentIndex(0);
+    EXPECT_FALSE(periods->Active());
+    EXPECT_TRUE(periods->View()->isHidden());
+    EXPECT_EQ(w.Run().Periods(), nullptr);
+    w.CopyToClipboard(false);
+    image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(image.size(), QSize(800, 800));
 }

@@ -1,0 +1,115 @@
+#include "mainwindow/RosePeriods.h"
+
+#include "engine/ProcessingRun.h"
+#include "graphics/RoseGrid.h"
+#include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// The list's items in order.
+constexpr TPeriodKind kKinds[] = {pkNone, pkSeason, pkMonth, pkHour, pkYear};
+
+} // namespace
+
+TRoseGridView::TRoseGridView(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(200, 200);
+}
+
+void TRoseGridView::SetGrid(TRoseGrid* aGrid) {
+    fGrid = aGrid;
+    update();
+}
+
+void TRoseGridView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (fGrid == nullptr)
+        return;
+    try {
+        const QSizeF sheet = fGrid->SheetSize();
+        const double k = std::min(width() / sheet.width(), height() / sheet.height());
+        painter.translate((width() - sheet.width() * k) / 2, (height() - sheet.height() * k) / 2);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(k, k);
+        fGrid->Paint(painter);
+    } catch (const std::exception& e) {
+        // A paint event must not end the window; the text says what went wrong where the grid would be.
+        painter.resetTransform();
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(e.what()));
+    }
+}
+
+TRosePeriods::TRosePeriods(TKavrelTable& aWindow, QWidget* aRoseArea, QBoxLayout* aRow, QBoxLayout* aSide)
+    : QObject(&aWindow), fWindow(aWindow), fRoseArea(aRoseArea) {
+    auto* label = new QLabel(QStringLiteral("Roses &by:"));
+    fChoice = new QComboBox;
+    fChoice->addItems({QStringLiteral("Whole period"), QStringLiteral("Season (DJF, MAM, JJA, SON)"),
+                       QStringLiteral("Month"), QStringLiteral("Hour of day (6 h bands)"), QStringLiteral("Year")});
+    fChoice->setToolTip(QStringLiteral("One rose per period, counted in the same pass, on one scale"));
+    label->setBuddy(fChoice);
+    aSide->insertWidget(0, fChoice);
+    aSide->insertWidget(0, label);
+    fView = new TRoseGridView;
+    fView->hide();
+    aRow->insertWidget(aRow->indexOf(aRoseArea) + 1, fView, 1);
+    connect(fChoice, &QComboBox::currentIndexChanged, this, &TRosePeriods::ChoiceChanged);
+}
+
+TRosePeriods::~TRosePeriods() = default;
+
+TPeriodKind TRosePeriods::Kind() const {
+    const int i = fChoice->currentIndex();
+    return i > 0 && i < int(std::size(kKinds)) ? kKinds[i] : pkNone;
+}
+
+bool TRosePeriods::Active() const {
+    return Kind() != pkNone && fGrid != nullptr;
+}
+
+void TRosePeriods::Choose(TPeriodKind aKind) {
+    for (int i = 0; i < int(std::size(kKinds)); ++i)
+        if (kKinds[i] == aKind)
+            fChoice->setCurrentIndex(i);
+}
+
+void TRosePeriods::ChoiceChanged(int) {
+    try {
+        fWindow.Run().SetPeriods(Kind());
+        // The periods are counted while the files are read.
+        if (!fWindow.Run().Files().empty())
+            fWindow.Reprocess();
+        else
+            Redraw();
+    } catch (const std::exception& e) {
+        ShowMessage(&fWindow, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TRosePeriods::Redraw() {
+    TPeriodSplit* periods = fWindow.Run().Periods();
+    const bool show = Kind() != pkNone && periods != nullptr && !fWindow.Run().Files().empty();
+    fView->SetGrid(nullptr);
+    fGrid.reset();
+    if (show) {
+        fWindow.Run().SyncPeriodModes();
+        fGrid = std::make_unique<TRoseGrid>(*periods);
+        fGrid->DisplayType = fWindow.DisplayType();
+        fGrid->RainUse = fWindow.Run().RainUse;
+        fGrid->Orientation = fWindow.FlowVector() ? roFlowVector : roDirection;
+        fGrid->UnitType = fWindow.Knots() ? rutKnots : rutMS;
+        fGrid->Whole = fWindow.Rose().Data;
+        fGrid->Subject = fWindow.PlotTitle();
+        fGrid->Build();
+        fView->SetGrid(fGrid.get());
+    }
+    fRoseArea->setVisible(!show);
+    fView->setVisible(show);
+}
