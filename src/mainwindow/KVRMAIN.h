@@ -164,6 +164,8 @@ private:
     TFrequencyView View() const;
     void FillSummary();
     void ClearSummary();
+    // DisplayInfo, and empty grids and summary when no file is listed (a presentation change).
+    void RefreshResults();
     void RefreshFileRows();
     // Rebuilds the file rows from the run when they no longer match it (after an error).
     void SyncFileRows();

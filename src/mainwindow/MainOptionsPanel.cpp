@@ -260,12 +260,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
         fData.SetUseStabClass(fDisplayType == 1);
         UpdateDisplayControls();
         UpdateClassLists();
-        DisplayInfo();
-        if (fRun->Files().empty()) {
-            grdHourCount->ClearValues();
-            grdHourDistribution->ClearValues();
-            ClearSummary();
-        }
+        RefreshResults();
         RedrawRose();
         UpdateGraphs();
     });
@@ -274,12 +269,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
 void TKavrelTable::UnitTypeClick() {
     RunGuarded("UnitTypeClick", [&] {
         // Counts do not depend on the unit: captions and speed figures follow, nothing is read.
-        DisplayInfo();
-        if (fRun->Files().empty()) {
-            grdHourCount->ClearValues();
-            grdHourDistribution->ClearValues();
-            ClearSummary();
-        }
+        RefreshResults();
         RedrawRose();
         UpdateGraphs();
     });

@@ -179,6 +179,15 @@ void TKavrelTable::FillSummary() {
     }
 }
 
+void TKavrelTable::RefreshResults() {
+    DisplayInfo();
+    if (fRun->Files().empty()) {
+        grdHourCount->ClearValues();
+        grdHourDistribution->ClearValues();
+        ClearSummary();
+    }
+}
+
 void TKavrelTable::ClearSummary() {
     for (QLabel* l : fSummaryValues->values())
         l->clear();
@@ -262,13 +271,7 @@ void TKavrelTable::SetDirectionLabels(bool aDegrees) {
         }
         grdHourCount->SetDegrees(aDegrees);
         grdHourDistribution->SetDegrees(aDegrees);
-        const bool empty = fRun->Files().empty();
-        DisplayInfo();
-        if (empty) {
-            grdHourCount->ClearValues();
-            grdHourDistribution->ClearValues();
-            ClearSummary();
-        }
+        RefreshResults();
     });
 }
 

@@ -2,35 +2,13 @@
 
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
+#include "printing/PrintLabelManager.h"
 #include "reports/ReportOptions.h"
 
 #include <QDate>
 #include <QLocale>
 
 namespace {
-
-struct TLabelDefault {
-    const char* ID;
-    const char* Caption;
-};
-
-constexpr TLabelDefault kLabelDefaults[] = {
-    {"LblProjectName", "PROJECT TITLE:"},
-    {"LblCompanyName", "COMPANY NAME:"},
-    {"LblModelerName", "MODELER:"},
-    {"LblDate", "DATE:"},
-    {"LblComments", "COMMENTS:"},
-    {"LblProjectNo", "PROJECT NO.:"},
-    {"LblKVRDataPeriod", "DATA PERIOD:"},
-    {"LblKVRDisplay", "DISPLAY:"},
-    {"LblKVRTotalCount", "TOTAL COUNT:"},
-    {"LblKVRCalmWinds", "CALM WINDS:"},
-    {"LblKVRAverageWindSpeed", "AVG. WIND SPEED:"},
-    {"LblKVRDryHours", "DRY HOURS:"},
-    {"LblKVRAveragePrecipitationIntensity", "AVG. PRECIPITATION INTENSITY:"},
-    {"LblKVRProjectTitleWind", "WIND ROSE PLOT:"},
-    {"LblKVRProjectTitlePrecipitation", "RAIN ROSE PLOT:"},
-};
 
 // Shorthands for the page tables.
 struct TPlace {
@@ -262,10 +240,8 @@ void ApplyFont(TPrintFormDriver& page, const TWindRosePageOptions& o, const char
 } // namespace
 
 QString DefaultPrintCaption(const std::string& aLabelID) {
-    for (const TLabelDefault& d : kLabelDefaults)
-        if (QString::fromLatin1(d.ID).compare(QString::fromStdString(aLabelID), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(d.Caption);
-    return QString::fromStdString(aLabelID);
+    // The one label table, so the page, the preferences and the preview show the same defaults.
+    return QString::fromStdString(PrintLabel(aLabelID));
 }
 
 std::unique_ptr<TPrintFormDriver> CreateWindRosePage(PageOrientation aOrientation) {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 std::string ClassNameOf(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
@@ -162,9 +164,21 @@ TSystemFlags::TSystemFlags() {
     app.fCreateDirOnDemand = create;
 }
 
+namespace {
+// Whether the switches can be kept beside the program. Asked on every log-level read, so it only asks the
+// file system for permissions and never tries a write.
+bool SwitchesBesideProgram(const std::string& aFile) {
+    std::error_code ec;
+    const std::string folder = AppName().PathToApp();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    return !std::filesystem::exists(aFile, ec) || ::access(aFile.c_str(), W_OK) == 0;
+}
+} // namespace
+
 std::string TSystemFlags::SettingsFileName() {
     const std::string beside = AppName().ReferenceAppPath("debug_log.ini");
-    if (TIniFile::CanWrite(beside))
+    if (SwitchesBesideProgram(beside))
         return beside;
     // An installed program's folder is read-only: the user's own switches live in the per-user data
     // folder, and until there are any, the ones shipped beside the program are read.
@@ -214,7 +228,7 @@ void TSystemFlags::StoreErrLogSettings() {
         std::string name = AppName().ReferenceAppPath("debug_log.ini");
         // A read-only program folder (an installed program) is left alone: the switches go to the
         // per-user file that SettingsFileName() reads from then on.
-        if (!TIniFile::CanWrite(name)) {
+        if (!SwitchesBesideProgram(name)) {
             name = UserSettingsFileName();
             if (name.empty())
                 return;
