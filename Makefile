@@ -77,6 +77,6 @@ fuzz: deps
 	    seeds=$$(case $$t in read) echo $(FUZZ_SEEDS_read);; settings) echo $(FUZZ_SEEDS_settings);; \
 	        stations) echo $(FUZZ_SEEDS_stations);; esac); \
 	    echo "== fuzz_$$t for $(FUZZ_TIME) s"; \
-	    $(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=20 -print_final_stats=1 \
+	    $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=20 -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/corpus/$$t $$seeds || exit 1; \
 	done

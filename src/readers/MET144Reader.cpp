@@ -21,21 +21,57 @@ void TMET144Reader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+namespace {
+
+enum class TMet144Layout { None, Scram, CD144 };
+
+// The layout a line has by its length, its first characters and the date of its record (columns 6 to 13,
+// yymmddhh, in both layouts).
+TMet144Layout LineLayout(std::string_view ALine) {
+    const std::size_t n = ALine.size();
+    const bool scram = n == 27 || n == 28;
+    const bool cd144 = n >= 79 && n <= 99;
+    if ((!scram && !cd144) || !IsDigit(ALine[0]) || ALine[4] == '/' || ALine[5] == ' ') {
+        return TMet144Layout::None;
+    }
+    std::int32_t yy = 0, mm = 0, dd = 0, hh = 0;
+    if (!TryStrToInt(CopyColumns(ALine, 6, 2), yy) || !TryStrToInt(CopyColumns(ALine, 8, 2), mm) ||
+        !TryStrToInt(CopyColumns(ALine, 10, 2), dd) || !TryStrToInt(CopyColumns(ALine, 12, 2), hh) ||
+        !IsValidDateHour(ExpandYear(yy), mm, dd, hh)) {
+        return TMet144Layout::None;
+    }
+    return scram ? TMet144Layout::Scram : TMet144Layout::CD144;
+}
+
+} // namespace
+
 bool TMET144Reader::CheckFormat() {
+    // The first lines decide, read once: the first must be a record of either layout, and most of those
+    // after it too; one line of the longer layout among them makes the file CD-144. A damaged line among
+    // them stays a line error of the read; a blank last line decides nothing.
+    constexpr int kLinesLooked = 24;
     FIsCD144 = false;
-    // Only the last line decides; a single long line anywhere makes the whole file CD-144.
-    bool result = false;
-    while (NewLine()) {
-        const std::size_t n = FLine.size();
-        result = (n == 28 || (n >= 79 && n <= 99)) && IsDigit(FLine[0]) && FLine[4] != '/' && FLine[5] != ' ';
-        if (n > 78) {
+    int looked = 0;
+    int records = 0;
+    while (looked < kLinesLooked && NewLine()) {
+        if (TrimBlanks(FLine).empty()) {
+            continue;
+        }
+        const TMet144Layout l = LineLayout(FLine);
+        if (looked++ == 0 && l == TMet144Layout::None) {
+            break;
+        }
+        if (l != TMet144Layout::None) {
+            ++records;
+        }
+        if (l == TMet144Layout::CD144) {
             FIsCD144 = true;
         }
     }
     FLineNumber = 0;
     Rewind();
     NewLine();
-    return result;
+    return records > 0 && records * 2 > looked;
 }
 
 void TMET144Reader::ReadHeader() {

@@ -188,7 +188,9 @@ int TD6201Rule(TStringFile& f) {
 
 // AKTerm: after the comment lines ("*") a "+" line, then the first "AK " record. Returns the length of
 // that record line, or -1.
-long AKTermRecordLength(TStringFile& f) {
+// The first "AK " record lines of an AKTerm file (after its "*" comments and the "+" line), at most
+// AMax; none when the file does not have that opening.
+std::vector<std::string> AKTermRecordLines(TStringFile& f, std::size_t AMax = 24) {
     auto next = [&f]() {
         std::string_view line = f.ReadLine();
         if (line.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -201,13 +203,66 @@ long AKTermRecordLength(TStringFile& f) {
         line = next();
     }
     if (line.empty() || line[0] != '+') {
-        return -1;
+        return {};
     }
-    line = next();
-    if (line.compare(0, 3, "AK ") != 0) {
-        return -1;
+    std::vector<std::string> records;
+    for (line = next(); records.size() < AMax && line.compare(0, 3, "AK ") == 0; line = next()) {
+        records.push_back(line);
     }
-    return static_cast<long>(line.size());
+    return records;
+}
+
+std::size_t ItemCount(std::string_view ALine) {
+    std::size_t items = 0;
+    for (std::size_t i = 0; i < ALine.size();) {
+        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) <= ' ') {
+            ++i;
+        }
+        if (i < ALine.size()) {
+            ++items;
+        }
+        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) > ' ') {
+            ++i;
+        }
+    }
+    return items;
+}
+
+// An AKTerm file carries precipitation when its records have the three fields of the rain layout (18
+// items rather than 16), whatever the spacing of the writer; the first records are asked, so that one
+// damaged record does not decide. Only when none has either count does the first one's length decide.
+bool AKTermWithRain(const std::vector<std::string>& ARecords) {
+    bool without = false;
+    for (const std::string& r : ARecords) {
+        const std::size_t n = ItemCount(r);
+        if (n == 18) {
+            return true;
+        }
+        without = without || n == 16;
+    }
+    return !without && ARecords.front().size() > 52;
+}
+
+bool ValidDate(int AYear, int AMonth, int ADay);
+
+// Characters 6 to 15 of an old AKTerm record: year, month, day and hour as digits, a date that exists.
+bool OldAKTermDate(std::string_view AText) {
+    if (AText.size() != 10) {
+        return false;
+    }
+    for (char c : AText) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    auto number = [&](std::size_t i, std::size_t n) {
+        int v = 0;
+        for (std::size_t k = i; k < i + n; ++k) {
+            v = v * 10 + (AText[k] - '0');
+        }
+        return v;
+    };
+    return ValidDate(number(0, 4), number(4, 2), number(6, 2)) && number(8, 2) <= 24;
 }
 
 bool ValidDate(int AYear, int AMonth, int ADay) {
@@ -312,17 +367,21 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
             ++nonEmpty;
             int v = 0;
             if (IsInt(line.substr(0, 5), v)) {
-                return line.size() >= 21 && line.size() <= 24;
+                // Also the record's own shape: the station, then year, month, day and hour of a date that
+                // exists, so that another format's short header line is not taken.
+                return line.size() >= 21 && line.size() <= 24 && OldAKTermDate(line.substr(5, 10));
             }
         }
         return false;
     }
     case mfAKTNew: {
-        const long n = AKTermRecordLength(f);
-        return n >= 0 && n <= 52;
+        const auto records = AKTermRecordLines(f);
+        return !records.empty() && !AKTermWithRain(records);
     }
-    case mfAKTRain:
-        return AKTermRecordLength(f) > 52;
+    case mfAKTRain: {
+        const auto records = AKTermRecordLines(f);
+        return !records.empty() && AKTermWithRain(records);
+    }
     case mfAustalZ: {
         static constexpr std::string_view needed[] = {"form", "mode", "ha", "z0", "hghb"};
         bool found[5] = {};

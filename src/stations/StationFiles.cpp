@@ -645,6 +645,11 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         real(f[6], "LAT", r.Latitude);
         real(f[7], "LON", r.Longitude);
         real(f[8], "ELEV(M)", elevation);
+        // A height beyond any on earth is no height (and would not fit the whole metres kept).
+        if (elevation && std::abs(*elevation) > 100000) {
+            errors.Add(lineNo, "ELEV(M) " + Quoted(f[8]) + " is no height in metres");
+            ok = false;
+        }
         if (!ok)
             return;
         // NOAA marks an unknown position with 0, 0 and an unknown elevation with -999 or -99999.

@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -508,4 +510,27 @@ TEST(DispersionReaders, OrderOfTheTable) {
         EXPECT_STREQ(opened.Entry->ClassName, c.reader) << c.file;
         EXPECT_EQ(opened.Entry->Format.Code, c.code) << c.file;
     }
+}
+
+TEST(MetStatReader, BlankLinesAreErrorsOnlyWhenARowFollows) {
+    std::ifstream in(Fixture("aks/plain.aks"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    auto join = [](const std::vector<std::string>& aLines) {
+        std::string text;
+        for (const std::string& l : aLines)
+            text += l + "\n";
+        return text;
+    };
+    TempDir dir;
+    auto trailing = CreateReader<TMetStatReader>(dir.Write("t.aks", join(lines) + "\n  \n"));
+    EXPECT_EQ(ReadAll(*trailing).size(), 54u);
+    EXPECT_TRUE(trailing->ErrorList.empty()) << "a blank end of the file is no missing record";
+
+    auto inner = lines;
+    inner.insert(inner.begin() + 10, "");
+    auto middle = CreateReader<TMetStatReader>(dir.Write("m.aks", join(inner)));
+    EXPECT_EQ(ReadAll(*middle).size(), 54u);
+    EXPECT_THAT(Errors(*middle), ElementsAre("Operation aborted|11"));
 }

@@ -125,21 +125,32 @@ TEST(MET144Reader, BadFieldsAndMissingCodesAreOneErrorRecordEach) {
     EXPECT_EQ(r->ErrorList[1], "File: " + dir.Path().string() + "/bad.dat (TYPE = SCRAM)");
 }
 
-TEST(MET144Reader, OnlyTheLastLineDecidesTheFormat) {
+TEST(MET144Reader, TheFirstLinesDecideTheFormat) {
     const std::string good = Scram("90010101", "18", " 5");
+    const std::string good2 = Scram("90010102", "18", " 5");
+    const std::string good3 = Scram("90010103", "18", " 5");
     struct Case {
         std::string Text;
         bool Accepted;
     };
     const std::vector<Case> cases = {
-        {"1387497 not a record\n" + good + "\n", true},
-        {good + "\n\n", false}, // a blank line after the last record
-        {good + "\n" + good.substr(0, 27) + "\n", false},
-        {good + "\nX" + good.substr(1) + "\n", false},
-        {good + "\n" + good.substr(0, 4) + "/" + good.substr(5) + "\n", false},
-        {good + "\n" + good.substr(0, 5) + " " + good.substr(6) + "\n", false},
-        {good + "\n" + CD144("90010102", "18", "05") + "\n", true},
-        {good + "\n" + CD144("90010102", "18", "05") + std::string(20, ' ') + "\n", false}, // 100 columns
+        {Lines({good, good2, good3}), true},
+        {Lines({good, good2, good3}) + "\n", true}, // a blank last line
+        {Lines({good, good2.substr(0, 20), good3}), true}, // one damaged line stays a line error
+        {Lines({good, CD144("90010102", "18", "05")}), true},
+        {Lines({"1387497 not a record", good, good2}), false}, // the first line must be a record
+        {Lines({good, "X" + good2.substr(1)}), false},        // half the lines are no records
+        {Lines({"X" + good.substr(1)}), false},
+        {Lines({good.substr(0, 4) + "/" + good.substr(5)}), false},
+        {Lines({good.substr(0, 5) + " " + good.substr(6)}), false},
+        {Lines({Scram("90130101", "18", " 5")}), false}, // month 13: no date of a record
+        {Lines({Scram("90022901", "18", " 5")}), false}, // February 29 of 1990
+        {Lines({CD144("90010102", "18", "05") + std::string(20, ' ')}), false}, // 100 columns
+        // Lines of other formats with a SCRAM or CD-144 length: an ISC hour and a TD-3505 report.
+        {Lines({" 88 1 1 1 180.0000  3.0870 273.2 4  1200.0  1200.0" + std::string(35, ' ')}), false},
+        {Lines({"0081722583999991988010100004+32850-096850FM-15+0134KDAL V0203601N00461220001CN0160931N5" +
+                std::string(3, '0')}),
+         false},
     };
     TempDir dir;
     int n = 0;
@@ -148,16 +159,16 @@ TEST(MET144Reader, OnlyTheLastLineDecidesTheFormat) {
         const std::string error = CreationError([&] { CreateReader<TMET144Reader>(path); });
         EXPECT_EQ(error == "(no error)", c.Accepted) << "case " << n << ": " << error;
         if (!c.Accepted) {
-            EXPECT_EQ(error, "Invalid File Format: " + path);
+            EXPECT_EQ(error, "Invalid File Format: " + path) << "case " << n;
         }
     }
 }
 
-TEST(MET144Reader, CorruptHeaderYearFailsTheCreation) {
+TEST(MET144Reader, ARecordWithoutAYearIsNoScramFile) {
     TempDir dir;
     const std::string line = "13874xx010101020180 504510 8";
     const auto path = dir.Write("h.dat", line + "\n");
-    EXPECT_EQ(CreationError([&] { CreateReader<TMET144Reader>(path); }), "SCRAM - Corrupt Data : " + line);
+    EXPECT_EQ(CreationError([&] { CreateReader<TMET144Reader>(path); }), "Invalid File Format: " + path);
 }
 
 TEST(MET144Reader, CompressedFileReadsAlike) {

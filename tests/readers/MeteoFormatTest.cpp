@@ -82,6 +82,8 @@ TEST(MeteoFormat, DecisiveBoundaries) {
     const std::string s27 = "1387461010101020180504510 8";
     const std::string ak52 = "AK 10999 2000 01 01 00 00 1 1 210   56 1 3 -999 9 00";
     ASSERT_EQ(ak52.size(), 52u);
+    const std::string rain50 = "AK 10999 2000 01 01 00 00 1 1 210 5 1 3 -99 9 0 1 -9";
+    ASSERT_LE(rain50.size(), 52u);
     struct Case {
         const char* name;
         std::string content;
@@ -127,12 +129,21 @@ TEST(MeteoFormat, DecisiveBoundaries) {
         {"mixscram station 0", "00000" + std::string(34, '1') + "\n", mfMixSCRAM, false},
         {"mixscram 254 line", "254001" + std::string(33, '1') + "\n", mfMixSCRAM, false},
         {"akt old line 25 characters", "12345 " + std::string(19, 'x') + "\n", mfAKTOld, false},
-        {"akt old after 50 lines", Repeat("x\n", 50) + "12345 95010101 2 15 3\n", mfAKTOld, false},
-        {"akt old within 50 lines", Repeat("x\n", 49) + "12345 95010101 2 15 3\n", mfAKTOld, true},
-        {"akt old empty lines skipped", "\n\n\nx\n12345 95010101 2 15 3\n", mfAKTOld, true},
+        {"akt old after 50 lines", Repeat("x\n", 50) + "123451995010101215030\n", mfAKTOld, false},
+        {"akt old within 50 lines", Repeat("x\n", 49) + "123451995010101215030\n", mfAKTOld, true},
+        {"akt old empty lines skipped", "\n\n\nx\n123451995010101215030\n", mfAKTOld, true},
         {"akterm 52", "* c\n+ h\n" + ak52 + "\n", mfAKTNew, true},
-        {"akterm 53 is rain", "* c\n+ h\n" + ak52 + "0\n", mfAKTRain, true},
-        {"akterm 53 is not new", "* c\n+ h\n" + ak52 + "0\n", mfAKTNew, false},
+        // The fields decide: 16 are a record without rain, 18 one with rain, whatever the spacing.
+        {"akterm 16 items of 53 is new", "* c\n+ h\n" + ak52 + "0\n", mfAKTNew, true},
+        {"akterm 16 items of 53 is not rain", "* c\n+ h\n" + ak52 + "0\n", mfAKTRain, false},
+        {"akterm 18 items of 50 is rain", "* c\n+ h\n" + rain50 + "\n", mfAKTRain, true},
+        {"akterm 18 items of 50 is not new", "* c\n+ h\n" + rain50 + "\n", mfAKTNew, false},
+        // Neither count: the length decides.
+        {"akterm 17 items of 54 is rain", "* c\n+ h\n" + ak52 + " 0\n", mfAKTRain, true},
+        {"akterm damaged first record", "* c\n+ h\n" + rain50.substr(0, 30) + "\n" + rain50 + "\n", mfAKTRain,
+         true},
+        {"akt old impossible date", "123451995023001215030\n", mfAKTOld, false},
+        {"akt old isc header", "14735 1988 14735 1988\n", mfAKTOld, false},
         {"akterm without plus line", "* c\n" + ak52 + "\n", mfAKTNew, false},
         {"austal z keyword after star", "form x\nmode x\nha x\nz0 x\n* \nhghb x\n", mfAustalZ, false},
         {"austal z star alone is no word", "form x\nmode x\nha x\nz0 x\n*\nhghb\t1\n", mfAustalZ, true},

@@ -241,6 +241,12 @@ TEST(NoaaHistory, BadRowsRefuseTheFile) {
     EXPECT_NE(message.find("history.csv, line 11: expected 11"), std::string::npos) << message;
 }
 
+TEST(NoaaHistory, AHeightBeyondAnyOnEarthIsAnErrorOfItsLine) {
+    // Found by fuzzing: 3.3E80 m was turned into whole metres, which no integer holds.
+    const std::string message = ErrorOf([&] { ReadNoaaStationHistory(kFixtures + "noaa_huge_elevation.csv"); });
+    EXPECT_NE(message.find("noaa_huge_elevation.csv, line 2: ELEV(M)"), std::string::npos) << message;
+}
+
 TEST(NoaaHistory, ReadsTheWholeRealHistory) {
     const std::string file = std::string(KAVREL_SHARED_DATA) + "/stations/isd-history.csv";
     if (!fs::exists(file))
