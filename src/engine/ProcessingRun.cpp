@@ -161,17 +161,18 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
         if (reader.Latitude != 0 || reader.Longitude != 0)
             OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
-    FLineCount = reader.LineCount;
     if (!FChekingErrors)
         reader.SetProcessing(RecordHandler(entry.Layout));
 
     reader.SetProgressing([this, &reader, &aFileName](int, bool&) {
         if ((reader.FLineNumber & 0xFFF) == 0)
-            fMessages.ReadProgress(aFileName, reader.FLineNumber, reader.LineCount);
+            fMessages.ReadProgress(aFileName, reader.FLineNumber, reader.PercentRead());
     });
 
     aReadStarted = true;
     reader.Execute();
+    // The reading counted the lines (for the error window's rows).
+    FLineCount = reader.LineCount;
     AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;

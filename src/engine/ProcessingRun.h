@@ -33,9 +33,9 @@ public:
     virtual void StationLookup(const std::string& aStationID) {}
     // The export location took a coordinate (TProcessingRun::Location; -1E20 for one not known).
     virtual void SetLatLong(double aLatitude, double aLongitude) {}
-    // Every 4096 lines of a read: lines read so far and the file's line count (0 when not known), so a
+    // Every 4096 lines of a read: lines read so far and how far into the file that is (0 to 100), so a
     // window can show how far a long read is.
-    virtual void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) {}
+    virtual void ReadProgress(const std::string& aFileName, int aLine, int aPercent) {}
 };
 
 // What the station look-up after the last read found.

@@ -174,14 +174,15 @@ void TKavrelTable::SetBusy(bool aBusy) {
     }
 }
 
-void TKavrelTable::ReadProgress(const std::string& aFileName, int aLine, int aLineCount) {
+void TKavrelTable::ReadProgress(const std::string& aFileName, int aLine, int aPercent) {
     // Only reads that take more than a moment show where they are; the window keeps painting, but user
     // input waits until the read is done.
     if (!fProgressClock.isValid() || fProgressClock.elapsed() < 300)
         return;
-    QString text = QStringLiteral("Reading %1: line %2").arg(QFileInfo(Q(aFileName)).fileName()).arg(aLine);
-    if (aLineCount > 0)
-        text += QStringLiteral(" of %1 (%2%)").arg(aLineCount).arg(qint64(aLine) * 100 / aLineCount);
+    const QString text = QStringLiteral("Reading %1: line %2 (%3%)")
+                             .arg(QFileInfo(Q(aFileName)).fileName())
+                             .arg(aLine)
+                             .arg(aPercent);
     statusBar()->showMessage(text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -150,7 +150,7 @@ private:
     void SetBusy(bool aBusy) override;
     void StationLookup(const std::string& aStationID) override;
     void SetLatLong(double aLatitude, double aLongitude) override;
-    void ReadProgress(const std::string& aFileName, int aLine, int aLineCount) override;
+    void ReadProgress(const std::string& aFileName, int aLine, int aPercent) override;
 
     // Layout: MainOptionsPanel.cpp, MainFileList.cpp, MainResultTabs.cpp; menus: MainCommands.cpp.
     void BuildMenus();

@@ -1,59 +1,342 @@
 #include "readers/FormatReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
-constexpr unsigned kBufferSize = 256 * 1024;
+// The head of a file is read in a small block: recognition asks some twenty readers to look at the first
+// lines, and most of them look at no more. The reading proper goes on in large blocks.
+constexpr std::size_t kHeadSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 512 * 1024;
+// Blocks inflated ahead of the reader (each kBlockSize): enough to keep both threads busy, small enough to
+// keep the memory flat.
+constexpr int kAheadBlocks = 4;
 
 bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+std::string SystemError(int AError) {
+    return AError != 0 ? std::strerror(AError) : "Out of memory";
+}
+
+// read() of up to ASize bytes, retried when interrupted; -1 with errno on failure.
+long long ReadSome(int AFile, void* ABuffer, std::size_t ASize) {
+    for (;;) {
+        const ssize_t n = ::read(AFile, ABuffer, ASize);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TGzInput::TInflater: the inflating of a gzip file. The first blocks are inflated on the reader's own
+// thread (a reader that only looks at the head costs no thread); from the third block on a thread inflates
+// into a ring of blocks that the reader takes in turn. Members written one after the other are one stream;
+// bytes after the last member that start no member are ignored, and a file cut short ends where it is cut,
+// as zlib's own gzread has it.
+
+struct TGzInput::TInflater {
+    TInflater(int AFile, const std::string& AName) : File(AFile), Name(AName) {
+        if (inflateInit2(&Z, 15 + 16) != Z_OK) {
+            throw EInOutError("Cannot open file \"" + Name + "\". Out of memory");
+        }
+        In = std::make_unique<unsigned char[]>(kInSize);
+    }
+    ~TInflater() {
+        StopThread();
+        inflateEnd(&Z);
+    }
+
+    // Back to the first byte of the file, on the reader's thread again.
+    void Restart() {
+        StopThread();
+        if (::lseek(File, 0, SEEK_SET) != 0 || inflateReset(&Z) != Z_OK) {
+            throw EInOutError("Cannot rewind file \"" + Name + "\"");
+        }
+        Z.avail_in = 0;
+        InMember = false;
+        Finished = false;
+        Error.clear();
+        Taken = 0;
+        Produced = Acquired = Released = 0;
+        Holding = false;
+    }
+
+    // The next block of inflated bytes into [AFirst, ALast); false at the end of the data. Throws the
+    // inflating's error once the blocks before it have been taken.
+    bool Next(char*& AFirst, char*& ALast, int ARefill) {
+        if (!Thread.joinable() && ARefill < 2) {
+            if (!Head) {
+                Head = std::unique_ptr<char[]>(new char[kBlockSize]);
+            }
+            const std::size_t n = Produce(Head.get(), ARefill == 0 ? kHeadSize : kBlockSize);
+            if (n == 0) {
+                ThrowIfFailed();
+                return false;
+            }
+            AFirst = Head.get();
+            ALast = AFirst + n;
+            return true;
+        }
+        std::unique_lock<std::mutex> lock(Mutex);
+        if (!Thread.joinable()) {
+            for (auto& block : Blocks) {
+                if (!block.Data) {
+                    block.Data = std::unique_ptr<char[]>(new char[kBlockSize]);
+                }
+            }
+            Stop = false;
+            Done = Finished;
+            Thread = std::thread([this] { Run(); });
+        }
+        if (Holding) {
+            ++Released;
+            Holding = false;
+            Changed.notify_all();
+        }
+        Changed.wait(lock, [this] { return Produced > Acquired || Done; });
+        if (Produced == Acquired) {
+            lock.unlock();
+            ThrowIfFailed();
+            return false;
+        }
+        TBlock& block = Blocks[Acquired % kAheadBlocks];
+        ++Acquired;
+        Holding = true;
+        AFirst = block.Data.get();
+        ALast = AFirst + block.Size;
+        return true;
+    }
+
+    int PercentOf(long long ASize) const {
+        return ASize > 0 ? static_cast<int>(std::min<long long>(100, Taken.load() * 100 / ASize)) : 100;
+    }
+
+private:
+    static constexpr std::size_t kInSize = 128 * 1024;
+    struct TBlock {
+        std::unique_ptr<char[]> Data;
+        std::size_t Size = 0;
+    };
+
+    void ThrowIfFailed() const {
+        if (!Error.empty()) {
+            throw EInOutError("Error reading file \"" + Name + "\": " + Error);
+        }
+    }
+
+    // Inflates up to ACapacity bytes; 0 at the end of the data or on an error (then Error is set).
+    std::size_t Produce(char* AOut, std::size_t ACapacity) {
+        std::size_t got = 0;
+        while (got < ACapacity && !Finished) {
+            if (Z.avail_in == 0 && !FetchInput()) {
+                Finished = true; // a member cut short ends the data where it is cut
+                break;
+            }
+            if (!InMember) {
+                // Another member only when the next bytes start one: anything else after the last member
+                // is no part of the data.
+                if (Z.avail_in < 2 && !FetchMore()) {
+                    Finished = true;
+                    break;
+                }
+                if (Z.next_in[0] != 0x1F || Z.next_in[1] != 0x8B) {
+                    Finished = true;
+                    break;
+                }
+                if (inflateReset(&Z) != Z_OK) {
+                    Fail("zlib error");
+                    break;
+                }
+                InMember = true;
+            }
+            Z.next_out = reinterpret_cast<Bytef*>(AOut + got);
+            Z.avail_out = static_cast<uInt>(ACapacity - got);
+            const int rc = inflate(&Z, Z_NO_FLUSH);
+            got = ACapacity - Z.avail_out;
+            if (rc == Z_STREAM_END) {
+                InMember = false;
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                Fail(Z.msg != nullptr ? Z.msg : "zlib error " + std::to_string(rc));
+            }
+        }
+        return got;
+    }
+
+    // Refills the empty input; false at the end of the file.
+    bool FetchInput() {
+        const long long n = ReadSome(File, In.get(), kInSize);
+        if (n < 0) {
+            Fail(SystemError(errno));
+            return false;
+        }
+        Taken += n;
+        Z.next_in = In.get();
+        Z.avail_in = static_cast<uInt>(n);
+        return n > 0;
+    }
+
+    // Moves the one byte left to the front and reads after it; false when no second byte comes.
+    bool FetchMore() {
+        if (Z.avail_in == 0) {
+            return FetchInput() && (Z.avail_in >= 2 || FetchMore());
+        }
+        In[0] = Z.next_in[0];
+        const long long n = ReadSome(File, In.get() + 1, kInSize - 1);
+        if (n < 0) {
+            Fail(SystemError(errno));
+            return false;
+        }
+        Taken += n;
+        Z.next_in = In.get();
+        Z.avail_in = static_cast<uInt>(n + 1);
+        return n > 0;
+    }
+
+    void Fail(std::string AMessage) {
+        Error = std::move(AMessage);
+        Finished = true;
+    }
+
+    // The inflating thread: fills the ring while the reader empties it.
+    void Run() {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(Mutex);
+            Changed.wait(lock, [this] { return Stop || Produced - Released < kAheadBlocks; });
+            if (Stop || Done) {
+                return;
+            }
+            TBlock& block = Blocks[Produced % kAheadBlocks];
+            lock.unlock();
+            block.Size = Produce(block.Data.get(), kBlockSize);
+            lock.lock();
+            if (block.Size > 0) {
+                ++Produced;
+            }
+            if (block.Size == 0 || Finished) {
+                Done = true;
+            }
+            Changed.notify_all();
+            if (Done) {
+                return;
+            }
+        }
+    }
+
+    void StopThread() {
+        if (!Thread.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(Mutex);
+            Stop = true;
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
+
+    int File;
+    std::string Name;
+    z_stream Z{};
+    std::unique_ptr<unsigned char[]> In;
+    bool InMember = false;
+    bool Finished = false; // no more bytes will come out
+    std::string Error;
+    std::atomic<long long> Taken{0};
+
+    std::unique_ptr<char[]> Head;
+    TBlock Blocks[kAheadBlocks];
+    std::thread Thread;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Stop = false, Done = false, Holding = false;
+    unsigned long long Produced = 0, Acquired = 0, Released = 0;
+};
 
 // ---------------------------------------------------------------------------------------------------------
 // TGzInput
 
 TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
-    errno = 0;
-    gzFile f = gzopen(AFileName.c_str(), "rb");
-    if (f == nullptr) {
-        const int err = errno;
-        throw EInOutError("Cannot open file \"" + AFileName + "\". " +
-                          (err != 0 ? std::strerror(err) : "Out of memory"));
+    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fFile < 0) {
+        throw EInOutError("Cannot open file \"" + AFileName + "\". " + SystemError(errno));
     }
-    gzbuffer(f, kBufferSize);
-    fFile = f;
-    fBuffer = std::make_unique<char[]>(kBufferSize);
-    Cur = End = fBuffer.get();
+    try {
+        struct stat st {};
+        if (::fstat(fFile, &st) == 0) {
+            fSize = st.st_size;
+        }
+        unsigned char magic[2] = {0, 0};
+        if (::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
+            fInflater = std::make_unique<TInflater>(fFile, fName);
+        }
+    } catch (...) {
+        ::close(fFile);
+        throw;
+    }
 }
 
 TGzInput::~TGzInput() {
-    if (fFile != nullptr) {
-        gzclose_r(static_cast<gzFile>(fFile)); // an error while closing is of no interest any more
-    }
+    fInflater.reset();
+    ::close(fFile);
 }
 
 void TGzInput::Rewind() {
-    auto f = static_cast<gzFile>(fFile);
-    if (gzrewind(f) != 0) {
+    if (fInflater) {
+        fInflater->Restart();
+    } else if (::lseek(fFile, 0, SEEK_SET) != 0) {
         throw EInOutError("Cannot rewind file \"" + fName + "\"");
     }
-    Cur = End = fBuffer.get();
+    fTaken = 0;
+    fRefills = 0;
+    Cur = End = nullptr;
+}
+
+int TGzInput::PercentRead() const {
+    if (fInflater) {
+        return fInflater->PercentOf(fSize);
+    }
+    return fSize > 0 ? static_cast<int>(std::min<long long>(100, fTaken * 100 / fSize)) : 100;
 }
 
 bool TGzInput::Refill() {
-    auto f = static_cast<gzFile>(fFile);
-    const int n = gzread(f, fBuffer.get(), kBufferSize);
-    if (n < 0) {
-        int code = 0;
-        const char* msg = gzerror(f, &code);
-        throw EInOutError("Error reading file \"" + fName + "\": " + (msg != nullptr ? msg : "I/O error"));
+    const int refill = fRefills < 2 ? fRefills++ : 2;
+    if (fInflater) {
+        char* first = nullptr;
+        char* last = nullptr;
+        if (!fInflater->Next(first, last, refill)) {
+            Cur = End = nullptr;
+            return false;
+        }
+        Cur = first;
+        End = last;
+        return true;
     }
+    const std::size_t wanted = refill == 0 ? kHeadSize : kBlockSize;
+    if (fCapacity < wanted) {
+        fBuffer = std::unique_ptr<char[]>(new char[wanted]); // not zeroed: every byte used is read first
+        fCapacity = wanted;
+    }
+    const long long n = ReadSome(fFile, fBuffer.get(), wanted);
+    if (n < 0) {
+        throw EInOutError("Error reading file \"" + fName + "\": " + SystemError(errno));
+    }
+    fTaken += n;
     Cur = fBuffer.get();
     End = Cur + n;
     return n > 0;
@@ -200,9 +483,11 @@ void TFormatTextReader::Create(const std::string& AFileName) {
     StrParams.clear();
     Separator = ' ';
     AddEmpty = false;
+    LineCount = 0;
     FDataFile = std::make_unique<TGzInput>(AFileName);
-    CountLines();
-    if (LineCount == 0) {
+    // The lines are not counted here: that would read the whole file once more (inflate it, for a gzip
+    // file) before the reading proper. LineCount is known once the file has been read to its end.
+    if (!FDataFile->Fill()) {
         throw EReaderError("File is empty: " + AFileName);
     }
     FLineNumber = 0;
@@ -217,25 +502,12 @@ void TFormatTextReader::Rewind() {
     FLine.clear();
 }
 
-namespace {
-thread_local TLineCountReuse* tLineCountReuse = nullptr;
-} // namespace
-
-TLineCountReuse::TLineCountReuse() : fOuter(tLineCountReuse) {
-    tLineCountReuse = this;
-}
-
-TLineCountReuse::~TLineCountReuse() {
-    tLineCountReuse = fOuter;
+int TFormatTextReader::PercentRead() const {
+    return FDataFile ? FDataFile->PercentRead() : 0;
 }
 
 void TFormatTextReader::CountLines() {
     Rewind();
-    TLineCountReuse* reuse = tLineCountReuse;
-    if (reuse != nullptr && reuse->LineCount >= 0 && reuse->FileName == FFileName) {
-        LineCount = reuse->LineCount;
-        return;
-    }
     long long lines = 0;
     bool partial = false; // bytes after the last line feed make one more line
     TGzInput& in = *FDataFile;
@@ -259,10 +531,6 @@ void TFormatTextReader::CountLines() {
     }
     LineCount = static_cast<int>(std::min<long long>(lines, INT32_MAX));
     Rewind();
-    if (reuse != nullptr) {
-        reuse->FileName = FFileName;
-        reuse->LineCount = LineCount;
-    }
 }
 
 bool TFormatTextReader::EndOfData() {
@@ -272,6 +540,7 @@ bool TFormatTextReader::EndOfData() {
 bool TFormatTextReader::NewLine() {
     FLine.clear();
     if (EndOfData()) {
+        LineCount = std::max(LineCount, FLineNumber);
         return false;
     }
     TGzInput& in = *FDataFile;

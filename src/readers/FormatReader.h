@@ -1,6 +1,6 @@
 // TFormatTextReader: the line reader under every met data reader. It opens one text file (plain or
-// gzip-compressed), counts its lines, lets the concrete reader recognise the file and read its header,
-// then streams the file one line at a time and cuts lines into text fields.
+// gzip-compressed), lets the concrete reader recognise the file and read its header, then streams the file
+// one line at a time and cuts lines into text fields.
 #pragma once
 
 #include "services/Errlog.h"
@@ -33,8 +33,10 @@ public:
     using EReaderError::EReaderError;
 };
 
-// Buffered byte input through zlib, so that ".gz" files are inflated on the fly while plain files pass
-// through unchanged. The buffer is reused for the whole file: nothing holds the whole file in memory.
+// Buffered byte input of a plain or gzip-compressed file. A plain file is read in large blocks straight into
+// the buffer; a gzip file (recognised by its first two bytes, not by its name) is inflated on a thread of its
+// own a few blocks ahead of the reader, once the reader has gone past the head of the file, so that the
+// reading and the inflating overlap. Nothing holds the whole file in memory.
 class TGzInput {
 public:
     explicit TGzInput(const std::string& AFileName);
@@ -45,15 +47,23 @@ public:
     void Rewind();
     // Makes at least one byte available at Cur; false at the end of the data.
     bool Fill() { return Cur < End || Refill(); }
+    // How far the reading has got, 0 to 100: of the file's bytes, for a gzip file of its compressed bytes.
+    int PercentRead() const;
 
     const char* Cur = nullptr;
     const char* End = nullptr;
 
 private:
     bool Refill();
-    void* fFile = nullptr; // gzFile
+    struct TInflater;
+    int fFile = -1;
     std::string fName;
+    long long fSize = 0;
+    long long fTaken = 0; // bytes of a plain file read so far
+    int fRefills = 0;
+    std::size_t fCapacity = 0;
     std::unique_ptr<char[]> fBuffer;
+    std::unique_ptr<TInflater> fInflater;
 };
 
 // Step of the progress call-back; Stop is false on entry, set it true to cancel the read.
@@ -85,7 +95,11 @@ public:
     bool EndOfData();
     // Cuts FLine with a fixed-column descriptor such as "5x,4i2,i3,8x,a5" into StrParams.
     void ReadFormatted(std::string_view Format);
+    // Counts every line of the file into LineCount and starts reading again at the first line. Creation
+    // does not call it; a reader that reads to the end has LineCount without it.
     void CountLines();
+    // How far the reading has got, 0 to 100 (for the progress shown while a large file is read).
+    int PercentRead() const;
 
     const std::string& FileName() const { return FFileName; }
     const TOnProgressing& Progressing() const { return FProgressing; }
@@ -100,6 +114,7 @@ public:
     // cost no allocation.
     std::vector<std::string> StrParams;
     bool AddEmpty = false;
+    // Lines of the file: 0 until the reading has reached the end of the file (or CountLines ran).
     int LineCount = 0;
 
     // Field i of the current line, empty past the last one.
@@ -124,23 +139,6 @@ private:
     std::size_t fParamCount = 0;
     struct TDescriptor;
     std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
-};
-
-// While one of these lives, readers created on the same file on this thread take its line count from the
-// first one instead of counting the whole file again: the processing run tries up to some twenty readers on
-// a file, and every creation counts lines before the reader looks at the file.
-class TLineCountReuse {
-public:
-    TLineCountReuse();
-    ~TLineCountReuse();
-    TLineCountReuse(const TLineCountReuse&) = delete;
-    TLineCountReuse& operator=(const TLineCountReuse&) = delete;
-
-    std::string FileName;
-    int LineCount = -1; // -1 until a reader has counted FileName
-
-private:
-    TLineCountReuse* fOuter;
 };
 
 // Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.

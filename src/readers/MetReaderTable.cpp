@@ -153,7 +153,6 @@ std::vector<TFileFilter> MetFileDialogFilters() {
 }
 
 TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections) {
-    TLineCountReuse countOnce;
     for (const auto& entry : Table()) {
         try {
             TOpenedMetReader opened;

@@ -390,10 +390,65 @@ TMetStatDataModule& MetStatDataModule() {
     return *gMetStatDataModule;
 }
 
+namespace {
+bool gListsScanned = false;
+
+TStationLookup LookupOf(const TStationRecord& r) {
+    TStationLookup found;
+    found.StationNo = r.StationNo;
+    found.StationName = r.StationName;
+    found.State = r.State;
+    found.Latitude = r.Latitude.value_or(-1E20);
+    found.Longitude = r.Longitude.value_or(-1E20);
+    return found;
+}
+
+// As TStationTable::Find on the list loaded whole: the first station keyed so, else the first one that has
+// the key as its USAF number beside a number of its own.
+std::optional<TStationRecord> FindInStationList(const std::string& fileName, const std::string& key) {
+    std::error_code ec;
+    if (fileName.empty() || !fs::exists(fileName, ec))
+        return std::nullopt;
+    std::optional<TStationRecord> own, second;
+    try {
+        ForEachStationXmlRow(fileName, [&](TStationRecord&& r) {
+            if (own)
+                return;
+            if (StationKey(r) == key)
+                own = std::move(r);
+            else if (!second && r.USAF && !r.IsUsafKeyed() && UsafKey(*r.USAF) == key)
+                second = std::move(r);
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return own ? own : second;
+}
+} // namespace
+
 void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module) {
     gMetStatDataModule = std::move(module);
+    gListsScanned = false;
+}
+
+std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId) {
+    const std::optional<std::string> key = StationKeyOfId(stationId);
+    if (!key)
+        return std::nullopt;
+    std::error_code ec;
+    // The database would move a user list left in the program folder to the shared folder and read it there.
+    const std::string& user =
+        !paths.UserList.empty() && !fs::exists(paths.UserList, ec) ? paths.LegacyUserList : paths.UserList;
+    for (const std::string* list : {&user, &paths.DefaultList})
+        if (const std::optional<TStationRecord> r = FindInStationList(*list, *key))
+            return LookupOf(*r);
+    return std::nullopt;
 }
 
 std::optional<TStationLookup> LookupStation(const std::string& stationId) {
+    if (!gMetStatDataModule && !gListsScanned) {
+        gListsScanned = true;
+        return FindStationInLists(DefaultStationPaths(), stationId);
+    }
     return MetStatDataModule().FindStation(stationId);
 }

@@ -179,28 +179,25 @@ private:
     std::size_t fCount = 0;
 };
 
-// Line numbers of offsets that mostly grow, counted on from the last one asked for.
+// Line numbers of offsets into a text, from where its line feeds stood when it was taken (the XML parser
+// works on the text in place and changes it).
 class TLineCounter {
 public:
-    explicit TLineCounter(const std::string& buffer) : fBuffer(buffer) {}
+    explicit TLineCounter(std::string_view text) {
+        for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+            fFeeds.push_back(i);
+    }
 
-    std::size_t LineOf(std::ptrdiff_t offset) {
+    std::size_t LineOf(std::ptrdiff_t offset) const {
         if (offset < 0)
             return 0;
-        const auto to = static_cast<std::size_t>(std::min<std::ptrdiff_t>(offset, fBuffer.size()));
-        if (to < fOffset) {
-            fOffset = 0;
-            fLine = 1;
-        }
-        fLine += static_cast<std::size_t>(std::count(fBuffer.begin() + fOffset, fBuffer.begin() + to, '\n'));
-        fOffset = to;
-        return fLine;
+        return 1 + static_cast<std::size_t>(std::lower_bound(fFeeds.begin(), fFeeds.end(),
+                                                             static_cast<std::size_t>(offset)) -
+                                            fFeeds.begin());
     }
 
 private:
-    const std::string& fBuffer;
-    std::size_t fOffset = 0;
-    std::size_t fLine = 1;
+    std::vector<std::size_t> fFeeds;
 };
 
 std::string Quoted(std::string_view s) {
@@ -304,36 +301,31 @@ std::string RepairRealText(std::string_view text) {
 }
 
 std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
-    const std::string buffer = ReadWholeFile(fileName);
+    std::vector<TStationRecord> records;
+    ForEachStationXmlRow(fileName, [&](TStationRecord&& r) { records.push_back(std::move(r)); });
+    return records;
+}
+
+void ForEachStationXmlRow(const std::string& fileName, const std::function<void(TStationRecord&&)>& onRow) {
+    std::string buffer = ReadWholeFile(fileName);
+    const TLineCounter lines(buffer);
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(buffer.data(), buffer.size());
-    TLineCounter lines(buffer);
+    // Parsed in place: the shipped list is some 5 MB of text, and a copy of it would be memory for nothing.
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
     if (!parsed)
         throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName + ", line " +
                            std::to_string(lines.LineOf(parsed.offset)) + ": " + parsed.description());
     const pugi::xml_node packet = doc.child("DATAPACKET");
     const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
     bool hasStationNo = false;
-    std::vector<std::string> realFields;
-    for (const pugi::xml_node field : fields.children("FIELD")) {
-        const std::string name = field.attribute("attrname").value();
-        hasStationNo = hasStationNo || name == "StationNo";
-        if (std::string_view(field.attribute("fieldtype").value()) == "r8")
-            realFields.push_back(name);
-    }
+    for (const pugi::xml_node field : fields.children("FIELD"))
+        hasStationNo = hasStationNo || std::string_view(field.attribute("attrname").value()) == "StationNo";
     if (!packet || !hasStationNo)
         throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName +
                            ": not a station list (no DATAPACKET with a StationNo field)");
 
     TLineErrors errors(fileName);
-    std::vector<TStationRecord> records;
     for (const pugi::xml_node row : packet.child("ROWDATA").children("ROW")) {
-        // Lists written under a locale with a decimal comma carry "35,05": read those as 35.05.
-        for (const std::string& name : realFields) {
-            pugi::xml_attribute a = row.attribute(name.c_str());
-            if (a && !Trim(a.value()).empty())
-                a.set_value(RepairRealText(a.value()).c_str());
-        }
         const std::size_t line = lines.LineOf(row.offset_debug());
         TStationRecord r;
         bool ok = true;
@@ -351,6 +343,7 @@ std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
             const pugi::xml_attribute a = row.attribute(name);
             if (!a || Trim(a.value()).empty())
                 return;
+            // Lists written under a locale with a decimal comma carry "35,05": read those as 35.05.
             out = ParseReal(RepairRealText(a.value()));
             if (!out) {
                 errors.Add(line, std::string(name) + " " + Quoted(a.value()) + " is not a number");
@@ -378,10 +371,9 @@ std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
         r.StationName = CleanText(Truncate(row.attribute("StationName").value(), kNameWidth));
         r.State = CleanText(Truncate(row.attribute("State").value(), kStateWidth));
         r.Description = CleanText(Truncate(row.attribute("Description").value(), kDescriptionWidth));
-        records.push_back(std::move(r));
+        onRow(std::move(r));
     }
     errors.ThrowIfAny();
-    return records;
 }
 
 void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records) {

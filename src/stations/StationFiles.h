@@ -5,6 +5,7 @@
 
 #include "stations/MetStatDM.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ extern const char* const StationInvalidFormatText;
 // The XML data packet: METADATA/FIELDS lists the fields, ROWDATA one ROW per station with one
 // attribute per non-empty field. A gzip-compressed file is read as well.
 std::vector<TStationRecord> ReadStationXml(const std::string& fileName);
+// The same reading, handing each station to onRow in file order instead of keeping them; the errors of the
+// list are thrown once every row has been seen.
+void ForEachStationXmlRow(const std::string& fileName, const std::function<void(TStationRecord&&)>& onRow);
 void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records);
 
 // Real numbers of a data packet written under any locale ("35,05", "35.05", "35_05", "4178E-2") as

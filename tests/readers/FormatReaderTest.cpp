@@ -57,23 +57,30 @@ TEST(FormatTextReader, CreationFailures) {
     EXPECT_THROW(r4.Create((dir.Path() / "missing.dat").string()), EInOutError);
 }
 
-TEST(FormatTextReader, CheckAndHeaderRunDuringCreationOnCountedFile) {
+// Creation reads only what the check reads; the line count comes with reading to the end.
+TEST(FormatTextReader, CheckAndHeaderRunDuringCreationLinesCountedByTheReading) {
     TempDir dir;
     const auto path = dir.Write("f.dat", "first\nsecond\nthird");
     TProbeReader r;
     std::string seenInCheck;
-    int countInCheck = -1;
     r.OnCheck = [&](TProbeReader& self) {
-        countInCheck = self.LineCount;
         self.NewLine();
         seenInCheck = self.FLine;
         return true;
     };
     r.Create(path);
-    EXPECT_EQ(countInCheck, 3);
     EXPECT_EQ(seenInCheck, "first");
     EXPECT_EQ(r.FLineNumber, 1);
     EXPECT_EQ(r.FileName(), path);
+    EXPECT_EQ(r.LineCount, 0);
+    while (r.NewLine()) {
+    }
+    EXPECT_EQ(r.LineCount, 3);
+    EXPECT_EQ(r.PercentRead(), 100);
+    r.CountLines(); // on demand, and the reading starts again at the first line
+    EXPECT_EQ(r.LineCount, 3);
+    ASSERT_TRUE(r.NewLine());
+    EXPECT_EQ(r.FLine, "first");
 }
 
 TEST(FormatTextReader, LineEndsAndByteOrderMarks) {
@@ -101,8 +108,8 @@ TEST(FormatTextReader, LineEndsAndByteOrderMarks) {
             const auto path = gz ? dir.WriteGz("f.dat.gz", c.content) : dir.Write("f.dat", c.content);
             TProbeReader r;
             r.Create(path);
-            EXPECT_EQ(r.LineCount, static_cast<int>(c.lines.size()));
             EXPECT_EQ(AllLines(r), c.lines);
+            EXPECT_EQ(r.LineCount, static_cast<int>(c.lines.size()));
         }
     }
 }
@@ -127,11 +134,12 @@ TEST(FormatTextReader, LongLinesAcrossBufferBoundaries) {
     TempDir dir;
     TProbeReader r;
     r.Create(dir.Write("f.dat", content));
-    EXPECT_EQ(r.LineCount, 2);
     ASSERT_TRUE(r.NewLine());
     EXPECT_EQ(r.FLine.size(), big.size());
     ASSERT_TRUE(r.NewLine());
     EXPECT_EQ(r.FLine, "tail");
+    EXPECT_FALSE(r.NewLine());
+    EXPECT_EQ(r.LineCount, 2);
 }
 
 TEST(FormatTextReader, ProgressCallbackCanCancel) {

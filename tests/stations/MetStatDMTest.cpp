@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -286,9 +287,55 @@ TEST(DefaultStationList, KnowsTheStationsOfTheSampleFilesByTheNumberTheyCarry) {
     for (const auto& c : cases) {
         const auto found = db.FindStation(c.id);
         ASSERT_TRUE(found) << c.id;
+        // A run's first look-up scans the list instead of loading it, with the same answer.
+        const auto scanned = FindStationInLists(paths, c.id);
+        ASSERT_TRUE(scanned) << c.id;
+        EXPECT_EQ(scanned->StationNo, found->StationNo) << c.id;
+        EXPECT_EQ(scanned->StationName, found->StationName) << c.id;
+        EXPECT_EQ(scanned->Longitude, found->Longitude) << c.id;
         EXPECT_EQ(found->StationName, c.name);
         EXPECT_EQ(found->State, c.state) << c.id;
         EXPECT_DOUBLE_EQ(found->Latitude, c.latitude) << c.id;
         EXPECT_DOUBLE_EQ(found->Longitude, c.longitude) << c.id;
+    }
+}
+
+// The look-up by scanning the list files answers as the database that loads them would.
+TEST_F(StationDatabase, ScanningTheListsAnswersAsTheDatabase) {
+    const auto answer = [](const std::optional<TStationLookup>& found) {
+        return found ? std::to_string(found->StationNo) + " " + found->StationName : std::string("none");
+    };
+    const std::vector<TStationRecord> user = {
+        kUserStations[0],
+        {7, 723170, "SECOND NUMBER ONLY", "", "", {}, {}, {}, {}, {}, 26451, 12345},
+        {8, 26451, "SAME NUMBER LATER", "", "", {}, {}, {}, {}, {}, {}, {}},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } lists[] = {
+        {"no user list", [] {}},
+        {"user list", [&] { WriteUserList(user); }},
+        {"unreadable user list", [&] { TempDir::Write(fPaths.UserList, "<DATAPACKET><ROWDATA><ROW"); }},
+        {"user list left in the program folder",
+         [&] {
+             fs::remove(fPaths.UserList);
+             WriteStationXml(fPaths.LegacyUserList, user);
+         }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        l.prepare();
+        const std::vector<std::string> scanned = [&] {
+            std::vector<std::string> out;
+            for (const char* id : {"13960", "26451", "723170", "10384", "99999", "x"})
+                out.push_back(answer(FindStationInLists(fPaths, id)));
+            return out;
+        }();
+        TMetStatDataModule db(fPaths);
+        std::vector<std::string> loaded;
+        for (const char* id : {"13960", "26451", "723170", "10384", "99999", "x"})
+            loaded.push_back(answer(db.FindStation(id)));
+        EXPECT_EQ(scanned, loaded);
     }
 }

@@ -1,0 +1,113 @@
+#include "readers/FormatReader.h"
+
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Enough lines for the reading to go past the head and into the blocks inflated on the second thread.
+std::string ManyLines(int ACount, const char* APrefix = "line ") {
+    std::string text;
+    for (int i = 1; i <= ACount; ++i) {
+        text += APrefix + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& AText) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < AText.size()) {
+        const std::size_t lf = AText.find('\n', start);
+        lines.push_back(AText.substr(start, lf - start));
+        start = lf == std::string::npos ? AText.size() : lf + 1;
+    }
+    return lines;
+}
+
+std::string Bytes(const std::string& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> ReadAll(TFormatTextReader& r) {
+    std::vector<std::string> lines;
+    while (r.NewLine()) {
+        lines.push_back(r.FLine);
+    }
+    return lines;
+}
+
+} // namespace
+
+// A gzip file is known by its bytes, not its name, and reads as the text it holds, however many blocks.
+TEST(GzInput, CompressedFilesReadAsTheirText) {
+    TempDir dir;
+    const std::string big = ManyLines(300000);
+    const std::string first = ManyLines(1000, "first ");
+    const std::string second = ManyLines(200000, "second ");
+    const std::string gzFirst = Bytes(dir.WriteGz("a.gz", first));
+    const std::string gzSecond = Bytes(dir.WriteGz("b.gz", second));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"plain, many blocks", big, big},
+        {"gzip under a plain name", Bytes(dir.WriteGz("c.gz", big)), big},
+        {"members one after the other", gzFirst + gzSecond, first + second},
+        {"bytes after the last member are no data", gzSecond + "trailing text\n", second},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormatTextReader r;
+        r.Create(dir.Write("f.dat", c.bytes));
+        const auto lines = ReadAll(r);
+        EXPECT_EQ(lines, Lines(c.text));
+        EXPECT_EQ(r.LineCount, static_cast<int>(lines.size()));
+        EXPECT_EQ(r.PercentRead(), 100);
+    }
+}
+
+TEST(GzInput, DamagedCompressedDataIsAReadErrorNamingTheFile) {
+    TempDir dir;
+    std::string bytes = Bytes(dir.WriteGz("a.gz", ManyLines(300000)));
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) {
+        bytes[i] = static_cast<char>(0xFF);
+    }
+    const auto path = dir.Write("damaged.dat", bytes);
+    TFormatTextReader r;
+    r.Create(path);
+    int lines = 0;
+    try {
+        while (r.NewLine()) {
+            ++lines;
+        }
+        ADD_FAILURE() << "no error after " << lines << " lines";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Error reading file \"" + path + "\": ", 0), 0u) << e.what();
+    }
+    EXPECT_GT(lines, 1000); // the lines before the damage were read
+}
+
+// Going back to the start while the inflating thread is ahead of the reader, and reading again.
+TEST(GzInput, RewindInTheMiddleOfACompressedFile) {
+    TempDir dir;
+    const std::string text = ManyLines(300000);
+    TFormatTextReader r;
+    r.Create(dir.WriteGz("a.dat.gz", text));
+    for (int i = 0; i < 200000; ++i) {
+        ASSERT_TRUE(r.NewLine());
+    }
+    EXPECT_GT(r.PercentRead(), 0);
+    r.CountLines();
+    EXPECT_EQ(r.LineCount, 300000);
+    EXPECT_EQ(ReadAll(r), Lines(text));
+}
