@@ -125,12 +125,8 @@ void TKavrelTable::btnMetFileClick() {
 void TKavrelTable::AddChosenFile(const QString& aFileName) {
     RunGuarded("AddChosenFile", [this, aFileName] {
         ClearExportLocation();
-        if (IsMeteoFormat(aFileName.toStdString(), mfHUSWO)) {
-            const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
-            if (!metric)
-                return;
-            fRun->UseMetricHuswoUnits = *metric;
-        }
+        if (!AskHuswoUnits(aFileName))
+            return;
         if (!fRun->Files().empty()) {
             const bool aksLoaded = fData.AKSLoaded() || fData.TypeFlag == kFormatAKS;
             const bool aks = IsAKSFile(aFileName);
@@ -153,6 +149,20 @@ void TKavrelTable::AddChosenFile(const QString& aFileName) {
         }
         AddMetFile(aFileName);
     });
+}
+
+bool TKavrelTable::AskHuswoUnits(const QString& aFileName) {
+    // A listed file keeps the units it was read in; the run turns it away as listed twice.
+    for (const TMetFileEntry& f : fRun->Files())
+        if (Q(f.Path) == aFileName)
+            return true;
+    if (!IsMeteoFormat(aFileName.toStdString(), mfHUSWO))
+        return true;
+    const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
+    if (!metric)
+        return false;
+    fRun->UseMetricHuswoUnits = *metric;
+    return true;
 }
 
 bool TKavrelTable::AddMetFile(const QString& aFileName) {
