@@ -201,8 +201,11 @@ void TKavrelTable::StationLookup(const std::string& aStationID) {
         } catch (const std::exception&) {
         }
         if (found) {
+            // A long name shows its start, not its end.
             edtName->setText(Q(found->StationName));
+            edtName->setCursorPosition(0);
             edtState->setText(Q(found->State));
+            edtState->setCursorPosition(0);
             // The station list keeps longitudes with their sign (east positive), so they are handed on
             // as stored.
             if (found->Latitude != -1E20)

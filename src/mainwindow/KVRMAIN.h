@@ -117,6 +117,7 @@ public:
     QRadioButton* MetresButton() const { return rbMS; }
     QRadioButton* FlowVectorButton() const { return rbFlowVector; }
     QLineEdit* StationIDField() const { return edtStationID; }
+    QLineEdit* NameField() const { return edtName; }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     QAction* ClassesAction() const { return actClasses; }
