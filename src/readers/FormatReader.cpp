@@ -74,6 +74,74 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
+    return s.size() >= APrefix.size() && SameNoCase(s.substr(0, APrefix.size()), APrefix);
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContainsNoCase(std::string_view s, std::string_view AText) {
+    return ToUpperAscii(s).find(ToUpperAscii(AText)) != std::string::npos;
+}
+
+std::string ToUpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = UpperAscii(c);
+    }
+    return r;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == ASeparator) {
+            if (i > start) {
+                fields.push_back(s.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < s.size() && !IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(s.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
 std::string_view CopyColumns(std::string_view s, int APos, int ALength) {
     if (ALength <= 0) {
         return {};
@@ -201,6 +269,14 @@ void TFormatTextReader::Create(const std::string& AFileName) {
     Separator = ' ';
     AddEmpty = false;
     FDataFile = std::make_unique<TGzInput>(AFileName);
+    if (!FHead || FHead->FileName() != AFileName) {
+        FHead = std::make_shared<const TFileHead>(AFileName);
+    }
+    // The head serves the creation only; a reader keeps no copy of it while it reads.
+    struct TDropHead {
+        std::shared_ptr<const TFileHead>& Head;
+        ~TDropHead() { Head.reset(); }
+    } dropHead{FHead};
     CountLines();
     if (LineCount == 0) {
         throw EReaderError("File is empty: " + AFileName);
@@ -236,6 +312,18 @@ void TFormatTextReader::CountLines() {
         LineCount = reuse->LineCount;
         return;
     }
+    if (FHead && FHead->WholeFile() && FHead->FileName() == FFileName) {
+        LineCount = static_cast<int>(FHead->LineCount()); // the head holds every line of a small file
+    } else {
+        LineCount = CountAllLines();
+    }
+    if (reuse != nullptr) {
+        reuse->FileName = FFileName;
+        reuse->LineCount = LineCount;
+    }
+}
+
+int TFormatTextReader::CountAllLines() {
     long long lines = 0;
     bool partial = false; // bytes after the last line feed make one more line
     TGzInput& in = *FDataFile;
@@ -257,12 +345,8 @@ void TFormatTextReader::CountLines() {
     if (partial) {
         ++lines;
     }
-    LineCount = static_cast<int>(std::min<long long>(lines, INT32_MAX));
     Rewind();
-    if (reuse != nullptr) {
-        reuse->FileName = FFileName;
-        reuse->LineCount = LineCount;
-    }
+    return static_cast<int>(std::min<long long>(lines, INT32_MAX));
 }
 
 bool TFormatTextReader::EndOfData() {

@@ -3,6 +3,7 @@
 // then streams the file one line at a time and cuts lines into text fields.
 #pragma once
 
+#include "readers/FileHead.h"
 #include "services/Errlog.h"
 
 #include <cstddef>
@@ -75,6 +76,8 @@ public:
     // Second phase of creation: opens and validates the file, running the derived CheckFormat and
     // ReadHeader. Throws when any step fails; the object must then be discarded.
     virtual void Create(const std::string& AFileName);
+    // The head recognition already read, taken by Create instead of reading it again.
+    void SetHead(std::shared_ptr<const TFileHead> AHead) { FHead = std::move(AHead); }
     // Makes the next line current; false (and FLine empty) at the end of the file.
     virtual bool NewLine();
     virtual void ReadHeader() {}
@@ -108,6 +111,8 @@ public:
     }
 
 protected:
+    // The file's head, for CheckFormat and ReadHeader (valid during Create only).
+    const TFileHead& Head() const { return *FHead; }
     // Restarts reading at the first line (FLineNumber is left to the caller).
     void Rewind();
     // Cutting a line: BeginParams, AddParam per field, EndParams.
@@ -119,16 +124,18 @@ protected:
     TOnProcessing FProcessing;
     std::string FFileName;
     std::unique_ptr<TGzInput> FDataFile;
+    std::shared_ptr<const TFileHead> FHead;
 
 private:
+    int CountAllLines();
     std::size_t fParamCount = 0;
     struct TDescriptor;
     std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
 };
 
 // While one of these lives, readers created on the same file on this thread take its line count from the
-// first one instead of counting the whole file again: the processing run tries up to some twenty readers on
-// a file, and every creation counts lines before the reader looks at the file.
+// first one instead of counting the whole file again: when a reader recognises a file by its head but its
+// creation then fails, the next reader that recognises it does not count the file again.
 class TLineCountReuse {
 public:
     TLineCountReuse();
@@ -143,8 +150,18 @@ private:
     TLineCountReuse* fOuter;
 };
 
+// Text helpers of the readers. Met files are ASCII in practice: letter case is folded for A-Z only.
+
 // Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
 std::string_view TrimBlanks(std::string_view s);
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix);
+bool SameNoCase(std::string_view a, std::string_view b);
+bool ContainsNoCase(std::string_view s, std::string_view AText);
+std::string ToUpperAscii(std::string_view s);
+// The fields between separators, as SplitLine cuts them without AddEmpty: empty fields are dropped.
+std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator);
+// The words of s between runs of characters at or below the blank.
+std::vector<std::string_view> SplitAtBlanks(std::string_view s);
 
 // The substring of s at 1-based column APos with ALength characters, cut short (or empty) where s ends.
 std::string_view CopyColumns(std::string_view s, int APos, int ALength);
