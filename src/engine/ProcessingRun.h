@@ -163,6 +163,11 @@ public:
     // The date call-back given to every reader: widens the span of the file being read, applies the
     // filters and widens the accepted span.
     bool CheckRecordDate(int AYear, int AMonth, int ADay, int AHour);
+    // The opening every record handler shares: a record whose direction is beyond 360 degrees or whose
+    // speed is 500 or more (the missing codes of the formats) counts nothing; otherwise its date and hour
+    // (the record's first four integers) go through CheckRecordDate. Layouts whose direction needs no
+    // limit (999 is a rotating hour in AKTerm files) pass 0.
+    bool AcceptHour(std::span<const std::int32_t> aIntegers, double aDirection, double aSpeed);
 
     // The year filter's choice (indexes into YearFilter.Years()); re-reads everything.
     void SelectYears(int aStartIndex, int aEndIndex);
