@@ -71,6 +71,12 @@ bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour)
     return true;
 }
 
+bool TProcessingRun::AcceptHour(std::span<const std::int32_t> aIntegers, double aDirection, double aSpeed) {
+    if (aDirection > 360 || aSpeed >= 500)
+        return false;
+    return CheckRecordDate(aIntegers[0], aIntegers[1], aIntegers[2], aIntegers[3]);
+}
+
 TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
     switch (aLayout) {
     case rlSamson:
@@ -79,9 +85,7 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
             [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
                 const int direction = I[4];
                 double value = F[0];
-                if (direction > 360 || value >= 500)
-                    return;
-                if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+                if (!AcceptHour(I, direction, value))
                     return;
                 if (I[5] == 1)
                     value = value / 100.0 * 25.4;
@@ -94,9 +98,7 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                 const int direction = I[4];
                 const int speed = I[5];
                 // Tens of degrees: 36 is north; a larger code (99 = missing) would count outside the sectors.
-                if (direction * 10 > 360 || direction < 0 || speed > 499)
-                    return;
-                if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+                if (direction < 0 || !AcceptHour(I, direction * 10, speed))
                     return;
                 const int rand = RoundInt(
                     fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);

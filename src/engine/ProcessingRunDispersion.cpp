@@ -54,9 +54,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
         // Whole knots and tens of degrees.
         return [this](TInts I, TFloats F, TStrings) {
             const double speed = F[0];
-            if (speed >= 500)
-                return;
-            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            if (!AcceptHour(I, 0, speed))
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1] * 10), 0, speed, 0, 0, true);
         };
@@ -65,18 +63,14 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
         // m/s and degrees; 999 is a rotating hour.
         return [this](TInts I, TFloats F, TStrings) {
             const double speed = F[0];
-            if (speed >= 500)
-                return;
-            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            if (!AcceptHour(I, 0, speed))
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, 0, 0, false);
         };
     case rlAKTRain:
         return [this](TInts I, TFloats F, TStrings) {
             const double speed = F[0];
-            if (speed >= 500)
-                return;
-            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            if (!AcceptHour(I, 0, speed))
                 return;
             const double rain = F[2];
             fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, rain, I[6], false);
@@ -87,9 +81,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
         return [this](TInts I, TFloats F, TStrings) {
             const double speed = F[0];
             const double direction = F[1];
-            if (direction > 360 || speed >= 500)
-                return;
-            if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+            if (!AcceptHour(I, direction, speed))
                 return;
             fData.MetOneEntry(direction, speed, 0, I[4] != 0);
         };
@@ -101,8 +93,8 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
                 counts[i] = I[i];
             // A row names its slot after the counts (dispersion class, speed class).
             const bool slot = I.size() >= AKSRowSlotInts;
-            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0], slot ? I[AKSSectorColumns] : -1,
-                           slot ? I[AKSSectorColumns + 1] : -1);
+            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0],
+                           slot ? I[AKSSectorColumns] : -1, slot ? I[AKSSectorColumns + 1] : -1);
         };
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
@@ -172,6 +164,22 @@ void TProcessingRun::AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelR
     default:
         break;
     }
+}
+
+bool TMetFileEntry::CountsInDispersionClasses() const {
+    return FormatCode == fcAKT || FormatCode == fcAKS || FormatCode == fcAustalZ || FormatCode == fcAKTRain;
+}
+
+bool TProcessingRun::StatisticsReadLast() const {
+    return fData.TypeFlag == fcAKS;
+}
+
+bool TProcessingRun::DispersionSeriesReadLast() const {
+    return fData.TypeFlag == fcAKT || fData.TypeFlag == fcAKTRain || fData.TypeFlag == fcAustalZ;
+}
+
+bool TProcessingRun::PreprocessedISCReadLast() const {
+    return fData.TypeFlag == fcISC;
 }
 
 void TProcessingRun::DispersionFileAdded() {

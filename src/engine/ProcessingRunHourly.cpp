@@ -20,9 +20,7 @@ TOnProcessing TProcessingRun::PreProcessRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const int flowVector = I[4];
         const double value = F[0];
-        if (flowVector > 360 || value >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, flowVector, value))
             return;
         fData.PEntry(flowVector, value, I[5], 0, true);
     };
@@ -33,9 +31,7 @@ TOnProcessing TProcessingRun::SpeedDirRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const double speed = F[0];
         const double direction = F[1];
-        if (direction > 360 || speed >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         fData.MetOneEntry(direction, speed, 0, I[4] != 0);
     };
@@ -46,10 +42,8 @@ TOnProcessing TProcessingRun::TD3505RecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const double speed = F[0];
         const double direction = F[1];
-        if (direction > 360 || speed >= 500)
-            return;
         const int hour = I[3] == 24 ? 0 : I[3];
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         const int rand =
             RoundInt(fRandomVector.GetRandomFlowVector(direction, I[1], I[2], hour + 1) - direction);
@@ -63,9 +57,7 @@ TOnProcessing TProcessingRun::GHCNhRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const double speed = F[0];
         const double direction = F[1];
-        if (direction > 360 || speed >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         const int rand =
             RoundInt(fRandomVector.GetRandomFlowVector(direction, I[1], I[2], I[3] + 1) - direction);

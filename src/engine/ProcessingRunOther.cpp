@@ -13,9 +13,7 @@ TOnProcessing TProcessingRun::TimeSeriesTRCRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const int direction = I[4];
         double speed = F[0];
-        if (direction > 360 || speed >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         if (I[5] == 1)
             speed *= KnotsPerMS;
@@ -32,9 +30,7 @@ TOnProcessing TProcessingRun::GenericCSVRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const int direction = I[4];
         const double speed = F[0];
-        if (direction > 360 || speed >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         fData.GenericSCVEntry(direction, 0, speed, I[6]);
     };
@@ -45,9 +41,7 @@ TOnProcessing TProcessingRun::NewHourRecordHandler() {
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
         const double speed = F[0];
         const double direction = F[1];
-        if (direction > 360 || speed >= 500)
-            return;
-        if (!CheckRecordDate(I[0], I[1], I[2], I[3]))
+        if (!AcceptHour(I, direction, speed))
             return;
         fData.MetOneEntry(direction, speed, 0, I[4] == 1);
     };

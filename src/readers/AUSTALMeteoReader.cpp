@@ -41,8 +41,12 @@ double AKTermRainRate(int ACode) {
 // ---------------------------------------------------------------------------------------------------------
 // TAUSTALMeteoOldReader
 
+bool TAUSTALMeteoOldReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfAKTOld);
+}
+
 bool TAUSTALMeteoOldReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfAKTOld)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();
@@ -132,8 +136,12 @@ TAUSTALMeteoNewReader::TAUSTALMeteoNewReader() = default;
 
 TAUSTALMeteoNewReader::~TAUSTALMeteoNewReader() = default;
 
+bool TAUSTALMeteoNewReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfAKTNew);
+}
+
 bool TAUSTALMeteoNewReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfAKTNew)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();
@@ -348,8 +356,12 @@ void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int A
 // ---------------------------------------------------------------------------------------------------------
 // TAUSTALMeteoRainReader
 
+bool TAUSTALMeteoRainReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfAKTRain);
+}
+
 bool TAUSTALMeteoRainReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfAKTRain)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();

@@ -12,6 +12,7 @@
 class TAUSTALMeteoOldReader : public TKavrelReader {
 public:
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
 
@@ -25,6 +26,7 @@ public:
     ~TAUSTALMeteoNewReader() override;
 
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
 
@@ -60,6 +62,7 @@ private:
 class TAUSTALMeteoRainReader : public TAUSTALMeteoNewReader {
 public:
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ProcessRecord(int AYear, int AMonth, int ADay, int AHour) override;
     std::string_view RecordDescriptor() const override;
     std::size_t RecordFieldCount() const override { return 18; }

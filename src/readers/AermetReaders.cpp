@@ -28,25 +28,20 @@ bool BlankLine(std::string_view s) {
     return TrimBlanks(s).empty();
 }
 
-std::string ToUpper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return u;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // TAermetSurfaceReader
 
+bool TAermetSurfaceReader::Recognises(const TFileHead& AHead) {
+    const std::string_view line = AHead.Line(0);
+    return line.find("UA_ID") != std::string_view::npos && line.find("SF_ID") != std::string_view::npos &&
+           line.find("OS_ID") != std::string_view::npos;
+}
+
 bool TAermetSurfaceReader::CheckFormat() {
     NewLine();
-    return FLine.find("UA_ID") != std::string::npos && FLine.find("SF_ID") != std::string::npos &&
-           FLine.find("OS_ID") != std::string::npos;
+    return Recognises(Head());
 }
 
 void TAermetSurfaceReader::ReadHeader() {
@@ -104,15 +99,19 @@ void TAermetProfileReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
-bool TAermetProfileReader::CheckFormat() {
-    NewLine();
-    if (FLine.size() < 57 || FLine.size() > 69) {
+bool TAermetProfileReader::Recognises(const TFileHead& AHead) {
+    const std::string_view line = AHead.Line(0);
+    if (line.size() < 57 || line.size() > 69) {
         return false;
     }
-    Separator = ' ';
-    SplitLine();
+    const auto fields = SplitAt(line, ' ');
     std::int32_t year = 0;
-    return StrParams.size() == 11 && TryStrToInt(Param(0), year);
+    return fields.size() == 11 && TryStrToInt(fields[0], year);
+}
+
+bool TAermetProfileReader::CheckFormat() {
+    NewLine();
+    return Recognises(Head());
 }
 
 void TAermetProfileReader::ReadHeader() {
@@ -203,8 +202,12 @@ void TAermetProfileReader::FlushPendingError() {
 // ---------------------------------------------------------------------------------------------------------
 // TAerminuteReader
 
+bool TAerminuteReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfASOSWindHour);
+}
+
 bool TAerminuteReader::CheckFormat() {
-    return IsMeteoFormat(FFileName, mfASOSWindHour);
+    return Recognises(Head());
 }
 
 void TAerminuteReader::ReadHeader() {
@@ -213,7 +216,7 @@ void TAerminuteReader::ReadHeader() {
     Separator = ' ';
     try {
         NewLine();
-        const std::string upper = ToUpper(FLine);
+        const std::string upper = ToUpperAscii(FLine);
         if (const std::size_t p = upper.find("WBAN:"); p != std::string::npos) {
             std::size_t b = p + 5;
             while (b < FLine.size() && FLine[b] == ' ') {

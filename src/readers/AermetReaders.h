@@ -12,6 +12,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 };
 
 class TAermetProfileReader : public TKavrelReader {
@@ -20,6 +21,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 
     // Hour of the levels being read; the first level of an hour with a wind is delivered, once.
     int FHour = -1;
@@ -45,4 +47,5 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 };

@@ -65,8 +65,12 @@ int TMoninObukhovStabilityClass::GetStability(double ARough, int MoninObukh) {
 // ---------------------------------------------------------------------------------------------------------
 // TAustalZFileReader
 
+bool TAustalZFileReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfAustalZ);
+}
+
 bool TAustalZFileReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfAustalZ)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();
@@ -203,8 +207,12 @@ void TAustalZFileReader::DecodeLine() {
 // ---------------------------------------------------------------------------------------------------------
 // TAustalMoninObukhovFileReader
 
+bool TAustalMoninObukhovFileReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfMoninObukhov);
+}
+
 bool TAustalMoninObukhovFileReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfMoninObukhov)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();

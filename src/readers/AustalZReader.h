@@ -25,6 +25,7 @@ public:
 class TAustalZFileReader : public TKavrelReader {
 public:
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
 
@@ -45,6 +46,7 @@ private:
 class TAustalMoninObukhovFileReader : public TKavrelReader {
 public:
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
 };

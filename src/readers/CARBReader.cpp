@@ -7,18 +7,6 @@ namespace {
 
 constexpr double kMphToMs = 0.44704;
 
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
-    if (s.size() < APrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < APrefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != APrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IsNone(std::string_view s) {
     return s.size() == 4 && StartsWithNoCase(s, "NONE");
 }
@@ -31,10 +19,14 @@ void TCARBReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+bool TCARBReader::Recognises(const TFileHead& AHead) {
+    return StartsWithNoCase(AHead.Line(0), "EXPORT");
+}
+
 bool TCARBReader::CheckFormat() {
     NewLine();
     IsLong = FLine.size() > 255;
-    return StartsWithNoCase(FLine, "EXPORT");
+    return Recognises(Head());
 }
 
 void TCARBReader::ReadHeader() {

@@ -12,6 +12,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 
     // Line 1 is longer than 255 characters. Lines of any length are read whole, so this changes nothing
     // in the reading; it is kept for what it tells about the file.

@@ -357,6 +357,74 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
+    return s.size() >= APrefix.size() && SameNoCase(s.substr(0, APrefix.size()), APrefix);
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContainsNoCase(std::string_view s, std::string_view AText) {
+    return ToUpperAscii(s).find(ToUpperAscii(AText)) != std::string::npos;
+}
+
+std::string ToUpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = UpperAscii(c);
+    }
+    return r;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == ASeparator) {
+            if (i > start) {
+                fields.push_back(s.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < s.size() && !IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(s.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
 std::string_view CopyColumns(std::string_view s, int APos, int ALength) {
     if (ALength <= 0) {
         return {};
@@ -485,9 +553,21 @@ void TFormatTextReader::Create(const std::string& AFileName) {
     AddEmpty = false;
     LineCount = 0;
     FDataFile = std::make_unique<TGzInput>(AFileName);
+    if (!FHead || FHead->FileName() != AFileName) {
+        FHead = std::make_shared<const TFileHead>(AFileName);
+    }
+    // The head serves the creation only; a reader keeps no copy of it while it reads.
+    struct TDropHead {
+        std::shared_ptr<const TFileHead>& Head;
+        ~TDropHead() { Head.reset(); }
+    } dropHead{FHead};
     // The lines are not counted here: that would read the whole file once more (inflate it, for a gzip
-    // file) before the reading proper. LineCount is known once the file has been read to its end.
-    if (!FDataFile->Fill()) {
+    // file) before the reading proper. LineCount is known once the file has been read to its end, or now
+    // when the head holds the whole file.
+    if (FHead->WholeFile()) {
+        LineCount = static_cast<int>(FHead->LineCount());
+    }
+    if (FHead->Empty()) {
         throw EReaderError("File is empty: " + AFileName);
     }
     FLineNumber = 0;
@@ -508,6 +588,10 @@ int TFormatTextReader::PercentRead() const {
 
 void TFormatTextReader::CountLines() {
     Rewind();
+    LineCount = CountAllLines();
+}
+
+int TFormatTextReader::CountAllLines() {
     long long lines = 0;
     bool partial = false; // bytes after the last line feed make one more line
     TGzInput& in = *FDataFile;
@@ -529,8 +613,8 @@ void TFormatTextReader::CountLines() {
     if (partial) {
         ++lines;
     }
-    LineCount = static_cast<int>(std::min<long long>(lines, INT32_MAX));
     Rewind();
+    return static_cast<int>(std::min<long long>(lines, INT32_MAX));
 }
 
 bool TFormatTextReader::EndOfData() {

@@ -3,6 +3,7 @@
 // one line at a time and cuts lines into text fields.
 #pragma once
 
+#include "readers/FileHead.h"
 #include "services/Errlog.h"
 
 #include <cstddef>
@@ -85,6 +86,8 @@ public:
     // Second phase of creation: opens and validates the file, running the derived CheckFormat and
     // ReadHeader. Throws when any step fails; the object must then be discarded.
     virtual void Create(const std::string& AFileName);
+    // The head recognition already read, taken by Create instead of reading it again.
+    void SetHead(std::shared_ptr<const TFileHead> AHead) { FHead = std::move(AHead); }
     // Makes the next line current; false (and FLine empty) at the end of the file.
     virtual bool NewLine();
     virtual void ReadHeader() {}
@@ -114,7 +117,8 @@ public:
     // cost no allocation.
     std::vector<std::string> StrParams;
     bool AddEmpty = false;
-    // Lines of the file: 0 until the reading has reached the end of the file (or CountLines ran).
+    // Lines of the file: known at creation when the head holds the whole file, otherwise 0 until the
+    // reading has reached the end of the file (or CountLines ran).
     int LineCount = 0;
 
     // Field i of the current line, empty past the last one.
@@ -123,6 +127,8 @@ public:
     }
 
 protected:
+    // The file's head, for CheckFormat and ReadHeader (valid during Create only).
+    const TFileHead& Head() const { return *FHead; }
     // Restarts reading at the first line (FLineNumber is left to the caller).
     void Rewind();
     // Cutting a line: BeginParams, AddParam per field, EndParams.
@@ -134,15 +140,27 @@ protected:
     TOnProcessing FProcessing;
     std::string FFileName;
     std::unique_ptr<TGzInput> FDataFile;
+    std::shared_ptr<const TFileHead> FHead;
 
 private:
+    int CountAllLines();
     std::size_t fParamCount = 0;
     struct TDescriptor;
     std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
 };
 
+// Text helpers of the readers. Met files are ASCII in practice: letter case is folded for A-Z only.
+
 // Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
 std::string_view TrimBlanks(std::string_view s);
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix);
+bool SameNoCase(std::string_view a, std::string_view b);
+bool ContainsNoCase(std::string_view s, std::string_view AText);
+std::string ToUpperAscii(std::string_view s);
+// The fields between separators, as SplitLine cuts them without AddEmpty: empty fields are dropped.
+std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator);
+// The words of s between runs of characters at or below the blank.
+std::vector<std::string_view> SplitAtBlanks(std::string_view s);
 
 // The substring of s at 1-based column APos with ALength characters, cut short (or empty) where s ends.
 std::string_view CopyColumns(std::string_view s, int APos, int ALength);

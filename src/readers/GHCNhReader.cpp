@@ -2,6 +2,8 @@
 
 #include "readers/ReaderDates.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kMissingDirection = 999;
@@ -68,6 +70,22 @@ std::string_view TGHCNhReader::Field(int AColumn) const {
     return AColumn >= 0 && static_cast<std::size_t>(AColumn) < fFields.size()
                ? fFields[static_cast<std::size_t>(AColumn)]
                : std::string_view();
+}
+
+bool TGHCNhReader::Recognises(const TFileHead& AHead) {
+    // The header of named columns with the date and time of the reports; the creation checks the rest.
+    const std::string_view header = AHead.Line(0);
+    if (header.substr(0, 11) != "Station_ID|") {
+        return false;
+    }
+    const auto fields = SplitAt(header, '|');
+    for (std::string_view name : {"Year", "Month", "Day", "Hour", "Minute"}) {
+        if (std::none_of(fields.begin(), fields.end(),
+                         [&](std::string_view f) { return TrimBlanks(f) == name; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TGHCNhReader::CheckFormat() {

@@ -25,6 +25,7 @@ bool GHCNhQualityAccepted(std::string_view ACode);
 class TGHCNhReader : public TTD3505Reader_Base {
 public:
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void DecodeLine(TTD3505Observation& AObservation) override;
     // The file has a precipitation column (records then carry the hour's precipitation).

@@ -9,32 +9,6 @@
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ContainsNoCase(std::string_view AText, std::string_view AWord) {
-    if (AWord.size() > AText.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i + AWord.size() <= AText.size(); ++i) {
-        if (SameNoCase(AText.substr(i, AWord.size()), AWord)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr std::array<std::string_view, gcColumnCount> kColumnNames = {"year",    "month",     "day",   "hour",
                                                                       "Wdir10m", "Wspeed10m", "Precip"};
 
@@ -48,14 +22,16 @@ void TGenericCSVReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+bool TGenericCSVReader::Recognises(const TFileHead& AHead) {
+    const std::string_view names = AHead.Line(1);
+    return IsMeteoFormat(AHead, mfGenericCSV) && ContainsNoCase(names, "Wdir10m") &&
+           ContainsNoCase(names, "Wspeed10m") && ContainsNoCase(names, "Precip");
+}
+
 bool TGenericCSVReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfGenericCSV)) {
-        return false;
-    }
     NewLine();
     NewLine();
-    return ContainsNoCase(FLine, "Wdir10m") && ContainsNoCase(FLine, "Wspeed10m") &&
-           ContainsNoCase(FLine, "Precip");
+    return Recognises(Head());
 }
 
 void TGenericCSVReader::LocateColumns() {

@@ -25,6 +25,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
 
     // Hour of the last record delivered (or passed over by the date filter), -1 before the first.

@@ -10,18 +10,6 @@ namespace {
 constexpr double kKnotsToMs = 0.5144444444;
 constexpr std::size_t kFieldCount = 7;
 
-bool StartsWithNoCase(std::string_view s, std::string_view AUpperPrefix) {
-    if (s.size() < AUpperPrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < AUpperPrefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != AUpperPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& ADirection,
@@ -43,6 +31,29 @@ bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, 
     FErrorType = erWindSpeed;
     ASpeed = StrToInt(Param(6)) * kKnotsToMs;
     return true;
+}
+
+bool TKavrelMeteoReader::Recognises(const TFileHead& AHead) {
+    if (!StartsWithNoCase(AHead.Line(0), "TAMSEL FORMAT")) {
+        return false;
+    }
+    // The first record after the comments: seven fields, a date that exists, an hour 0..24, whole
+    // numbers for direction and speed.
+    std::size_t i = 1;
+    while (i < AHead.LineCount() && (AHead.Line(i).empty() || AHead.Line(i)[0] == '*')) {
+        ++i;
+    }
+    auto fields = SplitAt(AHead.Line(i), ' ');
+    if (fields.size() < kFieldCount) {
+        fields = SplitAt(AHead.Line(i), '\t');
+    }
+    std::array<std::int32_t, kFieldCount> v{};
+    for (std::size_t k = 1; k < kFieldCount && fields.size() >= kFieldCount; ++k) {
+        if (!TryStrToInt(fields[k], v[k])) {
+            return false;
+        }
+    }
+    return fields.size() >= kFieldCount && IsValidDateHour(v[1], v[2], v[3], v[4]);
 }
 
 bool TKavrelMeteoReader::CheckFormat() {

@@ -10,6 +10,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 
 private:
     // Decodes the current line, already cut; false when the date filter does not want its hour.

@@ -10,10 +10,6 @@ constexpr std::string_view kScramFormat = "5x,4i2,i3,i2,i3,i3,i2,i2";
 constexpr std::string_view kCD144Format = "5x,4i2,i3,8x,a5,9x,i2,i2,i4,i3,3x,i3,23x,i1";
 constexpr std::string_view kHeaderFormat = "a5,i2";
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 void TMET144Reader::Create(const std::string& AFileName) {
@@ -31,7 +27,7 @@ TMet144Layout LineLayout(std::string_view ALine) {
     const std::size_t n = ALine.size();
     const bool scram = n == 27 || n == 28;
     const bool cd144 = n >= 79 && n <= 99;
-    if ((!scram && !cd144) || !IsDigit(ALine[0]) || ALine[4] == '/' || ALine[5] == ' ') {
+    if ((!scram && !cd144) || ALine[0] < '0' || ALine[0] > '9' || ALine[4] == '/' || ALine[5] == ' ') {
         return TMet144Layout::None;
     }
     std::int32_t yy = 0, mm = 0, dd = 0, hh = 0;
@@ -43,35 +39,45 @@ TMet144Layout LineLayout(std::string_view ALine) {
     return scram ? TMet144Layout::Scram : TMet144Layout::CD144;
 }
 
-} // namespace
-
-bool TMET144Reader::CheckFormat() {
-    // The first lines decide, read once: the first must be a record of either layout, and most of those
-    // after it too; one line of the longer layout among them makes the file CD-144. A damaged line among
-    // them stays a line error of the read; a blank last line decides nothing.
+// The layout of the file by its first lines: the first must be a record of either layout, and most of
+// those after it too; one line of the longer layout among them makes the file CD-144. A damaged line
+// among them stays a line error of the read; a blank last line decides nothing.
+TMet144Layout FileLayout(const TFileHead& AHead) {
     constexpr int kLinesLooked = 24;
-    FIsCD144 = false;
+    bool cd144 = false;
     int looked = 0;
     int records = 0;
-    while (looked < kLinesLooked && NewLine()) {
-        if (TrimBlanks(FLine).empty()) {
+    for (std::size_t i = 0; looked < kLinesLooked && i < AHead.LineCount(); ++i) {
+        const std::string_view line = AHead.Line(i);
+        if (TrimBlanks(line).empty()) {
             continue;
         }
-        const TMet144Layout l = LineLayout(FLine);
+        const TMet144Layout l = LineLayout(line);
         if (looked++ == 0 && l == TMet144Layout::None) {
             break;
         }
         if (l != TMet144Layout::None) {
             ++records;
         }
-        if (l == TMet144Layout::CD144) {
-            FIsCD144 = true;
-        }
+        cd144 = cd144 || l == TMet144Layout::CD144;
     }
-    FLineNumber = 0;
-    Rewind();
+    if (records == 0 || records * 2 <= looked) {
+        return TMet144Layout::None;
+    }
+    return cd144 ? TMet144Layout::CD144 : TMet144Layout::Scram;
+}
+
+} // namespace
+
+bool TMET144Reader::Recognises(const TFileHead& AHead) {
+    return FileLayout(AHead) != TMet144Layout::None;
+}
+
+bool TMET144Reader::CheckFormat() {
+    const TMet144Layout layout = FileLayout(Head());
+    FIsCD144 = layout == TMet144Layout::CD144;
     NewLine();
-    return records > 0 && records * 2 > looked;
+    return layout != TMet144Layout::None;
 }
 
 void TMET144Reader::ReadHeader() {

@@ -11,6 +11,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     int FormatVariant() const override { return FIsCD144 ? 1 : 0; }
 
     // The file holds at least one line longer than 78 characters: every line is cut as CD-144.

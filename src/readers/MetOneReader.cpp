@@ -21,9 +21,14 @@ bool IsNoneNoCase(std::string_view s) {
 
 } // namespace
 
+bool TMetOneReader::Recognises(const TFileHead& AHead) {
+    const std::string_view line = AHead.Line(0);
+    return line.size() >= 6 && line[0] >= '0' && line[0] <= '9' && line[4] == '/';
+}
+
 bool TMetOneReader::CheckFormat() {
     NewLine();
-    return FLine.size() >= 6 && std::isdigit(static_cast<unsigned char>(FLine[0])) && FLine[4] == '/';
+    return Recognises(Head());
 }
 
 void TMetOneReader::ReadHeader() {

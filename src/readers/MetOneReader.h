@@ -9,4 +9,5 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 };

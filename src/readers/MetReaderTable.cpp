@@ -28,109 +28,47 @@ namespace {
 // series, 120 generic CSV, 130 in-house format, 55 GHCNh.
 const std::vector<TMetReaderEntry>& Table() {
     static const std::vector<TMetReaderEntry> table = {
-        {"TSAMSONWReader",
-         rlSamson,
-         {fcSAMSON, "SAMSON"},
-         {},
-         &CreateMetReader<TSAMSONWReader>,
-         {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}},
-        {"TPreProcessReader",
-         rlPreProcess,
-         {fcISC, "ISC FORMAT"},
-         {},
-         &CreateMetReader<TPreProcessReader>,
-         {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}},
-        {"TMET144Reader",
-         rlMET144,
-         {fcSCRAM, "SCRAM"},
-         {fcCD144, "CD-144"},
-         &CreateMetReader<TMET144Reader>,
-         {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
-          {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}},
-        {"TGenericCSVReader",
-         rlGenericCSV,
-         {fcGenericCSV, "Generic CSV"},
-         {},
-         &CreateMetReader<TGenericCSVReader>,
-         {{120, "Generic CSV Files (*.csv)", "*.csv"}}},
-        {"TTimeSeriesTRCReader",
-         rlTimeSeriesTRC,
-         {fcTimeSeriesTRC, "Time Series File"},
-         {},
-         &CreateMetReader<TTimeSeriesTRCReader>,
-         {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}},
-        {"TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE"}, {}, &CreateMetReader<TMetOneReader>, {}},
-        {"TCARBReader",
-         rlNewHour,
-         {fcCARB, "CARB"},
-         {},
-         &CreateMetReader<TCARBReader>,
-         {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}},
-        {"THUSWOWReader",
-         rlSamson,
-         {fcHUSWO, "HUSWO"},
-         {},
-         &CreateMetReader<THUSWOWReader>,
-         {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}},
-        {"TAermetSurfaceReader",
-         rlSpeedDir,
-         {fcAermetSurface, "AERMET-SURFACE"},
-         {},
-         &CreateMetReader<TAermetSurfaceReader>,
-         {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}},
-        {"TAermetProfileReader",
-         rlSpeedDir,
-         {fcAermetProfile, "AERMET-PROFILE"},
-         {},
-         &CreateMetReader<TAermetProfileReader>,
-         {{90, "Preprocessed AERMET Profile File (*.pfl)", "*.pfl"}}},
-        {"TAerminuteReader",
-         rlSpeedDir,
-         {fcAerminute, "AERMINUTE File"},
-         {},
-         &CreateMetReader<TAerminuteReader>,
-         {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}},
-        {"TUSWXDecodedOBSReader",
-         rlNewHour,
-         {fcUSWX, "USWX Decoded OBS"},
-         {},
-         &CreateMetReader<TUSWXDecodedOBSReader>,
-         {}},
-        {"TGHCNhReader",
-         rlGHCNh,
-         {fcGHCNh, "GHCNh"},
-         {},
-         &CreateMetReader<TGHCNhReader>,
-         {{55, "NOAA GHCNh Hourly (*.psv,*.psv.gz)", "*.psv;*.psv.gz"}}},
-        {"TTD3505Reader",
-         rlTD3505,
-         {fcTD3505, "TD-3505"},
-         {},
-         &CreateMetReader<TTD3505Reader>,
-         {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}},
-        {"TTD3505OldReader", rlTD3505, {fcTD3505, "TD-3505"}, {}, &CreateMetReader<TTD3505OldReader>, {}},
-        {"TKavrelMeteoReader",
-         rlNewHour,
-         {fcTamsel, "Tamsel Format"},
-         {},
-         &CreateMetReader<TKavrelMeteoReader>,
-         {{130, "Tamsel Format (*.txt)", "*.txt"}}},
-        {"TAUSTALMeteoOldReader", rlAKTOld, {fcAKT, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoOldReader>, {}},
-        {"TAUSTALMeteoNewReader", rlAKTNew, {fcAKT, "AKT"}, {}, &CreateMetReader<TAUSTALMeteoNewReader>, {}},
-        {"TMetStatReader", rlMetStat, {fcAKS, "AKS"}, {}, &CreateMetReader<TMetStatReader>, {}},
-        {"TAustalZFileReader", rlAustalZ, {fcAustalZ, "AustalZ"}, {}, &CreateMetReader<TAustalZFileReader>, {}},
-        {"TAustalMoninObukhovFileReader",
-         rlMoninObukhov,
-         {fcMoninObukhov, "Monin-Obukhov"},
-         {},
-         &CreateMetReader<TAustalMoninObukhovFileReader>,
-         {}},
-        {"TAUSTALMeteoRainReader",
-         rlAKTRain,
-         {fcAKTRain, "AKT (Rain)"},
-         {},
-         &CreateMetReader<TAUSTALMeteoRainReader>,
-         {}},
+        MetReader<TSAMSONWReader>("TSAMSONWReader", rlSamson, {fcSAMSON, "SAMSON"}, {},
+                                  {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}),
+        MetReader<TPreProcessReader>("TPreProcessReader", rlPreProcess, {fcISC, "ISC FORMAT"}, {},
+                                     {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}),
+        MetReader<TMET144Reader>("TMET144Reader", rlMET144, {fcSCRAM, "SCRAM"}, {fcCD144, "CD-144"},
+                                 {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
+                                  {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}),
+        MetReader<TGenericCSVReader>("TGenericCSVReader", rlGenericCSV, {fcGenericCSV, "Generic CSV"}, {},
+                                     {{120, "Generic CSV Files (*.csv)", "*.csv"}}),
+        MetReader<TTimeSeriesTRCReader>("TTimeSeriesTRCReader", rlTimeSeriesTRC,
+                                        {fcTimeSeriesTRC, "Time Series File"}, {},
+                                        {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}),
+        MetReader<TMetOneReader>("TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE"}),
+        MetReader<TCARBReader>("TCARBReader", rlNewHour, {fcCARB, "CARB"}, {},
+                               {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}),
+        MetReader<THUSWOWReader>("THUSWOWReader", rlSamson, {fcHUSWO, "HUSWO"}, {},
+                                 {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}),
+        MetReader<TAermetSurfaceReader>("TAermetSurfaceReader", rlSpeedDir,
+                                        {fcAermetSurface, "AERMET-SURFACE"}, {},
+                                        {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}),
+        MetReader<TAermetProfileReader>("TAermetProfileReader", rlSpeedDir,
+                                        {fcAermetProfile, "AERMET-PROFILE"}, {},
+                                        {{90, "Preprocessed AERMET Profile File (*.pfl)", "*.pfl"}}),
+        MetReader<TAerminuteReader>("TAerminuteReader", rlSpeedDir, {fcAerminute, "AERMINUTE File"}, {},
+                                    {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}),
+        MetReader<TUSWXDecodedOBSReader>("TUSWXDecodedOBSReader", rlNewHour, {fcUSWX, "USWX Decoded OBS"}),
+        MetReader<TGHCNhReader>("TGHCNhReader", rlGHCNh, {fcGHCNh, "GHCNh"}, {},
+                                {{55, "NOAA GHCNh Hourly (*.psv,*.psv.gz)", "*.psv;*.psv.gz"}}),
+        MetReader<TTD3505Reader>(
+            "TTD3505Reader", rlTD3505, {fcTD3505, "TD-3505"}, {},
+            {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}),
+        MetReader<TTD3505OldReader>("TTD3505OldReader", rlTD3505, {fcTD3505, "TD-3505"}),
+        MetReader<TKavrelMeteoReader>("TKavrelMeteoReader", rlNewHour, {fcTamsel, "Tamsel Format"}, {},
+                                      {{130, "Tamsel Format (*.txt)", "*.txt"}}),
+        MetReader<TAUSTALMeteoOldReader>("TAUSTALMeteoOldReader", rlAKTOld, {fcAKT, "AKT"}),
+        MetReader<TAUSTALMeteoNewReader>("TAUSTALMeteoNewReader", rlAKTNew, {fcAKT, "AKT"}),
+        MetReader<TMetStatReader>("TMetStatReader", rlMetStat, {fcAKS, "AKS"}),
+        MetReader<TAustalZFileReader>("TAustalZFileReader", rlAustalZ, {fcAustalZ, "AustalZ"}),
+        MetReader<TAustalMoninObukhovFileReader>("TAustalMoninObukhovFileReader", rlMoninObukhov,
+                                                 {fcMoninObukhov, "Monin-Obukhov"}),
+        MetReader<TAUSTALMeteoRainReader>("TAUSTALMeteoRainReader", rlAKTRain, {fcAKTRain, "AKT (Rain)"}),
     };
     return table;
 }
@@ -153,18 +91,41 @@ std::vector<TFileFilter> MetFileDialogFilters() {
 }
 
 TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections) {
+    auto reject = [ARejections](const TMetReaderEntry& AEntry, const std::string& AWhy) {
+        if (ARejections != nullptr) {
+            ARejections->push_back(std::string(AEntry.ClassName) + ": " + AWhy);
+        }
+    };
+    auto rejectAll = [&](const std::string& AWhy) {
+        for (const auto& entry : Table()) {
+            reject(entry, AWhy);
+        }
+        return TOpenedMetReader{};
+    };
+    std::shared_ptr<const TFileHead> head;
+    try {
+        head = std::make_shared<const TFileHead>(AFileName);
+    } catch (const std::exception& e) {
+        return rejectAll(e.what());
+    }
+    if (head->Empty()) {
+        return rejectAll("File is empty: " + AFileName);
+    }
     for (const auto& entry : Table()) {
+        if (!entry.Recognises(*head)) {
+            reject(entry, "Invalid File Format: " + AFileName);
+            continue;
+        }
+        // Recognised: the creation reads the header, and may still find it is not this reader's file.
         try {
             TOpenedMetReader opened;
-            opened.Reader = entry.Create(AFileName);
+            opened.Reader = entry.Create(AFileName, head);
             opened.Entry = &entry;
             return opened;
         } catch (const EMetFileUnusable&) {
             throw; // the file is this reader's, so no other reader may take it
         } catch (const std::exception& e) {
-            if (ARejections != nullptr) {
-                ARejections->push_back(std::string(entry.ClassName) + ": " + e.what());
-            }
+            reject(entry, e.what());
         }
     }
     return {};

@@ -1,9 +1,15 @@
 // The one table of met readers. Its order is the order in which a processing run tries the readers on a
-// file (the first reader whose creation succeeds reads it); each entry also gives the format code and
+// file: the file's head is read once, each reader's Recognises is asked in turn, and the first reader that
+// recognises the file and whose creation succeeds reads it. Each entry also gives the format code and
 // label the run records, the layout of the records the reader delivers, and the file-dialog filters.
 //
-// Adding a reader: write its class (derived from TKavrelReader) in its own file, then add one entry to
-// the table in MetReaderTable.cpp at its place in the order.
+// A new format needs three things:
+//   1. its reader: a class derived from TKavrelReader in its own file, with a static
+//      `bool Recognises(const TFileHead&)` (a cheap look at the head that never throws and is never
+//      stricter than the reader's own CheckFormat) and an Execute that delivers records of one layout;
+//   2. one entry in the table in MetReaderTable.cpp, at its place in the order, made with MetReader<>;
+//   3. a record handler for its layout in the processing run (a new TRecordLayout member only when no
+//      layout below fits), which opens with TProcessingRun::AcceptHour.
 #pragma once
 
 #include "readers/KVRConvert.h"
@@ -79,8 +85,18 @@ struct TMetReaderEntry {
     TRecordLayout Layout;
     TReaderFormat Format;  // what the run records after reading
     TReaderFormat Variant; // used instead when the reader's FormatVariant() is 1 (Code 0: none)
-    std::unique_ptr<TKavrelReader> (*Create)(const std::string& AFileName); // throws: not this format
+    // False: the file is surely not this reader's. True: the reader's creation decides.
+    bool (*Recognises)(const TFileHead& AHead);
+    std::unique_ptr<TKavrelReader> (*Factory)(const std::string& AFileName,
+                                              std::shared_ptr<const TFileHead> AHead);
     std::vector<TFileFilter> Filters;
+
+    // A reader of this entry on the file; throws when the file is not in its format. AHead, when given,
+    // is the file's head already read.
+    std::unique_ptr<TKavrelReader> Create(const std::string& AFileName,
+                                          std::shared_ptr<const TFileHead> AHead = {}) const {
+        return Factory(AFileName, std::move(AHead));
+    }
 
     // The code and label for a reader of this entry after its Execute.
     const TReaderFormat& FormatOf(const TKavrelReader& AReader) const {
@@ -108,6 +124,19 @@ inline constexpr const char* UnknownFileFormatMessage =
     "Unknown file format. Please refer to the help\rfor a list of supported file formats.";
 
 // Helper for the table: the factory of a reader class.
-template <class TReader> std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& AFileName) {
-    return CreateReader<TReader>(AFileName);
+template <class TReader>
+std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& AFileName,
+                                               std::shared_ptr<const TFileHead> AHead) {
+    auto reader = std::make_unique<TReader>();
+    reader->SetHead(std::move(AHead));
+    reader->Create(AFileName);
+    return reader;
+}
+
+// Helper for the table: an entry for a reader class.
+template <class TReader>
+TMetReaderEntry MetReader(const char* AClassName, TRecordLayout ALayout, TReaderFormat AFormat,
+                          TReaderFormat AVariant = {}, std::vector<TFileFilter> AFilters = {}) {
+    return {AClassName,         ALayout, AFormat, AVariant, &TReader::Recognises, &CreateMetReader<TReader>,
+            std::move(AFilters)};
 }

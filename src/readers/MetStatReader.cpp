@@ -5,25 +5,6 @@
 
 namespace {
 
-// Items of a line cut at runs of blanks and other characters at or below the blank.
-std::vector<std::string_view> SplitAtBlanks(std::string_view ALine) {
-    std::vector<std::string_view> items;
-    std::size_t i = 0;
-    while (i < ALine.size()) {
-        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) <= ' ') {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) > ' ') {
-            ++i;
-        }
-        if (i > start) {
-            items.push_back(ALine.substr(start, i - start));
-        }
-    }
-    return items;
-}
-
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto lower = [](char c) {
@@ -116,7 +97,22 @@ std::string TMetStatReader::ExtractCoordinates(const std::string& AText) try {
 }
 KAVREL_WRAP_METHOD("ExtractCoordinates")
 
+bool TMetStatReader::Recognises(const TFileHead& AHead) {
+    // A statistics file has a few lines of header, then rows of counts.
+    for (std::size_t i = 0; i < AHead.LineCount(); ++i) {
+        const std::string_view line = AHead.Line(i);
+        const auto items = SplitAtBlanks(line);
+        if (IsAKSPrecipitationLine(line) || IsCountRow(items) || IsDamagedCountRow(items)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TMetStatReader::CheckFormat() {
+    if (!Recognises(Head())) {
+        return false;
+    }
     fHeader.clear();
     fDateRangeRead = false;
     NewLine();

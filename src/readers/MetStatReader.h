@@ -18,6 +18,7 @@ class TMetStatReader : public TKavrelReader {
 public:
     void Create(const std::string& AFileName) override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
 

@@ -12,15 +12,19 @@ void TPreProcessReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
-bool TPreProcessReader::CheckFormat() {
-    NewLine();
-    // The full detection may scan the whole file; ask it only when one of the three layouts can match.
-    if (!IsMeteoFormat(FFileName, mfPreProcess) && !IsMeteoFormat(FFileName, mfPreProcessDry) &&
-        !IsMeteoFormat(FFileName, mfPreProcessWet)) {
+bool TPreProcessReader::Recognises(const TFileHead& AHead) {
+    // The full detection runs every test in turn; ask it only when one of the three layouts can match.
+    if (!IsMeteoFormat(AHead, mfPreProcess) && !IsMeteoFormat(AHead, mfPreProcessDry) &&
+        !IsMeteoFormat(AHead, mfPreProcessWet)) {
         return false;
     }
-    const TMeteoFormat format = DetectMeteoFormat(FFileName);
+    const TMeteoFormat format = DetectMeteoFormat(AHead);
     return format == mfPreProcess || format == mfPreProcessDry || format == mfPreProcessWet;
+}
+
+bool TPreProcessReader::CheckFormat() {
+    NewLine();
+    return Recognises(Head());
 }
 
 void TPreProcessReader::ReadHeader() {

@@ -11,6 +11,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { FWantRain = AOptions.RainUse; }
     bool CarriesPrecipitation() const override { return FHasRain; }
 

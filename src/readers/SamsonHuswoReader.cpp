@@ -101,9 +101,14 @@ void TSAMSONWReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+bool TSAMSONWReader::Recognises(const TFileHead& AHead) {
+    const std::string_view line = AHead.Line(0);
+    return line.size() >= 2 && line[0] == '~';
+}
+
 bool TSAMSONWReader::CheckFormat() {
     NewLine();
-    return FLine.size() >= 2 && FLine[0] == '~';
+    return Recognises(Head());
 }
 
 void TSAMSONWReader::SetLatitude(std::string_view aDegrees, std::string_view aMinutes) {
@@ -249,8 +254,12 @@ void THUSWOWReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+bool THUSWOWReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfHUSWO);
+}
+
 bool THUSWOWReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfHUSWO)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();

@@ -16,6 +16,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
     bool CarriesPrecipitation() const override { return true; }
 
@@ -34,6 +35,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override {
         IsRain = AOptions.RainUse;
         IsMetric = AOptions.UseMetricHuswoUnits;

@@ -12,6 +12,19 @@ void CheckDateField(std::string_view AText, bool AValid) {
     }
 }
 
+// What DecodeColumns needs of a line, asked without raising: a date and time that exist, whole numbers
+// for direction and speed.
+bool LineDecodes(std::string_view ALine, std::size_t AMinLength, int ADirectionColumn, int ASpeedColumn) {
+    std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, direction = 0, speed = 0;
+    return ALine.size() >= AMinLength && TryStrToInt(CopyColumns(ALine, 16, 4), year) &&
+           TryStrToInt(CopyColumns(ALine, 20, 2), month) && TryStrToInt(CopyColumns(ALine, 22, 2), day) &&
+           month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
+           TryStrToInt(CopyColumns(ALine, 24, 2), hour) && TryStrToInt(CopyColumns(ALine, 26, 2), minute) &&
+           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+           TryStrToInt(CopyColumns(ALine, ADirectionColumn, 3), direction) &&
+           TryStrToInt(CopyColumns(ALine, ASpeedColumn, 4), speed);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -210,6 +223,10 @@ void TTD3505Reader_Base::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // TTD3505Reader
 
+bool TTD3505Reader::Recognises(const TFileHead& AHead) {
+    return LineDecodes(AHead.Line(0), 105, 61, 66);
+}
+
 bool TTD3505Reader::CheckFormat() {
     return CheckFirstLine(105);
 }
@@ -226,6 +243,10 @@ void TTD3505Reader::DecodeLine(TTD3505Observation& AObservation) {
 
 // ---------------------------------------------------------------------------------------------------------
 // TTD3505OldReader
+
+bool TTD3505OldReader::Recognises(const TFileHead& AHead) {
+    return LineDecodes(AHead.Line(0), 78, 34, 39);
+}
 
 bool TTD3505OldReader::CheckFormat() {
     return CheckFirstLine(78);

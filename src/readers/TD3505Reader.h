@@ -57,6 +57,7 @@ class TTD3505Reader : public TTD3505Reader_Base {
 public:
     void ReadHeader() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void DecodeLine(TTD3505Observation& AObservation) override;
 };
 
@@ -65,5 +66,6 @@ class TTD3505OldReader : public TTD3505Reader_Base {
 public:
     void ReadHeader() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
     void DecodeLine(TTD3505Observation& AObservation) override;
 };

@@ -32,8 +32,12 @@ void TTimeSeriesTRCReader::Create(const std::string& AFileName) {
     TKavrelReader::Create(AFileName);
 }
 
+bool TTimeSeriesTRCReader::Recognises(const TFileHead& AHead) {
+    return IsMeteoFormat(AHead, mfTimeSeriesTRC);
+}
+
 bool TTimeSeriesTRCReader::CheckFormat() {
-    if (!IsMeteoFormat(FFileName, mfTimeSeriesTRC)) {
+    if (!Recognises(Head())) {
         return false;
     }
     NewLine();

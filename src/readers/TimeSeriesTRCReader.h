@@ -32,6 +32,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 
     int BakH = -1;
     bool fIsInKnots = false;

@@ -60,18 +60,6 @@ int MonthOfName(std::string_view AName) {
     return 0;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view AUpperPrefix) {
-    if (s.size() < AUpperPrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < AUpperPrefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != AUpperPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
@@ -107,6 +95,18 @@ bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, 
     FErrorType = erDate;
     AYear = StrToInt(words[4]);
     return true;
+}
+
+bool TUSWXDecodedOBSReader::Recognises(const TFileHead& AHead) {
+    // The first record's time stamp, "Fri Jan  1 00:00:00 1999": five words and a month name; the
+    // creation decodes it.
+    const std::string_view line = AHead.Line(StartsWithNoCase(AHead.Line(0), "TIME (GMT)") ? 1 : 0);
+    const auto fields = SplitAt(line, '\t');
+    if (fields.size() <= 4) {
+        return false;
+    }
+    const auto words = SplitAtBlanks(fields[0]);
+    return words.size() >= 5 && MonthOfName(words[1]) != 0;
 }
 
 bool TUSWXDecodedOBSReader::CheckFormat() {

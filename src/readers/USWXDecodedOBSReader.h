@@ -10,6 +10,7 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
+    static bool Recognises(const TFileHead& AHead);
 
 private:
     // Decodes the time stamp of field 0 of the current line (cut at tabs), then cuts the line at tabs

@@ -66,53 +66,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string ToUpper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) {
-        c = Upper(c);
-    }
-    return r;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
-    if (s.size() < APrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < APrefix.size(); ++i) {
-        if (Upper(s[i]) != Upper(APrefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ContainsNoCase(std::string_view s, std::string_view AText) {
-    return ToUpper(s).find(ToUpper(AText)) != std::string::npos;
-}
-
-// Cut at runs of blanks and other characters at or below the blank.
-std::vector<std::string_view> SplitBlanks(std::string_view s) {
-    std::vector<std::string_view> items;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < s.size() && static_cast<unsigned char>(s[i]) > ' ') {
-            ++i;
-        }
-        if (i > start) {
-            items.push_back(s.substr(start, i - start));
-        }
-    }
-    return items;
-}
-
 bool IsInt(std::string_view s, int& AValue) {
     std::int32_t v = 0;
     if (!TryStrToInt(s, v)) {
@@ -130,7 +83,7 @@ bool ScramLike(std::string_view s) {
 // The preprocessed ISC header: line 1 names the stations and years, line 2 is the first hour.
 bool IscHeaderRule(TStringFile& f, std::size_t ALo, std::size_t AHi, std::string& ALine2) {
     f.Rewind();
-    const auto items = SplitBlanks(f.ReadLine());
+    const auto items = SplitAtBlanks(f.ReadLine());
     bool header = false;
     if (items.size() == 4) {
         header = true;
@@ -301,7 +254,7 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
         return StartsWithNoCase(f.ReadLine(), "EXPORT");
     case mfNCDC:
         for (int i = 0; i < 3; ++i) {
-            const std::string line = ToUpper(f.ReadLine());
+            const std::string line = ToUpperAscii(f.ReadLine());
             if (line.find("PERIOD RECORD") != std::string::npos ||
                 line.find("PERIOD OF RECORD") != std::string::npos) {
                 return true;
@@ -309,7 +262,7 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
         }
         return false;
     case mfHUSWO: {
-        const auto items = SplitBlanks(f.ReadLine());
+        const auto items = SplitAtBlanks(f.ReadLine());
         if (items.size() <= 3) {
             return false;
         }
@@ -418,7 +371,7 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
         return line.size() >= text.size() && StartsWithNoCase(line, text);
     }
     case mfASOSWindHour: {
-        const std::string line1 = ToUpper(f.ReadLine());
+        const std::string line1 = ToUpperAscii(f.ReadLine());
         if (line1.find("AERMINUTE") == std::string::npos || line1.find("WBAN") == std::string::npos ||
             line1.find("IFW") == std::string::npos) {
             return false;
@@ -450,39 +403,23 @@ const char* MeteoFormatName(TMeteoFormat AFormat) {
 // ---------------------------------------------------------------------------------------------------------
 // TStringFile
 
-TStringFile::TStringFile(const std::string& AFileName) : fInput(AFileName) {}
-
-bool TStringFile::Eof() {
-    return !fInput.Fill();
-}
-
-void TStringFile::Rewind() {
-    fInput.Rewind();
-}
-
 std::string_view TStringFile::ReadLine() {
-    fLine.clear();
-    while (fInput.Fill()) {
-        const char* p = fInput.Cur;
-        while (p < fInput.End && *p != '\r' && *p != '\n' && *p != '\0') {
-            ++p;
-        }
-        fLine.append(fInput.Cur, p);
-        fInput.Cur = p;
-        if (p < fInput.End) {
-            const char end = *p;
-            ++fInput.Cur;
-            // CR LF and LF CR are one line end.
-            if ((end == '\r' || end == '\n') && fInput.Fill()) {
-                const char next = *fInput.Cur;
-                if ((end == '\r' && next == '\n') || (end == '\n' && next == '\r')) {
-                    ++fInput.Cur;
-                }
+    const std::size_t start = fPos;
+    while (fPos < fText.size() && fText[fPos] != '\r' && fText[fPos] != '\n' && fText[fPos] != '\0') {
+        ++fPos;
+    }
+    const std::string_view line = fText.substr(start, fPos - start);
+    if (fPos < fText.size()) {
+        const char end = fText[fPos++];
+        // CR LF and LF CR are one line end.
+        if ((end == '\r' || end == '\n') && fPos < fText.size()) {
+            const char next = fText[fPos];
+            if ((end == '\r' && next == '\n') || (end == '\n' && next == '\r')) {
+                ++fPos;
             }
-            break;
         }
     }
-    return fLine;
+    return line;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -518,27 +455,35 @@ bool HasMeteoFormatTest(TMeteoFormat AFormat) {
     }
 }
 
-TMeteoFormat DetectMeteoFormat(const std::string& AFileName) {
-    std::unique_ptr<TStringFile> file;
-    try {
-        file = std::make_unique<TStringFile>(AFileName);
-    } catch (const std::exception&) {
-        return mfUnknown;
-    }
+TMeteoFormat DetectMeteoFormat(const TFileHead& AHead) {
+    TStringFile file(AHead.Text());
     for (int i = 1; i < MeteoFormatCount; ++i) {
         const auto format = static_cast<TMeteoFormat>(i);
-        if (!HasMeteoFormatTest(format)) {
-            continue;
-        }
-        try {
-            if (RunTest(*file, format)) {
-                return format;
-            }
-        } catch (const std::exception&) {
-            // a test that cannot read its lines simply does not match
+        if (HasMeteoFormatTest(format) && RunTest(file, format)) {
+            return format;
         }
     }
     return mfUnknown;
+}
+
+TMeteoFormat DetectMeteoFormat(const std::string& AFileName) {
+    std::error_code ec;
+    if (!std::filesystem::exists(AFileName, ec)) {
+        return mfUnknown;
+    }
+    try {
+        return DetectMeteoFormat(TFileHead(AFileName));
+    } catch (const std::exception&) {
+        return mfUnknown; // a file that cannot be read matches no format
+    }
+}
+
+bool IsMeteoFormat(const TFileHead& AHead, TMeteoFormat AFormat) {
+    if (!HasMeteoFormatTest(AFormat)) {
+        return false;
+    }
+    TStringFile file(AHead.Text());
+    return RunTest(file, AFormat);
 }
 
 bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat) {
@@ -546,6 +491,5 @@ bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat) {
     if (!std::filesystem::exists(AFileName, ec) || !HasMeteoFormatTest(AFormat)) {
         return false;
     }
-    TStringFile file(AFileName);
-    return RunTest(file, AFormat);
+    return IsMeteoFormat(TFileHead(AFileName), AFormat);
 }

@@ -2,7 +2,7 @@
 // tag, so recognition looks at its first lines (of the decompressed text for a ".gz" file).
 #pragma once
 
-#include "readers/FormatReader.h"
+#include "readers/FileHead.h"
 
 #include <memory>
 #include <string>
@@ -61,27 +61,29 @@ constexpr int MeteoFormatCount = mfDSI6401 + 1;
 // The display name of a member ("SAMSON", "NCDC TD-3505", ...).
 const char* MeteoFormatName(TMeteoFormat AFormat);
 
-// Line source of the recognition tests, independent of any reader's file handle. A line ends at a
-// carriage return, a line feed or a zero byte; CR LF and LF CR count as one line end. Reading past the
-// end yields empty lines.
+// Line source of the recognition tests over a file's head. A line ends at a carriage return, a line feed
+// or a zero byte; CR LF and LF CR count as one line end. Reading past the end yields empty lines.
 class TStringFile {
 public:
-    explicit TStringFile(const std::string& AFileName);
-    bool Eof();
-    // The next line; valid until the next call.
+    explicit TStringFile(std::string_view AText) : fText(AText) {}
+    bool Eof() const { return fPos >= fText.size(); }
+    // The next line; valid as long as the text.
     std::string_view ReadLine();
-    void Rewind();
+    void Rewind() { fPos = 0; }
 
 private:
-    TGzInput fInput;
-    std::string fLine;
+    std::string_view fText;
+    std::size_t fPos = 0;
 };
 
-// Runs the tests of members 1 to 44 in order; the first that passes, or mfUnknown. A test that throws
-// counts as not matching.
+// The tests look at the file's head only (TFileHead): a test that would scan every line scans the head.
+
+// Runs the tests of members 1 to 44 in order; the first that passes, or mfUnknown.
+TMeteoFormat DetectMeteoFormat(const TFileHead& AHead);
 TMeteoFormat DetectMeteoFormat(const std::string& AFileName);
-// False when the file does not exist or the member has no test; otherwise the member's test (an error
-// while reading the file reaches the caller).
+// False when the member has no test; otherwise the member's test.
+bool IsMeteoFormat(const TFileHead& AHead, TMeteoFormat AFormat);
+// As above; also false when the file does not exist (an error while reading it reaches the caller).
 bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat);
 // Whether the member has a recognition test at all.
 bool HasMeteoFormatTest(TMeteoFormat AFormat);

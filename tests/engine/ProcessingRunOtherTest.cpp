@@ -162,6 +162,26 @@ TEST_F(OtherFormatsRun, HandlersDropMissingValuesAndConvert) {
     EXPECT_EQ(CountOfSector(S(10)), 1);
 }
 
+TEST_F(OtherFormatsRun, EveryHandlerRefusesAMissingWindBeforeItsDateCounts) {
+    // A record of a missing wind (speed 500, the formats' missing code) counts nothing and does not widen
+    // the file's span either; the same record with a wind is counted and dated.
+    for (TRecordLayout layout :
+         {rlMET144, rlSamson, rlPreProcess, rlSpeedDir, rlTD3505, rlAKTOld, rlAKTNew, rlAKTRain, rlAustalZ,
+          rlMoninObukhov, rlTimeSeriesTRC, rlGenericCSV, rlNewHour, rlGHCNh}) {
+        for (double speed : {500.0, 5.0}) {
+            data.Reset();
+            run.fCurrentDateRange.Reset();
+            const std::vector<std::int32_t> integers = {2001, 5, 6, 7, 3, static_cast<std::int32_t>(speed),
+                                                        1,    0};
+            run.RecordHandler(layout)(integers, std::vector<double>{speed, 30.0, 0.0}, {});
+            const bool counted = speed < 500;
+            EXPECT_EQ(data.Total, counted ? 1 : 0) << "layout " << layout << ", speed " << speed;
+            EXPECT_EQ(run.fCurrentDateRange.IsEmpty(), !counted)
+                << "layout " << layout << ", speed " << speed;
+        }
+    }
+}
+
 TEST_F(OtherFormatsRun, Tmy3FileIsNotTaken) {
     const std::string path = std::string(KAVREL_SHARED_DATA) + "/csv/723170TYA.CSV";
     if (!std::filesystem::exists(path))

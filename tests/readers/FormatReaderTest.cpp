@@ -57,7 +57,8 @@ TEST(FormatTextReader, CreationFailures) {
     EXPECT_THROW(r4.Create((dir.Path() / "missing.dat").string()), EInOutError);
 }
 
-// Creation reads only what the check reads; the line count comes with reading to the end.
+// Creation reads only the head and what the check reads; the line count comes with the head of a small
+// file or with reading to the end.
 TEST(FormatTextReader, CheckAndHeaderRunDuringCreationLinesCountedByTheReading) {
     TempDir dir;
     const auto path = dir.Write("f.dat", "first\nsecond\nthird");
@@ -72,7 +73,6 @@ TEST(FormatTextReader, CheckAndHeaderRunDuringCreationLinesCountedByTheReading) 
     EXPECT_EQ(seenInCheck, "first");
     EXPECT_EQ(r.FLineNumber, 1);
     EXPECT_EQ(r.FileName(), path);
-    EXPECT_EQ(r.LineCount, 0);
     while (r.NewLine()) {
     }
     EXPECT_EQ(r.LineCount, 3);

@@ -69,6 +69,7 @@ TEST(GzInput, CompressedFilesReadAsTheirText) {
         SCOPED_TRACE(c.name);
         TFormatTextReader r;
         r.Create(dir.Write("f.dat", c.bytes));
+        EXPECT_EQ(r.LineCount, 0); // not counted before the reading
         const auto lines = ReadAll(r);
         EXPECT_EQ(lines, Lines(c.text));
         EXPECT_EQ(r.LineCount, static_cast<int>(lines.size()));

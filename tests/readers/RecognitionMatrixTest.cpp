@@ -109,16 +109,30 @@ std::string Join(const std::vector<std::string>& aLines) {
     return text;
 }
 
-// The readers that accept the file.
-std::set<std::string> Accepting(const std::string& aPath) {
+// The readers that accept the file. Each must also recognise the file by its head (the quick question
+// is never stricter than the creation), and the run's choice must be the first of them in the order.
+std::set<std::string> Accepting(const std::string& aPath, const std::string& aCase) {
     std::set<std::string> accepted;
+    std::string first;
+    const TFileHead head(aPath);
     for (const TMetReaderEntry& e : MetReaderOrder()) {
         try {
             e.Create(aPath);
             accepted.insert(e.ClassName);
+            if (first.empty())
+                first = e.ClassName;
+            EXPECT_TRUE(e.Recognises(head))
+                << aCase << " is read by " << e.ClassName << " but not recognised";
         } catch (const std::exception&) {
         }
     }
+    std::string chosen;
+    try {
+        const auto opened = OpenMetReader(aPath);
+        chosen = opened.Entry != nullptr ? opened.Entry->ClassName : "";
+    } catch (const EMetFileUnusable&) {
+    }
+    EXPECT_EQ(chosen, first) << aCase;
     return accepted;
 }
 
@@ -128,7 +142,7 @@ TEST(RecognitionMatrix, OnlyItsOwnReaderAcceptsAFile) {
     const auto cases = Cases();
     ASSERT_GT(cases.size(), 30u);
     for (const TCase& c : cases) {
-        const auto accepted = Accepting(c.Path);
+        const auto accepted = Accepting(c.Path, c.Name);
         for (const std::string& reader : accepted)
             EXPECT_TRUE(c.Own.count(reader)) << c.Name << " is also accepted by " << reader;
     }
@@ -166,10 +180,10 @@ TEST(RecognitionMatrix, ADamagedFileIsTakenByItsOwnReaderOrByNone) {
         }
         for (const Damage& d : damaged) {
             const std::string path = dir.Write("damaged" + fs::path(c.Path).extension().string(), Join(d.Lines));
-            const auto accepted = Accepting(path);
+            const auto accepted = Accepting(path, c.Name + " with " + d.What);
             for (const std::string& reader : accepted)
                 EXPECT_TRUE(c.Own.count(reader)) << c.Name << " with " << d.What << " is accepted by " << reader;
-            if (std::string(d.What) == "a blank last line" && !Accepting(c.Path).empty())
+            if (std::string(d.What) == "a blank last line" && !Accepting(c.Path, c.Name).empty())
                 EXPECT_FALSE(accepted.empty()) << c.Name << " with a blank last line is refused by every reader";
         }
     }
