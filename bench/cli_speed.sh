@@ -4,10 +4,12 @@
 #   the start of kavrel without a picture, and the peak memory of the runs.
 # The file is made in a temporary folder from the shared Dallas Love Field reports (years moved on so the
 # hours stay distinct); nothing is written into the project.
-#   bench/cli_speed.sh [BUILD_DIR]   (default build)
+#   bench/cli_speed.sh [BUILD_DIR [OTHER_KAVREL]]   (default build; OTHER_KAVREL, e.g. an older build kept
+#   beside it, is timed in the same run for a before/after comparison)
 set -eu
 BUILD=${1:-build}
 KAVREL=$BUILD/kavrel
+OTHER=${2:-}
 DATA=${KAVREL_SHARED_DATA:-$(dirname "$0")/../../shared/data}
 SRC=$DATA/isd/S722583_2010.ish
 [ -x "$KAVREL" ] || { echo "build $KAVREL first"; exit 1; }
@@ -40,12 +42,27 @@ kv_ms=$(best 5 "$KAVREL --json $FILE")
 zc_ms=$(best 5 "zcat $FILE.gz | wc -l")
 kz_ms=$(best 5 "$KAVREL --json $FILE.gz")
 st_ms=$(best 20 "$KAVREL --version")
+tr_ms=$(best 20 "/bin/true")
 echo "wc -l                 $wc_ms ms"
 echo "kavrel --json         $kv_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kv_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
 echo "zcat | wc -l          $zc_ms ms"
 echo "kavrel --json .gz     $kz_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kz_ms / ($zc_ms > 0 ? $zc_ms : 1) }")"
-echo "kavrel --version      $st_ms ms   (start without pictures)"
+echo "kavrel --version      $st_ms ms   (start without pictures; /bin/true $tr_ms ms)"
+if [ -n "$OTHER" ]; then
+    echo "other: $OTHER"
+    ok_ms=$(best 5 "$OTHER --json $FILE")
+    oz_ms=$(best 5 "$OTHER --json $FILE.gz")
+    os_ms=$(best 20 "$OTHER --version")
+    echo "other --json          $ok_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $ok_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
+    echo "other --json .gz      $oz_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $oz_ms / ($zc_ms > 0 ? $zc_ms : 1) }")"
+    echo "other --version       $os_ms ms"
+fi
 if command -v /usr/bin/time > /dev/null; then
-    /usr/bin/time -f "peak memory kavrel --json: %M KiB" "$KAVREL" --json "$FILE" > /dev/null
-    /usr/bin/time -f "peak memory kavrel --json .gz: %M KiB" "$KAVREL" --json "$FILE.gz" > /dev/null
+    # The same file twice over (hours repeated) shows whether memory grows with the input.
+    cat "$FILE" "$FILE" > "$TMP/double.ish"
+    for k in "$KAVREL" $OTHER; do
+        /usr/bin/time -f "peak memory $k --json, $(stat -c %s "$FILE") bytes: %M KiB" "$k" --json "$FILE" > /dev/null
+        /usr/bin/time -f "peak memory $k --json, $(stat -c %s "$TMP/double.ish") bytes: %M KiB" "$k" --json "$TMP/double.ish" > /dev/null
+        /usr/bin/time -f "peak memory $k --json .gz: %M KiB" "$k" --json "$FILE.gz" > /dev/null
+    done
 fi
