@@ -88,7 +88,7 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                 if (!AcceptHour(I, direction, value))
                     return;
                 if (I[5] == 1)
-                    value = value / 100.0 * 25.4;
+                    value = value / 100.0 * MillimetresPerInch;
                 fData.SEntry(direction, value, 0);
             };
     case rlMET144:

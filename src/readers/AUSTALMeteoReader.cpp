@@ -88,12 +88,7 @@ void TAUSTALMeteoOldReader::DecodeLine() {
     ReadFormatted("a5,i4,3i2");
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
-    FErrorType = erDate;
-    const int year = StrToInt(Param(1));
-    const int month = StrToInt(Param(2));
-    const int day = StrToInt(Param(3));
-    FErrorType = erHour;
-    const int hour = StrToInt(Param(4));
+    const auto [year, month, day, hour] = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
     if (!AllowDateTime(year, month, day, hour)) {
         return;
     }
@@ -269,12 +264,7 @@ void TAUSTALMeteoNewReader::DecodeLine() {
     }
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
-    FErrorType = erDate;
-    const int year = StrToInt(Param(1));
-    const int month = StrToInt(Param(2));
-    const int day = StrToInt(Param(3));
-    FErrorType = erHour;
-    const int hour = StrToInt(Param(4));
+    const auto [year, month, day, hour] = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
     if (!AllowDateTime(year, month, day, hour)) {
         return;
     }
@@ -303,7 +293,7 @@ bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& 
         throw EReaderError("Dispersion class is undefined");
     }
     if (speedFlag == 0) {
-        speed *= 0.5144444444; // knots
+        speed *= MetresPerSecondPerKnot;
     } else if (speedFlag >= 1 && speedFlag <= 3) {
         speed *= 0.1; // tenths of m/s
     }

@@ -6,15 +6,6 @@
 
 namespace {
 
-bool ContainsLetter(std::string_view s, char ALower) {
-    for (char c : s) {
-        if (c == ALower || c == ALower - 'a' + 'A') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "41.300N" -> 41.3, "74.000W" -> -74.0: the last character is the hemisphere.
 double Coordinate(std::string_view AItem, char ANegativeLetter) {
     double value = 0;
@@ -69,12 +60,8 @@ void TAermetSurfaceReader::Execute() {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(4));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(4), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -139,12 +126,8 @@ void TAermetProfileReader::Execute() {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -243,12 +226,8 @@ void TAerminuteReader::Execute() {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         // No date check here: the processing run filters the delivered records itself.
         FErrorType = erWindSpeed;
         const double speed = StrToFloat(Param(4));

@@ -118,12 +118,12 @@ void TAustalZFileReader::SkipBlanks() {
 void TAustalZFileReader::ReadTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
     SkipBlanks();
     const int start = CurrentPos;
-    FErrorType = erDate;
-    AYear = StrToInt(CopyColumns(FLine, start, 4));
-    AMonth = StrToInt(CopyColumns(FLine, start + 5, 2));
-    ADay = StrToInt(CopyColumns(FLine, start + 8, 2));
-    FErrorType = erHour;
-    AHour = StrToInt(CopyColumns(FLine, start + 11, 2));
+    const TRecordDate d = DecodeDateHour(CopyColumns(FLine, start, 4), CopyColumns(FLine, start + 5, 2),
+                                         CopyColumns(FLine, start + 8, 2), CopyColumns(FLine, start + 11, 2));
+    AYear = d.Year;
+    AMonth = d.Month;
+    ADay = d.Day;
+    AHour = d.Hour;
     CurrentPos = start + 19;
 }
 
@@ -235,12 +235,7 @@ void TAustalMoninObukhovFileReader::Execute() {
         try {
             SplitLine();
             fValidData = true;
-            FErrorType = erDate;
-            const int year = StrToInt(Param(0));
-            const int month = StrToInt(Param(1));
-            const int day = StrToInt(Param(2));
-            FErrorType = erHour;
-            const int hour = StrToInt(Param(3));
+            const auto [year, month, day, hour] = DecodeDateHour(Param(0), Param(1), Param(2), Param(3));
             if (!AllowDateTime(year, month, day, hour)) {
                 continue;
             }

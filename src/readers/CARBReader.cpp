@@ -5,11 +5,7 @@
 
 namespace {
 
-constexpr double kMphToMs = 0.44704;
 
-bool IsNone(std::string_view s) {
-    return s.size() == 4 && StartsWithNoCase(s, "NONE");
-}
 
 } // namespace
 
@@ -97,7 +93,8 @@ void TCARBReader::Execute() {
             return;
         }
         FErrorType = erWindSpeed;
-        const double speed = IsNone(Param(2)) ? 500.0 : StrToFloat(Param(2)) * kMphToMs;
+        const double speed =
+            SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2)) * MetresPerSecondPerMph;
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);

@@ -106,12 +106,8 @@ void TMET144Reader::Execute() {
     std::array<std::string, 7> strings;
     ForEachLine([&] {
         ReadFormatted(format);
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }

@@ -7,17 +7,6 @@
 
 namespace {
 
-bool IsNoneNoCase(std::string_view s) {
-    if (s.size() != 4) {
-        return false;
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != "NONE"[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -68,7 +57,7 @@ void TMetOneReader::Execute() {
             return;
         }
         FErrorType = erWindSpeed;
-        const double speed = IsNoneNoCase(Param(2)) ? 500.0 : StrToFloat(Param(2));
+        const double speed = SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2));
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);
