@@ -1,9 +1,10 @@
 #include "charts/kvrPesGraphFrame.h"
 
 #include "engine/KVRDATA.h"
-#include "reports/FrequencyTable.h"
 #include "graphics/PictureExport.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
+#include "reports/FrequencyTable.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
@@ -13,7 +14,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -388,7 +388,8 @@ void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double
     aCanvas.save();
     aCanvas.scale(aSide / layout, aSide / layout);
     try {
-        DrawGraphs(aCanvas, aContent, static_cast<int>(layout), false, static_cast<int>(layout), {}, aOptions);
+        DrawGraphs(aCanvas, aContent, static_cast<int>(layout), false, static_cast<int>(layout), {},
+                   aOptions);
     } catch (...) {
         aCanvas.restore();
         throw;
@@ -583,10 +584,16 @@ void TPESGraphFrame::DrawGraphs(QPainter& aCanvas, int W, bool aWithFooter, int 
 }
 
 void TPESGraphFrame::btnExportClick() {
-    const QString file = QFileDialog::getSaveFileName(
-        this, "Export", QString::fromStdString(AppName().GetUserAppDocumentPath()), "CSV Files (*.csv)");
-    if (file.isEmpty())
+    TNvSaveDialog dialog;
+    dialog.Title = "Export";
+    dialog.Filter = "CSV Files (*.csv)|*.csv";
+    dialog.DefaultExt = "csv";
+    // The folder of the last export, else the user's documents.
+    dialog.HistoryIdentifier = "GraphExport";
+    dialog.InitDirOptions = {idoForceUserAppDocs};
+    if (!dialog.Execute(this))
         return;
+    const QString file = QString::fromStdString(dialog.FileName);
     // Captions and values of the shown charts, one bar a line; written whole or not at all.
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly)) {

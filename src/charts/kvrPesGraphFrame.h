@@ -125,9 +125,10 @@ public:
 
     void DrawGraphs(QPainter& aCanvas, int W, bool aWithFooter, int H, const QString& aCaption = {}) const;
 
-private:
+    // The export button: the shown charts' captions and values to a CSV file the user names.
     void btnExportClick();
 
+private:
     TGraphContent fContent;
     QLabel* pnlGraph = nullptr;
     QChartView* PEGraph1 = nullptr;

@@ -72,6 +72,10 @@ struct TMetFileEntry {
     // HUSWO speeds of this file are in m/s, not mph: the answer given when it was added, kept with the
     // file so that a re-read counts every HUSWO file in its own units.
     bool MetricHuswo = false;
+
+    // Dispersion-class data (time series, statistics files, AUSTAL Z series) count in their own classes,
+    // which stand in for the user's while such a file is listed.
+    bool CountsInDispersionClasses() const;
 };
 
 // The figures of the "Data File Info" group, as numbers and as the texts shown.
@@ -177,6 +181,12 @@ public:
     // The unit choice the window switches to after the last added file (SCRAM, SAMSON, MET-ONE, metric
     // HUSWO read in m/s).
     bool MetresPerSecondSuggested() const { return fMetresSuggested; }
+    // The kind of data read last, which decides what the window offers; the window asks these rather
+    // than looking at format codes.
+    bool StatisticsReadLast() const; // a dispersion-class statistics file
+    bool
+    DispersionSeriesReadLast() const; // a dispersion-class time series, with or without rain, or AUSTAL Z
+    bool PreprocessedISCReadLast() const;
     // Format label of the last file read.
     const std::string& LastFormatLabel() const { return fLastLabel; }
 

@@ -93,8 +93,8 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
                 counts[i] = I[i];
             // A row names its slot after the counts (dispersion class, speed class).
             const bool slot = I.size() >= AKSRowSlotInts;
-            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0], slot ? I[AKSSectorColumns] : -1,
-                           slot ? I[AKSSectorColumns + 1] : -1);
+            fData.AKSEntry(counts, F[0], F[1], S.empty() ? std::string() : S[0],
+                           slot ? I[AKSSectorColumns] : -1, slot ? I[AKSSectorColumns + 1] : -1);
         };
     default:
         throw std::logic_error("No record handler for record layout " + std::to_string(int(aLayout)));
@@ -164,6 +164,22 @@ void TProcessingRun::AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelR
     default:
         break;
     }
+}
+
+bool TMetFileEntry::CountsInDispersionClasses() const {
+    return FormatCode == fcAKT || FormatCode == fcAKS || FormatCode == fcAustalZ || FormatCode == fcAKTRain;
+}
+
+bool TProcessingRun::StatisticsReadLast() const {
+    return fData.TypeFlag == fcAKS;
+}
+
+bool TProcessingRun::DispersionSeriesReadLast() const {
+    return fData.TypeFlag == fcAKT || fData.TypeFlag == fcAKTRain || fData.TypeFlag == fcAustalZ;
+}
+
+bool TProcessingRun::PreprocessedISCReadLast() const {
+    return fData.TypeFlag == fcISC;
 }
 
 void TProcessingRun::DispersionFileAdded() {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -131,7 +133,13 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setShowGrid(false);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setFont(QFont(QStringLiteral("Monospace")));
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    StringGrid1->setFont(fixed);
+    // Lines are shown whole, never wrapped: a long line scrolls sideways to the value that was flagged.
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(StringGrid1, 1);
 
     pnlError = new QWidget;
@@ -176,7 +184,15 @@ void TErrorWindow::LoadFile(const std::string& FName) {
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         lines << text;
     }
+    // Fixed pitch: the line with the most characters is the widest.
+    const QString* longest = nullptr;
+    for (const QString& l : lines)
+        if (!longest || l.size() > longest->size())
+            longest = &l;
+    if (longest)
+        fLongestLine = std::max(fLongestLine, StringGrid1->fontMetrics().horizontalAdvance(*longest) + 8);
     fModel->Append(lines);
+    FitLineColumn();
 }
 
 void TErrorWindow::LoadFiles(const std::vector<std::string>& AFiles) {
@@ -252,6 +268,13 @@ void TErrorWindow::btnPrevClick() {
 }
 
 void TErrorWindow::SetAppearaence() {
+    // Wide enough for the longest line where the screen allows; the rest scrolls sideways.
+    int width = fLongestLine + 50 + 2 * StringGrid1->frameWidth() +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1) + 40;
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width() * 9 / 10);
+    if (width > this->width())
+        resize(width, height());
     laTotal->setText(QString::number(RowCount()));
     laError->setText(QString::number(FErrors.size()));
     AdjustButtons(0);
@@ -261,6 +284,10 @@ void TErrorWindow::SetAppearaence() {
 
 void TErrorWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    FitLineColumn();
+}
+
+void TErrorWindow::FitLineColumn() {
     StringGrid1->setColumnWidth(0, 50);
-    StringGrid1->setColumnWidth(1, std::max(50, StringGrid1->viewport()->width() - 50 - 4));
+    StringGrid1->setColumnWidth(1, std::max({50, StringGrid1->viewport()->width() - 50, fLongestLine}));
 }

@@ -45,12 +45,14 @@ public:
     QString ShownError() const; // text of the error panel, empty when hidden
     QPushButton* NextButton() const { return btnNext; }
     QPushButton* PrevButton() const { return btnPrev; }
+    QTableView* Grid() const { return StringGrid1; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SelectRow(int aRow);
+    void FitLineColumn();
 
     TErrorLinesModel* fModel;
     QTableView* StringGrid1;
@@ -64,4 +66,5 @@ private:
     std::vector<int> FErrors;
     QStringList FErrorMsg;
     int fExpectedRows = 0;
+    int fLongestLine = 0; // pixels: the line column is never narrower, the rest is scrolled to
 };

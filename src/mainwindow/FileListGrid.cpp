@@ -41,8 +41,13 @@ public:
         p->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
         p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect r = option.rect.adjusted(2, 2, -2, -2);
-        const QString text = ShortenPath(index.data().toString(), option.fontMetrics, r.width());
-        const Qt::Alignment align = index.column() == flcPath ? Qt::AlignLeft : Qt::AlignHCenter;
+        const bool path = index.column() == flcPath;
+        // A file name longer than its cell keeps its end; other texts keep their start. Either way the
+        // ellipsis says something is left out.
+        const QString text =
+            option.fontMetrics.elidedText(ShortenPath(index.data().toString(), option.fontMetrics, r.width()),
+                                          path ? Qt::ElideLeft : Qt::ElideRight, r.width());
+        const Qt::Alignment align = path ? Qt::AlignLeft : Qt::AlignHCenter;
         p->drawText(r, align | Qt::AlignVCenter, text);
         p->restore();
     }
@@ -68,6 +73,8 @@ TMetFileGrid::TMetFileGrid(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TFileCellDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the buttons; the arrow keys move between the rows.
+    setTabKeyNavigation(false);
 
     fErrorButton = new QToolButton(fHeader);
     fErrorButton->setText(QStringLiteral("!"));

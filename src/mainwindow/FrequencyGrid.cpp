@@ -38,11 +38,18 @@ public:
             p->save();
             p->fillRect(option.rect, kTotalsCellColor);
             p->setPen(option.palette.color(QPalette::Text));
-            p->drawText(option.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, text);
+            const QRect r = option.rect.adjusted(2, 2, -2, 0);
+            p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                        option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
             p->restore();
             return;
         }
-        QStyledItemDelegate::paint(p, option, index);
+        // A figure is never broken over two lines (the second would be cut off): one line, with an
+        // ellipsis when the column is too narrow.
+        QStyleOptionViewItem single(option);
+        single.features &= ~QStyleOptionViewItem::WrapText;
+        single.textElideMode = Qt::ElideRight;
+        QStyledItemDelegate::paint(p, single, index);
     }
 };
 
@@ -58,6 +65,7 @@ TFrequencyGridWidget::TFrequencyGridWidget(TFrequencyGrid aKind, QWidget* parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabKeyNavigation(false); // Tab leaves the table
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setProperty("summaryRows", 4);
     setItemDelegate(new TFrequencyCellDelegate(this));

@@ -115,17 +115,20 @@ void TKavrelTable::Setup() {
     fSetupDone = true;
     RunGuarded("Setup", [this] {
         if (!fParameters.isEmpty()) {
-            fRun->UseMetricHuswoUnits = false;
+            bool metric = false;
             for (const QString& p : fParameters) {
                 if (p.compare(QLatin1String("METRIC"), Qt::CaseInsensitive) == 0)
-                    fRun->UseMetricHuswoUnits = true;
+                    metric = true;
                 else if (p.startsWith(QLatin1String("HOURS="), Qt::CaseInsensitive))
                     fRun->Filter.LoadAvailableHours(p.mid(6).toStdString());
             }
+            fRun->UseMetricHuswoUnits = metric;
+            // "METRIC" answers the units question for every HUSWO file named; without it each HUSWO file
+            // is asked about, as when it is added by hand, rather than silently read as miles per hour.
             // AddMetFile reports its own errors, so one bad file does not keep the others out.
             int added = 0;
             for (const QString& p : fParameters)
-                if (QFileInfo(p).isFile() && AddMetFile(p))
+                if (QFileInfo(p).isFile() && (metric || AskHuswoUnits(p)) && AddMetFile(p))
                     ++added;
             if (added > 0) {
                 QApplication::processEvents();
@@ -198,8 +201,11 @@ void TKavrelTable::StationLookup(const std::string& aStationID) {
         } catch (const std::exception&) {
         }
         if (found) {
+            // A long name shows its start, not its end.
             edtName->setText(Q(found->StationName));
+            edtName->setCursorPosition(0);
             edtState->setText(Q(found->State));
+            edtState->setCursorPosition(0);
             // The station list keeps longitudes with their sign (east positive), so they are handed on
             // as stored.
             if (found->Latitude != -1E20)

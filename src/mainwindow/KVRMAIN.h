@@ -60,6 +60,9 @@ public:
     // dispersion-statistics conflicts, then AddMetFile.
     void AddChosenFile(const QString& aFileName);
     bool AddMetFile(const QString& aFileName);
+    // The HUSWO units question for a file about to be added; the answer becomes the units of that file
+    // alone (the run keeps it with the file). False when the user cancelled: the file is not added.
+    bool AskHuswoUnits(const QString& aFileName);
     // What a drop of files on the window does, once the drop is over.
     void AddDroppedFiles(const QList<QUrl>& aUrls);
     void btnRemoveClick();
@@ -114,6 +117,7 @@ public:
     QRadioButton* MetresButton() const { return rbMS; }
     QRadioButton* FlowVectorButton() const { return rbFlowVector; }
     QLineEdit* StationIDField() const { return edtStationID; }
+    QLineEdit* NameField() const { return edtName; }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     QAction* ClassesAction() const { return actClasses; }

@@ -9,7 +9,6 @@
 #include "engine/kvrWindClasses.h"
 #include "graphics/PictureExport.h"
 #include "graphics/RoseGrid.h"
-#include "mainwindow/RosePeriods.h"
 #include "graphics/ui/DrawSpace2DControl.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/MainWindowHooks.h"
@@ -17,6 +16,7 @@
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "mainwindow/PrintCommands.h"
+#include "mainwindow/RosePeriods.h"
 #include "readers/ui/ImportExcel2SamsonForm.h"
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
@@ -127,8 +127,8 @@ void TKavrelTable::UpdateCommands() {
     actClasses->setEnabled(fDisplayType == 2 ? bool(dialogs.RainRateClasses) : bool(dialogs.WindClasses));
     btnWindClasses->setEnabled(bool(dialogs.WindClasses));
     actSectors->setEnabled(bool(dialogs.SectorAngles));
-    btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && fData.TypeFlag != kFormatAKS);
-    btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || fData.TypeFlag != kFormatAKS));
+    btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && !fRun->StatisticsReadLast());
+    btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || !fRun->StatisticsReadLast()));
     btnOptions->setEnabled(true);
     actModeSeparator->setVisible(fRun->SamsonOnly);
     actWindSpeedMode->setVisible(fRun->SamsonOnly);
@@ -156,9 +156,10 @@ void TKavrelTable::HelpContents() {
         ShowMessage(this, QMessageBox::Information,
                     QStringLiteral("The manual was not found. It is looked for here:\n") + manual);
     else if (!OpenWithDesktop(manual))
-        ShowMessage(this, QMessageBox::Information,
-                    QStringLiteral("No web browser could be started to show the manual.\nOpen it yourself:\n") +
-                        manual);
+        ShowMessage(
+            this, QMessageBox::Information,
+            QStringLiteral("No web browser could be started to show the manual.\nOpen it yourself:\n") +
+                manual);
 }
 
 void TKavrelTable::BrowseClick() {
@@ -263,7 +264,8 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
                     generator.setViewBox(QRect(0, 0, width, width));
                     {
                         QPainter painter(&generator);
-                        PaintGraphsPicture(painter, FPESGraphFrame->Content(), width, LoadGraphPrintOptions());
+                        PaintGraphsPicture(painter, FPESGraphFrame->Content(), width,
+                                           LoadGraphPrintOptions());
                     }
                     mime->setData(QStringLiteral("image/svg+xml"), svg.data());
                 } else {
@@ -280,7 +282,8 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
             } else if (fRosePeriods && fRosePeriods->Active()) {
                 // The grid of roses by period takes the rose's place.
                 if (aMetafile) {
-                    mime->setData(QStringLiteral("image/svg+xml"), fRosePeriods->Grid()->Svg(kDefaultBitmapWidth));
+                    mime->setData(QStringLiteral("image/svg+xml"),
+                                  fRosePeriods->Grid()->Svg(kDefaultBitmapWidth));
                     mime->setImageData(fRosePeriods->Grid()->Bitmap(kDefaultBitmapWidth));
                 } else {
                     const std::optional<int> width = AskBitmapWidth();

@@ -125,14 +125,10 @@ void TKavrelTable::btnMetFileClick() {
 void TKavrelTable::AddChosenFile(const QString& aFileName) {
     RunGuarded("AddChosenFile", [this, aFileName] {
         ClearExportLocation();
-        if (IsMeteoFormat(aFileName.toStdString(), mfHUSWO)) {
-            const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
-            if (!metric)
-                return;
-            fRun->UseMetricHuswoUnits = *metric;
-        }
+        if (!AskHuswoUnits(aFileName))
+            return;
         if (!fRun->Files().empty()) {
-            const bool aksLoaded = fData.AKSLoaded() || fData.TypeFlag == kFormatAKS;
+            const bool aksLoaded = fData.AKSLoaded() || fRun->StatisticsReadLast();
             const bool aks = IsAKSFile(aFileName);
             const char* warning = nullptr;
             if (aks && aksLoaded)
@@ -155,6 +151,20 @@ void TKavrelTable::AddChosenFile(const QString& aFileName) {
     });
 }
 
+bool TKavrelTable::AskHuswoUnits(const QString& aFileName) {
+    // A listed file keeps the units it was read in; the run turns it away as listed twice.
+    for (const TMetFileEntry& f : fRun->Files())
+        if (Q(f.Path) == aFileName)
+            return true;
+    if (!IsMeteoFormat(aFileName.toStdString(), mfHUSWO))
+        return true;
+    const std::optional<bool> metric = THUSWOUnitsForm::Ask(this);
+    if (!metric)
+        return false;
+    fRun->UseMetricHuswoUnits = *metric;
+    return true;
+}
+
 bool TKavrelTable::AddMetFile(const QString& aFileName) {
     bool added = false;
     RunGuarded("AddMetFile", [this, aFileName, &added] {
@@ -173,7 +183,7 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
         grpUnits->setEnabled(true);
         grpOrientation->setEnabled(true);
         // Statistics files name their precipitation classes; the list ends with "Total".
-        if (fData.TypeFlag == kFormatAKS) {
+        if (fRun->StatisticsReadLast()) {
             cbxPrecipitation->clear();
             for (const std::string& p : fData.Precipitations())
                 cbxPrecipitation->addItem(Q(p));
@@ -189,21 +199,10 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
     return added;
 }
 
-namespace {
-
-// Dispersion-class data are counted in their own classes, which replace the user's while such a file is
-// listed.
-bool CountsInDispersionClasses(int aFormatCode) {
-    return aFormatCode == kFormatAKT || aFormatCode == kFormatAKS || aFormatCode == kFormatAustalZ ||
-           aFormatCode == kFormatAKTRain;
-}
-
-} // namespace
-
 bool TKavrelTable::HasDispersionFile(int aExcept) const {
     const auto& files = fRun->Files();
     for (int i = 0; i < int(files.size()); ++i)
-        if (i != aExcept && CountsInDispersionClasses(files[size_t(i)].FormatCode))
+        if (i != aExcept && files[size_t(i)].CountsInDispersionClasses())
             return true;
     return false;
 }
@@ -233,9 +232,8 @@ void TKavrelTable::SyncFileRows() {
 }
 
 void TKavrelTable::ApplyFormatControls() {
-    const int code = fData.TypeFlag;
-    const bool timeSeries = code == kFormatAKT || code == kFormatAKTRain || code == kFormatAustalZ;
-    const bool statistics = code == kFormatAKS;
+    const bool timeSeries = fRun->DispersionSeriesReadLast();
+    const bool statistics = fRun->StatisticsReadLast();
     btnWindClasses->setVisible(!timeSeries && !statistics);
     if (timeSeries)
         cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);

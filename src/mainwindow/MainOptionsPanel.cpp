@@ -252,7 +252,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
             fData.SetIsRainRateMode(fDisplayType == 2);
         }
         ApplyRainCaptions();
-        if (fData.TypeFlag != kFormatAKS)
+        if (!fRun->StatisticsReadLast())
             fTableCaption.clear();
         const bool statistics = fData.AKSLoaded();
         fSummaryLabels->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
@@ -370,7 +370,7 @@ void TKavrelTable::FollowSamsonOnly(bool aWasSamsonOnly) {
 }
 
 void TKavrelTable::UpdateDisplayControls() {
-    const bool display = !(fData.TypeFlag == kFormatISC && !fData.StabClassData());
+    const bool display = !(fRun->PreprocessedISCReadLast() && !fData.StabClassData());
     grpDisplay->setEnabled(true);
     rbStability->setEnabled(display);
     const bool rain = fData.GetMaxRainRate() > 0 && (display || fData.GenericCSVLoaded());

@@ -166,7 +166,7 @@ void TKavrelTable::FillSummary() {
     set(kIncomplete, QString::number(s.Incomplete));
     set(kRecordsUsed, QString::number(s.RecordsUsed));
     set(kRainDays, QString::number(s.RainDays));
-    const bool statistics = fData.TypeFlag == kFormatAKS && !fRun->Files().empty();
+    const bool statistics = fRun->StatisticsReadLast() && !fRun->Files().empty();
     fSummaryLabels->value(QString::fromLatin1(kTotalHours))
         ->setText(statistics ? QStringLiteral("Total Count:") : Q(s.HoursLabel));
     if (fDisplayType == 2) {
@@ -233,7 +233,9 @@ QString TKavrelTable::RoseTitle() const {
     return fPlotTitle + DatesCaption(fData);
 }
 
-QString TKavrelTable::RunID() const { return edtName->text(); }
+QString TKavrelTable::RunID() const {
+    return edtName->text();
+}
 
 QString TKavrelTable::PlotTitle() const {
     QString title;

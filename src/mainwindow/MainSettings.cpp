@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MessageBoxes.h"
+#include "readers/MetReaderTable.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
 
@@ -24,7 +25,10 @@ void TKavrelTable::LoadFormSettings() {
         cbMode->setCurrentIndex(percent == 0 ? 0 : 1);
         FPercents = cbMode->currentIndex() == 0;
         fPercentWc = settings.value(QStringLiteral("UsePercentWc"), 1).toInt();
-        fFilterIndex = settings.value(QStringLiteral("FilterIndex"), 0).toInt();
+        // Until the user picks a file type, the Add File dialog shows every file ("All Files", the last
+        // type): met files often have no extension at all.
+        fFilterIndex =
+            settings.value(QStringLiteral("FilterIndex"), int(MetFileDialogFilters().size()) - 1).toInt();
         const int windDir = settings.value(QStringLiteral("WindDirIndex"), -1).toInt();
         cbWindDir->setCurrentIndex(windDir >= 0 && windDir < cbWindDir->count() ? windDir : -1);
     } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-// Texts, format codes and small helpers that the main window's source files share. Only the main
+// Texts and small helpers that the main window's source files share. Only the main
 // window's own .cpp files include this.
 #pragma once
 
@@ -10,13 +10,6 @@
 #include <string>
 
 namespace KavrelMain {
-
-// Format codes of the reader table that change the window's controls.
-inline constexpr int kFormatISC = 1;
-inline constexpr int kFormatAKT = 14;
-inline constexpr int kFormatAKS = 15;
-inline constexpr int kFormatAustalZ = 17;
-inline constexpr int kFormatAKTRain = 19;
 
 inline constexpr int kWindDirItems[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 36};
 inline const char* const kTimeSeriesClasses[] = {"I", "II", "III1", "III2", "IV", "V", "Unknown", "Total"};

@@ -23,9 +23,13 @@ QStringList QtNameFilters(const std::string& aFilter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
         description.remove(trailingPatterns);
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // "*.*" means every file, but Qt matches it literally: names without a dot (NOAA's archive files)
+        // would not show.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p.trimmed() == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
 }
@@ -68,6 +72,11 @@ bool TNvFileDialog::Execute(QWidget* aParent) {
     }
     if (chosen.empty())
         return false;
+    // A name typed without an extension gets the dialog's, whichever dialog the desktop showed.
+    if (IsSave() && !DefaultExt.empty() && QFileInfo(QString::fromStdString(chosen)).suffix().isEmpty()) {
+        chosen += "." + DefaultExt;
+        FileNames.clear();
+    }
     FileName = chosen;
     if (FileNames.empty())
         FileNames.push_back(chosen);

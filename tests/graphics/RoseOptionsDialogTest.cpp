@@ -130,12 +130,16 @@ TEST_F(RoseOptionsDialogTest, ApplyRefusesIncompleteChoices) {
         EXPECT_EQ(fOptions.GridSectors(), 4) << "options must stay as they were: " << c.name;
     }
 
-    // A saved font that is not installed leaves the box empty: Apply stops with the grid shown.
+    // A saved font that is not installed (Arial on many desktops) shows an installed one in its place:
+    // the first OK with the grid shown goes through and keeps the font shown.
     fOptions.FFontName = "No Such Font Family";
     auto f = NewForm();
-    EXPECT_EQ(f->FontNameBox()->currentIndex(), -1);
-    EXPECT_FALSE(f->Apply());
-    EXPECT_EQ(f->Messages, QStringList{"Please specify font name"});
+    f->GridSectorsBox()->setCurrentIndex(1);
+    ASSERT_GE(f->FontNameBox()->currentIndex(), 0);
+    EXPECT_TRUE(f->Apply()) << f->Messages.join("|").toStdString();
+    EXPECT_TRUE(f->Messages.isEmpty());
+    EXPECT_TRUE(QFontDatabase::families().contains(QString::fromStdString(fOptions.FontName())))
+        << fOptions.FontName();
 }
 
 TEST_F(RoseOptionsDialogTest, WidePensAreSolid) {

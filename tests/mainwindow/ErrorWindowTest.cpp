@@ -1,6 +1,9 @@
 #include "mainwindow/ErrorWindow.h"
 
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,4 +52,31 @@ TEST(ErrorWindow, FilesRunOnAndAMissingFileRaises) {
     EXPECT_EQ(w.RowCount(), 3);
     EXPECT_EQ(w.LineText(2), "b1");
     EXPECT_ANY_THROW(w.LoadFile(dir.path().toStdString() + "/none.txt"));
+}
+
+TEST(ErrorWindow, LongLinesScrollSidewaysToTheirEnd) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/long.txt";
+    const QString longLine = QString(300, QLatin1Char('0')) + QStringLiteral(" 9999");
+    const QString shortLine = QString(100, QLatin1Char('1'));
+    {
+        std::ofstream out(file);
+        out << shortLine.toStdString() << "\n" << longLine.toStdString() << "\n";
+    }
+    TErrorWindow w;
+    w.LoadFile(file);
+    w.AddError(2, "Missing wind speed");
+    w.SetAppearaence();
+    w.show();
+    QTableView* grid = w.Grid();
+    const int needed = grid->fontMetrics().horizontalAdvance(longLine);
+    // The line column holds the whole line, and scrolling right brings its end into view.
+    EXPECT_GE(grid->columnWidth(1), needed);
+    QScrollBar* bar = grid->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width());
+    // The window opened wider than its old 720 pixels to show more of the line, as far as the screen allows.
+    const int screenWidth = w.screen()->availableGeometry().width();
+    EXPECT_GE(w.width(), std::min(screenWidth * 9 / 10, 900));
 }

@@ -15,8 +15,8 @@
 #include "services/FolderHistory.h"
 #include "stations/MetStatDM.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -156,9 +156,9 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
         QString calm, frequency, average, maximum, tab, command;
     };
     auto captions = [&] {
-        return Captions{w.SummaryCaption("Calm Records:"), w.SummaryCaption("Calm Winds Frequency:"),
+        return Captions{w.SummaryCaption("Calm Records:"),       w.SummaryCaption("Calm Winds Frequency:"),
                         w.SummaryCaption("Average Wind Speed:"), w.SummaryCaption("Maximum Wind Speed:"),
-                        w.Tabs()->tabText(mtWindRose), w.ClassesAction()->text()};
+                        w.Tabs()->tabText(mtWindRose),           w.ClassesAction()->text()};
     };
     auto expectWind = [&] {
         const Captions c = captions();
@@ -184,7 +184,8 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
     EXPECT_TRUE(w.ClassesButton()->text().startsWith("Rain Rate Classes ["));
     EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
     // Every hour is counted, dry ones as valid hours: nothing is lost to the mode.
-    EXPECT_EQ(w.SummaryText("Total Records Used:").toInt() + w.SummaryText("Incomplete/Missing Records:").toInt(),
+    EXPECT_EQ(w.SummaryText("Total Records Used:").toInt() +
+                  w.SummaryText("Incomplete/Missing Records:").toInt(),
               GlobalWindData->GetTotalRecords(true));
 
     // A file of another kind ends the mode: wind captions, wind counts, and the unit chosen before.
@@ -265,10 +266,11 @@ TEST_F(MainWindowFaults, UsersClassesComeBackWhenNoDispersionClassFileRemains) {
 
 TEST_F(MainWindowFaults, RememberedFoldersWithAwkwardNamesSurviveTheWindowClosing) {
     // The window's own settings in the same per-user folder as the folder history, as in real use.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(fRoot + "config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(fRoot + "config"));
     ResetFolderHistoryManager();
-    const std::vector<std::string> names = {"a, b", "semi;colon", "back\\slash", "\"quoted\"", "it's",
-                                            " spaced ", "x=y #z"};
+    const std::vector<std::string> names = {"a, b", "semi;colon", "back\\slash", "\"quoted\"",
+                                            "it's", " spaced ",   "x=y #z"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string folder = fRoot + name;
@@ -345,6 +347,105 @@ TEST_F(MainWindowFaults, CommandsThatOpenAnotherProgramSayWhenNothingCouldBeStar
             }
         }
     }
+}
+
+// Two HUSWO files of two hours each at one wind speed: the speed field is miles per hour or m/s as the
+// user answers.
+std::string HuswoFile(const std::string& aPath, const char* aSpeed) {
+    std::ifstream in(kFixtures + "/huswo/station.hus");
+    std::string header;
+    std::getline(in, header);
+    std::ofstream out(aPath);
+    out << header << "\n";
+    for (const char* hour : {"01", "02"})
+        out << "13874 19610101" << hour << " 10 10  0.3   45 30.02  1013  90    0 180 "
+            << QString(aSpeed).rightJustified(5).toStdString() << "   10   1200 00000000   0   0   0  0  0\n";
+    return aPath;
+}
+
+TEST_F(MainWindowFaults, EachHuswoFileIsAskedOnceAndKeepsItsOwnUnitsAcrossReReads) {
+    const QString english = QString::fromStdString(HuswoFile(fRoot + "english.hus", "10")); // 4.47 m/s
+    const QString metric = QString::fromStdString(HuswoFile(fRoot + "metric.hus", "3"));    // 3 m/s
+    QList<bool> answers;
+    int asked = 0;
+    THUSWOUnitsForm::SetHook([&]() -> std::optional<bool> {
+        ++asked;
+        if (answers.isEmpty())
+            return std::nullopt;
+        return answers.takeFirst();
+    });
+    // The maximum and average speed in m/s tell every mix of units apart: both English 4.47 / 2.91,
+    // both metric or swapped 10.00.
+    auto expectOwnUnits = [](TKavrelTable& w) {
+        w.MetresButton()->setChecked(true);
+        w.UnitTypeClick();
+        EXPECT_EQ(w.SummaryText("Maximum Wind Speed:").toStdString(), "4.47 m/s");
+        EXPECT_EQ(w.SummaryText("Average Wind Speed:").toStdString(), "3.74 m/s");
+    };
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<TKavrelTable>()>>> entries = {
+        {"dialog",
+         [&] {
+             auto w = std::make_unique<TKavrelTable>();
+             AddThroughDialog(*w, english.toStdString());
+             AddThroughDialog(*w, metric.toStdString());
+             return w;
+         }},
+        {"drop",
+         [&] {
+             auto w = std::make_unique<TKavrelTable>();
+             w->AddDroppedFiles({QUrl::fromLocalFile(english), QUrl::fromLocalFile(metric)});
+             return w;
+         }},
+        {"command line",
+         [&] {
+             auto w = std::make_unique<TKavrelTable>(QStringList{english, metric});
+             w->Setup();
+             return w;
+         }},
+    };
+    for (const auto& [name, open] : entries) {
+        SCOPED_TRACE(name);
+        asked = 0;
+        answers = {false, true};
+        Messages.clear();
+        std::unique_ptr<TKavrelTable> w = open();
+        EXPECT_EQ(asked, 2);
+        ASSERT_EQ(w->FileGrid()->rowCount(), 2) << Messages.join("|").toStdString();
+        expectOwnUnits(*w);
+        // Option changes re-read both files without asking again.
+        w->WindDirList()->setCurrentIndex(w->WindDirList()->findText("8"));
+        w->cbWindDirClick();
+        w->WindStabClick(0);
+        EXPECT_EQ(asked, 2);
+        expectOwnUnits(*w);
+        // Listed already: no question, the run says so.
+        AddThroughDialog(*w, english.toStdString());
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(w->FileGrid()->rowCount(), 2);
+        // Removing the first file leaves the metric one counted in m/s.
+        Answers = {QMessageBox::Yes};
+        w->FileGrid()->setCurrentCell(0, 0);
+        w->btnRemoveClick();
+        EXPECT_EQ(w->SummaryText("Maximum Wind Speed:").toStdString(), "3.00 m/s");
+        EXPECT_EQ(asked, 2);
+    }
+
+    // "METRIC" on the command line answers for every HUSWO file named; a cancelled question keeps a
+    // command-line file out.
+    asked = 0;
+    {
+        TKavrelTable w({QStringLiteral("metric"), english, metric});
+        w.Setup();
+        EXPECT_EQ(asked, 0);
+        w.MetresButton()->setChecked(true);
+        w.UnitTypeClick();
+        EXPECT_EQ(w.SummaryText("Maximum Wind Speed:").toStdString(), "10.00 m/s");
+    }
+    answers = {};
+    TKavrelTable w({english});
+    w.Setup();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // command line and the window settings.
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
+#include "engine/PeriodSplit.h"
 #include "engine/kvrWindClasses.h"
 #include "engine/ui/YearFilterFrame.h"
+#include "graphics/RoseGrid.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/HuswoUnitsForm.h"
@@ -11,8 +13,6 @@
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "mainwindow/RosePeriods.h"
-#include "graphics/RoseGrid.h"
-#include "engine/PeriodSplit.h"
 #include "readers/SamsonSynthetic.h"
 #include "reports/FrequencyTable.h"
 #include "services/AppPath.h"
@@ -419,8 +419,35 @@ TEST(FileListPath, WholeFoldersGiveWayFromTheLeft) {
 
 TEST(NvFileDialogFilters, PairsBecomeQtFilters) {
     EXPECT_EQ(QtNameFilters("Text File (*.txt)|*.txt"), QStringList{"Text File (*.txt)"});
+    // "*.*" is every file, also one without an extension.
     EXPECT_EQ(QtNameFilters("Met (*.dat;*.txt)|*.dat;*.txt|All Files (*.*)|*.*"),
-              (QStringList{"Met (*.dat *.txt)", "All Files (*.*)"}));
+              (QStringList{"Met (*.dat *.txt)", "All Files (*)"}));
+}
+
+// The patterns of a Qt name filter ("All Files (*)") as the dialog applies them to a folder.
+static QStringList ListedBy(const QString& aFolder, const QString& aQtFilter) {
+    const QString patterns = aQtFilter.section(QLatin1Char('('), -1).chopped(1);
+    return QDir(aFolder).entryList(patterns.split(QLatin1Char(' ')), QDir::Files, QDir::Name);
+}
+
+TEST_F(MainWindowTest, AddFileOpensOnAllFilesWhichListsFilesWithoutExtension) {
+    std::ofstream(fRoot + "875930-99999-2019") << "x";
+    std::ofstream(fRoot + "a.sam") << "x";
+    QStringList filters;
+    int index = -1;
+    TNvFileDialog::SetHook([&](const TNvFileDialog& d) {
+        filters = QtNameFilters(d.Filter);
+        index = d.FilterIndex;
+        return std::string();
+    });
+    TKavrelTable w;
+    w.btnMetFileClick();
+    ASSERT_TRUE(index >= 0 && index < filters.size()) << index;
+    EXPECT_TRUE(filters[index].startsWith("All Files")) << filters[index].toStdString();
+    EXPECT_EQ(ListedBy(fTemp.path(), filters[index]), (QStringList{"875930-99999-2019", "a.sam"}));
+    for (const QString& f : filters)
+        if (f.startsWith("Surface Met Data (SAMSON)"))
+            EXPECT_EQ(ListedBy(fTemp.path(), f), QStringList{"a.sam"});
 }
 
 // The "Roses by" choice of the Wind Rose tab: the grid takes the rose's place, is counted with the rest,

@@ -3,11 +3,13 @@
 #include "engine/kvrWindClasses.h"
 #include "mainwindow/MessageBoxes.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -360,9 +362,16 @@ void TColorsForm::LoadOptions() {
     fGridColor = o.FGridColor;
     ShowColor(btnGridColor, fGridColor);
     chkLabelShow->setChecked(o.FLabelShow);
-    // A saved font that is not installed leaves the box empty.
-    cmbFontName->setCurrentIndex(
-        cmbFontName->findText(QString::fromStdString(o.FFontName), Qt::MatchFixedString));
+    // A saved font that is not installed (the default Arial on many desktops) shows the installed font
+    // that draws in its place, so that OK is not refused over a font the user never chose.
+    int fontIndex = cmbFontName->findText(QString::fromStdString(o.FFontName), Qt::MatchFixedString);
+    for (const QString& family :
+         {QFontInfo(QFont(QString::fromStdString(o.FFontName))).family(), QApplication::font().family()})
+        if (fontIndex < 0)
+            fontIndex = cmbFontName->findText(family, Qt::MatchFixedString);
+    if (fontIndex < 0 && cmbFontName->count() > 0)
+        fontIndex = 0;
+    cmbFontName->setCurrentIndex(fontIndex);
     cmbFontSize->setCurrentIndex(cmbFontSize->findText(QString::number(o.FFontSize)));
     cmbFontStyle->setCurrentIndex(o.FFontStyles >= 0 && o.FFontStyles < 4 ? o.FFontStyles : -1);
     fFontColor = o.FFontColor;

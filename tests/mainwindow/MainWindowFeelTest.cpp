@@ -1,0 +1,210 @@
+// The main window as a desktop program should feel: the keyboard gets out of the tables, texts too long
+// for their place say so, long names show their start, exports get their extension.
+#include "charts/kvrPesGraphFrame.h"
+#include "engine/kvrWindClasses.h"
+#include "mainwindow/FileListGrid.h"
+#include "mainwindow/FrequencyGrid.h"
+#include "mainwindow/KVRMAIN.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
+#include "readers/SamsonSynthetic.h"
+#include "services/AppPath.h"
+#include "stations/MetStatDM.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSettings>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kFixtures = KAVREL_FIXTURES;
+
+class MainWindowFeel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fTemp.isValid());
+        fRoot = fTemp.path().toStdString() + "/";
+        fFolders = std::make_unique<TScopedAppFolders>(fRoot);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        SetMessageBoxHook([this](const TMessageRequest& r) {
+            Messages.push_back(r.Text);
+            return r.DefaultButton;
+        });
+        TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
+    }
+    void TearDown() override {
+        SetMessageBoxHook({});
+        TNvFileDialog::SetHook({});
+        SetMetStatDataModule(nullptr);
+        ResetGlobalWindDirections();
+        ResetCurrentWindClasses();
+        fFolders.reset();
+    }
+
+    void Add(TKavrelTable& w, const std::string& path) {
+        ChosenFile = path;
+        w.btnMetFileClick();
+    }
+
+    QTemporaryDir fTemp;
+    std::string fRoot;
+    std::unique_ptr<TScopedAppFolders> fFolders;
+    QStringList Messages;
+    std::string ChosenFile;
+};
+
+// The texts a view's delegate draws for one cell aWidth pixels wide, read back from an SVG of it.
+QStringList DrawnTexts(QAbstractItemView* aView, const QModelIndex& aIndex, int aWidth) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(aWidth, 40));
+    {
+        QPainter p(&svg);
+        QStyleOptionViewItem option;
+        option.initFrom(aView);
+        option.rect = QRect(0, 0, aWidth, 17);
+        option.widget = aView;
+        // As the view hands it over: its word wrap setting and the default elision.
+        if (aView->property("wordWrap").toBool())
+            option.features |= QStyleOptionViewItem::WrapText;
+        aView->itemDelegateForIndex(aIndex)->paint(&p, option, aIndex);
+    }
+    QStringList texts;
+    QXmlStreamReader xml(buffer.data());
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text")) {
+            const QString t = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            if (!t.isEmpty())
+                texts << t;
+        }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(MainWindowFeel, TabLeavesTheFileListAndTheTables) {
+    TKavrelTable w;
+    w.show();
+    Add(w, kFixtures + "/samson/station.sam");
+    TSyntheticSamsonOptions options;
+    WriteSyntheticSamson(fRoot + "b.sam", options);
+    Add(w, fRoot + "b.sam");
+    ASSERT_EQ(w.FileGrid()->rowCount(), 2);
+    const std::vector<std::pair<int, QAbstractItemView*>> views = {
+        {mtMetData, w.FileGrid()}, {mtCount, w.CountGrid()}, {mtDistribution, w.DistributionGrid()}};
+    for (const auto& [tab, view] : views) {
+        SCOPED_TRACE(tab);
+        w.Tabs()->setCurrentIndex(tab);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        ASSERT_EQ(w.focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_NE(w.focusWidget(), view);
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(view->currentIndex().column(), 0) << "Tab moved inside the table instead of out of it";
+    }
+}
+
+TEST_F(MainWindowFeel, TextsTooLongForTheirCellEndInAnEllipsis) {
+    TKavrelTable w;
+    const std::string folder = fRoot + "a-folder/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string longName = folder + std::string(60, 'n') + ".sam";
+    WriteSyntheticSamson(longName, TSyntheticSamsonOptions{});
+    Add(w, longName);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+    TFrequencyGridWidget* grid = w.CountGrid();
+    const int last = grid->columnCount() - 1;
+    struct Case {
+        const char* name;
+        QAbstractItemView* view;
+        QModelIndex index;
+    };
+    QModelIndex widest = grid->model()->index(0, 2); // the longest figure of a sector and class
+    for (int r = 0; r < grid->rowCount() - 4; ++r)
+        for (int c = 2; c < last; ++c)
+            if (grid->model()->index(r, c).data().toString().size() > widest.data().toString().size())
+                widest = grid->model()->index(r, c);
+    const Case cases[] = {
+        {"count cell", grid, widest},
+        {"total cell", grid, grid->model()->index(grid->rowCount() - 1, last)},
+        {"file name", w.FileGrid(), w.FileGrid()->model()->index(0, flcPath)},
+        {"start date", w.FileGrid(), w.FileGrid()->model()->index(0, flcStartDate)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString full = c.index.data().toString();
+        ASSERT_GE(full.size(), 2) << full.toStdString();
+        // A cell a pixel too narrow (for a path: for its file name alone, as folders give way first):
+        // one line, fitting its cell, with the ellipsis.
+        const QFontMetrics fm(c.view->font());
+        const int width = fm.horizontalAdvance(c.view == w.FileGrid() && c.index.column() == flcPath
+                                                   ? QFileInfo(full).fileName()
+                                                   : full) -
+                          1;
+        const QStringList drawn = DrawnTexts(c.view, c.index, width);
+        ASSERT_EQ(drawn.size(), 1) << drawn.join("|").toStdString();
+        EXPECT_TRUE(drawn[0].contains(QChar(0x2026))) << drawn[0].toStdString();
+        EXPECT_LE(fm.horizontalAdvance(drawn[0]), width) << drawn[0].toStdString();
+        // And a cell wide enough shows the whole text.
+        EXPECT_EQ(DrawnTexts(c.view, c.index, fm.horizontalAdvance(full) + 40), QStringList{full});
+    }
+}
+
+TEST_F(MainWindowFeel, TheNameFieldShowsTheStartOfALongStationName) {
+    const std::string name = "A STATION WHOSE NAME IS FAR LONGER THAN THE FIELD THAT SHOWS IT, SO IT SCROLLS";
+    auto stations = std::make_unique<TMetStatDataModule>(
+        TStationPaths{fRoot + "none.xml", fRoot + "Stations/MetStations_user.xml", ""});
+    TStationRecord station;
+    station.StationNo = 3812;
+    station.StationName = name;
+    station.State = "NC";
+    ASSERT_TRUE(stations->AddUserStation(station));
+    SetMetStatDataModule(std::move(stations));
+    TKavrelTable w;
+    w.show();
+    Add(w, kFixtures + "/samson/station.sam");
+    ASSERT_EQ(w.NameField()->text().toStdString(), name);
+    EXPECT_EQ(w.NameField()->cursorPosition(), 0);
+}
+
+TEST_F(MainWindowFeel, ExportsAddTheirExtensionWhenNoneWasTyped) {
+    TKavrelTable w;
+    Add(w, kFixtures + "/samson/station.sam");
+    const std::vector<std::pair<const char*, std::function<void()>>> exports = {
+        {"count table", [&] { w.ExportGrid(false); }},
+        {"distribution table", [&] { w.ExportGrid(true); }},
+        {"graph", [&] { w.GraphFrame()->btnExportClick(); }},
+    };
+    for (const auto& [name, run] : exports) {
+        SCOPED_TRACE(name);
+        const std::string typed = fRoot + name;
+        ChosenFile = typed;
+        run();
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(typed)));
+        QFile written(QString::fromStdString(typed + ".csv"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_GT(written.size(), 20);
+    }
+    // An extension the user typed stays.
+    ChosenFile = fRoot + "table.txt";
+    w.ExportGrid(false);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fRoot + "table.txt")));
+}
