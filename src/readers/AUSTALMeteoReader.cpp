@@ -119,7 +119,10 @@ void TAUSTALMeteoOldReader::DecodeLine() {
     if (!IsDispersionClass(dispersionClass)) {
         throw EReaderError("Dispersion class is undefined");
     }
-    const std::array<std::int32_t, 7> integers = {year, month, day, hour, dispersionClass, 1, digit};
+    std::array<std::int32_t, ksCount> integers = {year, month, day, hour};
+    integers[ksClass] = dispersionClass;
+    integers[ksExtra] = 1;
+    integers[ksFlag] = digit;
     const std::array<double, 2> floats = {static_cast<double>(speed), static_cast<double>(direction)};
     Deliver(integers, floats);
 }
@@ -336,7 +339,9 @@ void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int A
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        const std::array<std::int32_t, 6> integers = {AYear, AMonth, ADay, AHour, dispersionClass, extra};
+        std::array<std::int32_t, ksFlag> integers = {AYear, AMonth, ADay, AHour};
+        integers[ksClass] = dispersionClass;
+        integers[ksExtra] = extra;
         const std::array<double, 2> floats = {speed, direction};
         FProcessing(integers, floats, {});
     }
@@ -375,8 +380,10 @@ void TAUSTALMeteoRainReader::ProcessRecord(int AYear, int AMonth, int ADay, int 
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        const std::array<std::int32_t, 7> integers = {AYear,           AMonth, ADay, AHour,
-                                                      dispersionClass, extra,  flag};
+        std::array<std::int32_t, ksCount> integers = {AYear, AMonth, ADay, AHour};
+        integers[ksClass] = dispersionClass;
+        integers[ksExtra] = extra;
+        integers[ksFlag] = flag;
         const std::array<double, 3> floats = {speed, direction, AKTermRainRate(code)};
         FProcessing(integers, floats, {});
     }

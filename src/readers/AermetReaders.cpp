@@ -53,7 +53,7 @@ void TAermetSurfaceReader::ReadHeader() {
 
 void TAermetSurfaceReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
@@ -71,7 +71,8 @@ void TAermetSurfaceReader::Execute() {
         const double direction = StrToFloat(Param(16));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
@@ -119,7 +120,7 @@ void TAermetProfileReader::Execute() {
     fLastDate = -1;
     fHourDelivered = false;
     fPendingError.reset();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
@@ -159,7 +160,8 @@ void TAermetProfileReader::Execute() {
         FErrorType = erUnknown;
         fPendingError.reset();
         fHourDelivered = true;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
@@ -219,7 +221,7 @@ void TAerminuteReader::ReadHeader() {
 
 void TAerminuteReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
@@ -235,7 +237,8 @@ void TAerminuteReader::Execute() {
         const double direction = StrToFloat(Param(5));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });

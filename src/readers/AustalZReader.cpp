@@ -189,7 +189,8 @@ void TAustalZFileReader::DecodeLine() {
     }
     const int dispersionClass = StabClass->GetStability(Roughness, static_cast<int>(RoundHalfEven(length)));
     if (FProcessing) {
-        const std::array<std::int32_t, 6> integers = {year, month, day, hour, dispersionClass, 0};
+        std::array<std::int32_t, ksFlag> integers = {year, month, day, hour};
+        integers[ksClass] = dispersionClass;
         const std::array<double, 2> floats = {speed, direction};
         FProcessing(integers, floats, {});
     }
@@ -250,7 +251,8 @@ void TAustalMoninObukhovFileReader::Execute() {
                 throw;
             }
             FErrorType = erUnknown;
-            const std::array<std::int32_t, 5> integers = {year, month, day, hour, 1};
+            std::array<std::int32_t, hsCount> integers = {year, month, day, hour};
+            integers[hsNewHour] = 1;
             const std::array<double, 2> floats = {speed, direction};
             Deliver(integers, floats);
         } catch (const std::exception& e) {

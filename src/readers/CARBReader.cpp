@@ -64,7 +64,7 @@ void TCARBReader::Execute() {
     TKavrelReader::Execute();
     fDateOrder = doYMD;
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -99,7 +99,8 @@ void TCARBReader::Execute() {
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, key != lastKey ? 1 : 0};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = key != lastKey ? 1 : 0;
         floats = {speed, direction};
         Deliver(integers, floats);
         lastKey = key;

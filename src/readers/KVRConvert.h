@@ -14,6 +14,7 @@
 #include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
 #include "engine/UnitFactors.h"
 #include "readers/FormatReader.h"
+#include "readers/RecordSlots.h"
 
 #include <cstdint>
 #include <functional>

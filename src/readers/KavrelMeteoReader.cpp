@@ -92,7 +92,7 @@ void TKavrelMeteoReader::ReadHeader() {
 void TKavrelMeteoReader::Execute() {
     TKavrelReader::Execute();
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -107,7 +107,8 @@ void TKavrelMeteoReader::Execute() {
         if (wanted && key != lastKey) {
             CheckWindRange(direction, speed);
             FErrorType = erUnknown;
-            integers = {year, month, day, hour, 1};
+            integers = {year, month, day, hour};
+            integers[hsNewHour] = 1;
             floats = {speed, static_cast<double>(direction)};
             Deliver(integers, floats);
         }

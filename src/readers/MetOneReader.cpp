@@ -37,7 +37,7 @@ void TMetOneReader::ReadHeader() {
 void TMetOneReader::Execute() {
     TKavrelReader::Execute();
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -62,7 +62,8 @@ void TMetOneReader::Execute() {
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, key != lastKey ? 1 : 0};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = key != lastKey ? 1 : 0;
         floats = {speed, direction};
         Deliver(integers, floats);
         lastKey = key;

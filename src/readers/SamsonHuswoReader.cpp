@@ -193,7 +193,7 @@ void TSAMSONWReader::ReadHeader() {
 
 void TSAMSONWReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 6> integers{};
+    std::array<std::int32_t, ssCount> integers{};
     std::array<double, 1> floats{};
     ForEachLine([&] {
         if (!FLine.empty() && FLine[0] == '~') {
@@ -224,8 +224,10 @@ void TSAMSONWReader::Execute() {
         }
         CheckWindRange(direction, value);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
-        floats[0] = value;
+        integers = {year, month, day, hour};
+        integers[ssDirection] = direction;
+        integers[ssRainFlag] = IsRain ? 1 : 0;
+        floats[wsSpeed] = value;
         Deliver(integers, floats);
     });
 }
@@ -276,7 +278,7 @@ void THUSWOWReader::ReadHeader() {
 
 void THUSWOWReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 6> integers{};
+    std::array<std::int32_t, ssCount> integers{};
     std::array<double, 1> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -306,8 +308,10 @@ void THUSWOWReader::Execute() {
         }
         FErrorType = erUnknown;
         CheckWindRange(direction, value);
-        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
-        floats[0] = value;
+        integers = {year, month, day, hour};
+        integers[ssDirection] = direction;
+        integers[ssRainFlag] = IsRain ? 1 : 0;
+        floats[wsSpeed] = value;
         Deliver(integers, floats);
     });
 }

@@ -131,7 +131,7 @@ void TUSWXDecodedOBSReader::ReadHeader() {
 
 void TUSWXDecodedOBSReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -156,7 +156,8 @@ void TUSWXDecodedOBSReader::Execute() {
             speed *= MetresPerSecondPerMph;
         }
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
