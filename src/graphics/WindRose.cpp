@@ -40,8 +40,10 @@ double TextWidth(const QFont& font, const QString& text) {
 void LabelOut(QPainter& canvas, int x, int y, const QString& text, const QRect& area) {
     const QFontMetricsF metrics(canvas.font());
     const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-    const double left = std::clamp<double>(x, area.left(), std::max<double>(area.left(), area.right() - size.width()));
-    const double top = std::clamp<double>(y, area.top(), std::max<double>(area.top(), area.bottom() - size.height()));
+    const double left =
+        std::clamp<double>(x, area.left(), std::max<double>(area.left(), area.right() - size.width()));
+    const double top =
+        std::clamp<double>(y, area.top(), std::max<double>(area.top(), area.bottom() - size.height()));
     canvas.fillRect(QRectF(QPointF(left, top), size), Qt::white);
     canvas.drawText(QPointF(left, top + metrics.ascent()), text);
 }
@@ -198,7 +200,7 @@ QPainterPath TWindRoseObj::PetalPath(int n, std::int32_t v) const {
     if (o.PetalsUniform()) {
         const TWindSector sector = fOwner.DisplayedSector(n);
         const double a = sector.StartAngle > sector.EndAngle ? (sector.StartAngle + sector.EndAngle + 360) / 2
-                                                               : (sector.StartAngle + sector.EndAngle) / 2;
+                                                             : (sector.StartAngle + sector.EndAngle) / 2;
         const int c = UniformShift;
         QPolygon bar;
         for (const QPoint p :
@@ -309,8 +311,9 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
             // large picture font, a wide typeface) the legend's type shrinks until it is clear of it.
             QFont font = RoseFont("Arial", GetLogicalHeight(space, 8, "Arial"), rfsNormal);
             const QString title = QStringLiteral("Resultant Vector");
-            const QString value =
-                QStringLiteral("%1 deg - %2%").arg(RoundEvenInt(std::fmod(d, 360.0))).arg(RoundEvenInt(m / t * 100));
+            const QString value = QStringLiteral("%1 deg - %2%")
+                                      .arg(RoundEvenInt(std::fmod(d, 360.0)))
+                                      .arg(RoundEvenInt(m / t * 100));
             const int Y0 = c + box.Bottom;
             const double ring = Rings[5] + 2.0 * penScale;
             auto clearOfRing = [&](const QRectF& r) {
@@ -368,7 +371,8 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         canvas.setFont(font);
         canvas.setPen(Qt::black);
         const QRectF textBox(e - 3400, f - 1400, 6800, 2800);
-        const QRectF needed = canvas.boundingRect(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
+        const QRectF needed =
+            canvas.boundingRect(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
         const double pad = TextHeight(font) / 3;
         canvas.fillRect(needed.adjusted(-pad, -pad, pad, pad), Qt::white);
         canvas.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, fOwner.EmptyMessage());
@@ -380,13 +384,28 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
 
 TScaleObj::TScaleObj(const TWindRoseDrawing& owner) : fOwner(owner) {}
 
+namespace {
+// Top of the legend's title in its 8000-unit square; nine precipitation classes would put the title above
+// the top edge.
+int LegendTop(int aClasses, bool aRain) {
+    return std::max(0, aRain ? (12000 - aClasses * 1500) / 2 : (13500 - aClasses * 1500) / 2);
+}
+} // namespace
+
+double TWindRoseDrawing::LegendAspect() const {
+    const int C = std::min(GetWindClassesCount(), 9);
+    const bool rain = RainUse || fDisplayType == rdtRainRate;
+    const int calmLines = OnlyAKSLoaded() && !rain ? 0 : rain ? 2 : 1;
+    // The last caption line's baseline, and a line's descent below it.
+    return (LegendTop(C, rain) + 2900 + (C + calmLines) * 1290 + 500) / 8000.0;
+}
+
 void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     const TWindClasses& classes = fOwner.ClassesSource();
     const WRData* data = fOwner.DataSource();
     const int C = std::min(fOwner.GetWindClassesCount(), 9);
     const bool rain = fOwner.RainUse || fOwner.fDisplayType == rdtRainRate;
-    // Nine precipitation classes would put the title above the top edge.
-    const int Y = std::max(0, rain ? (12000 - C * 1500) / 2 : (13500 - C * 1500) / 2);
+    const int Y = LegendTop(C, rain);
     const double unit = DeviceUnit(space);
     const int penScale =
         RosePenScale(std::abs(space.rightbottom.x() - space.lefttop.x()), space.FittedDeviceRect().width());

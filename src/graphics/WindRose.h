@@ -3,10 +3,10 @@
 // spaces; the command-line tool uses the same object without a window.
 #pragma once
 
+#include "engine/DisplayedSectors.h"
 #include "graphics/PictureExport.h"
 #include "graphics/RosePlotOptions.h"
 #include "graphics/ds2d.h"
-#include "engine/DisplayedSectors.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -102,6 +102,9 @@ public:
     // Rebuilds both objects from the statistics and asks both spaces to repaint. With ACalcSacle the
     // ring interval is computed again from the scaling options.
     void ReDraw(bool ACalcSacle);
+    // Height of the legend's drawing for a width of 1: the legend is laid out on a square of its width
+    // and runs on below it, so the window gives it at least this height per unit of width.
+    double LegendAspect() const;
     void ZoomInClick();
     void ZoomOutClick();
     // (bearing in degrees, magnitude in records) of the sum of the direction totals.

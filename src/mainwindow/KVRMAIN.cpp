@@ -62,6 +62,8 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     setCentralWidget(central);
     BuildMenus();
     statusBar()->showMessage(QString());
+    // Never smaller than the option panel and the tab bar need: below that their controls would be cut.
+    setMinimumSize(QSize(600, 400).expandedTo(minimumSizeHint()));
 
     LoadFormSettings();
 

@@ -185,6 +185,8 @@ private:
     void UpdateDateControls();
     void ApplyFormatControls();
     void RedrawRose(bool aCalcScale = true);
+    void FitLegend();
+    static constexpr int kLegendWidth = 150;
     void UpdateGraphs();
     void RefreshYearsList();
     QStringList RoseClassCaptions() const;

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -188,7 +189,8 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     for (const char* caption : kSummaryCaptions) {
         auto* label = new QLabel(QString::fromLatin1(caption));
         auto* value = new QLabel;
-        value->setMinimumWidth(110);
+        // Room for the widest figure, so the group keeps its width as figures change.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("100.00 Knots")));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         info->addRow(label, value);
         fSummaryLabels->insert(QString::fromLatin1(caption), label);
@@ -214,7 +216,14 @@ QWidget* TKavrelTable::BuildMetDataTab() {
         fData.SetOnlyRainHours(on);
         Reprocess();
     });
-    return tab;
+    // Below the size its groups need, the page scrolls rather than squeezing them into slivers.
+    auto* page = new QScrollArea;
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(tab);
+    page->viewport()->setAutoFillBackground(false);
+    tab->setAutoFillBackground(false);
+    return page;
 }
 
 void TKavrelTable::Reprocess() {

@@ -19,6 +19,8 @@
 #include "services/AppPath.h"
 #include "services/dataHive.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -78,7 +80,8 @@ QWidget* TKavrelTable::BuildRoseTab() {
     roseArea->installEventFilter(this);
     fRoseArea = roseArea;
     DrawSpace2D2 = new TDrawSpace2DControl(fRose.DrawSpace2D2);
-    DrawSpace2D2->setFixedWidth(150);
+    DrawSpace2D2->setFixedWidth(kLegendWidth);
+    DrawSpace2D2->installEventFilter(this);
     row->addWidget(roseArea, 1);
     auto* side = new QVBoxLayout;
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
@@ -94,8 +97,10 @@ QWidget* TKavrelTable::BuildRoseTab() {
     connect(btnExportKml, &QPushButton::clicked, this, &TKavrelTable::ExportKmlClick);
     for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print, btnExportKml})
         side->addWidget(b);
-    side->addSpacing(8);
-    side->addWidget(DrawSpace2D2, 1);
+    side->addStretch(1);
+    // The legend has a column of its own, the tab's whole height: under the buttons a short window cut
+    // off its lowest classes. The rose is as tall as the tab anyway, so the width costs it nothing.
+    row->addWidget(DrawSpace2D2);
     row->addLayout(side);
     layout->addLayout(row, 1);
     connect(zoomIn, &QPushButton::clicked, this, [this] { fRose.ZoomInClick(); });
@@ -114,7 +119,17 @@ QWidget* TKavrelTable::BuildGraphTab() {
     return tab;
 }
 
+void TKavrelTable::FitLegend() {
+    // Where the tab is too short for the whole legend at its full width, it is drawn narrower (and so
+    // smaller) rather than cut off at the bottom.
+    const int width = std::clamp(int(DrawSpace2D2->height() / fRose.LegendAspect()), 60, kLegendWidth);
+    if (DrawSpace2D2->width() != width)
+        DrawSpace2D2->setFixedWidth(width);
+}
+
 bool TKavrelTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DrawSpace2D2 && event->type() == QEvent::Resize)
+        FitLegend();
     if (watched == fRoseArea && event->type() == QEvent::Resize) {
         const QSize area = fRoseArea->size();
         const int side = std::min(area.width(), area.height());
@@ -283,6 +298,7 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     fRose.Orientation = FlowVector() ? roFlowVector : roDirection;
     fRose.UnitType = Knots() ? rutKnots : rutMS;
     fRose.ReDraw(aCalcScale);
+    FitLegend();
     DrawSpace2D1->update();
     DrawSpace2D2->update();
     if (fRosePeriods)

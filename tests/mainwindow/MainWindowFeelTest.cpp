@@ -2,6 +2,7 @@
 // for their place say so, long names show their start, exports get their extension.
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/kvrWindClasses.h"
+#include "graphics/ds2d.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/KVRMAIN.h"
@@ -11,12 +12,17 @@
 #include "services/AppPath.h"
 #include "stations/MetStatDM.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -207,4 +213,63 @@ TEST_F(MainWindowFeel, ExportsAddTheirExtensionWhenNoneWasTyped) {
     ChosenFile = fRoot + "table.txt";
     w.ExportGrid(false);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fRoot + "table.txt")));
+}
+
+TEST_F(MainWindowFeel, MetDataTabKeepsItsGroupsWholeAtSmallSizes) {
+    TKavrelTable w;
+    w.show();
+    WriteSyntheticSamson(fRoot + "a.sam", TSyntheticSamsonOptions{});
+    Add(w, fRoot + "a.sam");
+    auto* page = qobject_cast<QScrollArea*>(w.Tabs()->widget(mtMetData));
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {w.minimumSize(), QSize(800, 600), QSize(1024, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_LE(w.width(), std::max(size.width(), w.minimumWidth()));
+        // Every group and every caption gets at least the room it asks for (it scrolls instead).
+        for (QGroupBox* part : page->widget()->findChildren<QGroupBox*>()) {
+            EXPECT_GE(part->width(), part->minimumSizeHint().width()) << part->title().toStdString();
+            EXPECT_GE(part->height(), part->minimumSizeHint().height()) << part->title().toStdString();
+        }
+        for (QLabel* label : page->widget()->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+        }
+        // From 800 pixels on, the page fits across: no sideways scrolling.
+        if (size.width() >= 800)
+            EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    }
+    // The option panel above the tabs is never cut either.
+    EXPECT_GE(w.minimumWidth(), 600);
+    EXPECT_GE(w.minimumHeight(), 400);
+}
+
+TEST_F(MainWindowFeel, TheWholeLegendShowsAtSmallWindowSizes) {
+    TKavrelTable w;
+    w.show();
+    WriteSyntheticSamson(fRoot + "a.sam", TSyntheticSamsonOptions{});
+    Add(w, fRoot + "a.sam");
+    w.Tabs()->setCurrentIndex(mtWindRose);
+    QWidget* legend = nullptr;
+    for (QWidget* child : w.Tabs()->widget(mtWindRose)->findChildren<QWidget*>())
+        if (child->inherits("TDrawSpace2DControl") && child->width() < child->height())
+            legend = child;
+    ASSERT_NE(legend, nullptr);
+    const int classes = CurrentWindClasses.Count;
+    for (const QSize size : {QSize(800, 600), w.minimumSize(), QSize(1024, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        w.resize(size);
+        QApplication::processEvents();
+        const QImage shown = legend->grab().toImage();
+        // Every class's swatch is on screen, down to the lowest.
+        for (int c = 0; c < classes; ++c) {
+            const QColor colour = GraphColorToQColor(CurrentWindClasses.Colors[size_t(c)]);
+            bool found = false;
+            for (int y = 0; y < shown.height() && !found; ++y)
+                for (int x = 0; x < shown.width() && !found; ++x)
+                    found = shown.pixelColor(x, y) == colour;
+            EXPECT_TRUE(found) << "class " << c << " " << colour.name().toStdString();
+        }
+    }
 }

@@ -445,9 +445,10 @@ TEST_F(MainWindowTest, AddFileOpensOnAllFilesWhichListsFilesWithoutExtension) {
     ASSERT_TRUE(index >= 0 && index < filters.size()) << index;
     EXPECT_TRUE(filters[index].startsWith("All Files")) << filters[index].toStdString();
     EXPECT_EQ(ListedBy(fTemp.path(), filters[index]), (QStringList{"875930-99999-2019", "a.sam"}));
-    for (const QString& f : filters)
+    for (const QString& f : filters) {
         if (f.startsWith("Surface Met Data (SAMSON)"))
             EXPECT_EQ(ListedBy(fTemp.path(), f), QStringList{"a.sam"});
+    }
 }
 
 // The "Roses by" choice of the Wind Rose tab: the grid takes the rose's place, is counted with the rest,
