@@ -164,7 +164,10 @@ void TKavrelTable::RunGuarded(const char* aContext, const std::function<void()>&
 }
 
 void TKavrelTable::ShowError(const std::string& aText) {
-    ShowMessage(this, QMessageBox::Critical, MessageText(aText));
+    QString text = MessageText(aText);
+    if (!fAddingFile.isEmpty())
+        text += QStringLiteral("\n\n") + fAddingFile;
+    ShowMessage(this, QMessageBox::Critical, text);
 }
 
 void TKavrelTable::SetBusy(bool aBusy) {

@@ -230,6 +230,7 @@ private:
     QString fTableCaption; // "STABILITY CLASS ..." / "Dispersion Class ..." of the table panels
     QElapsedTimer fProgressClock;
     int fBusyDepth = 0;
+    QString fAddingFile; // the file AddMetFile is handing to the run
 
     // Controls.
     QTabWidget* pcMain = nullptr;

@@ -171,7 +171,18 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
         FPESGraphFrame->SetGraph2Visible(false);
         const bool wasSamsonOnly = fRun->SamsonOnly;
         RememberUserClasses();
-        if (!fRun->AddMetFile(aFileName.toStdString()))
+        // What the run says while it takes the file names the file: several may be added at once.
+        fAddingFile = aFileName;
+        const bool taken = [&] {
+            try {
+                return fRun->AddMetFile(aFileName.toStdString());
+            } catch (...) {
+                fAddingFile.clear();
+                throw;
+            }
+        }();
+        fAddingFile.clear();
+        if (!taken)
             return;
         added = true;
         RefreshYearsList();

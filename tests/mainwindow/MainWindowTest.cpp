@@ -214,7 +214,8 @@ TEST_F(MainWindowTest, DuplicateRemoveAndClearAll) {
     EXPECT_GT(totalAB, totalA);
 
     AddThroughDialog(w, a);
-    EXPECT_EQ(Messages, QStringList{"File is already being used."});
+    // The run's message, and the file it is about.
+    EXPECT_EQ(Messages, QStringList{"File is already being used.\n\n" + QString::fromStdString(a)});
     EXPECT_EQ(w.FileGrid()->rowCount(), 2);
     EXPECT_EQ(CellInt(w.CountGrid(), w.CountGrid()->columnCount() - 1, 36 + 4), totalAB);
 
@@ -259,6 +260,7 @@ TEST_F(MainWindowTest, UnknownFormatIsReportedAndNotListed) {
     AddThroughDialog(w, junk);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Unknown file format. Please refer to the help\n"));
+    EXPECT_TRUE(Messages[0].endsWith("\n\n" + QString::fromStdString(junk))) << Messages[0].toStdString();
     EXPECT_EQ(w.FileGrid()->rowCount(), 0);
 }
 
