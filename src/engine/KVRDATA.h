@@ -1,4 +1,6 @@
 #pragma once
+
+#include "engine/UnitFactors.h"
 // The wind statistics accumulator: every accepted record of every met file is counted here.
 
 #include <array>
@@ -11,7 +13,7 @@
 #include "engine/kvrRainClasses.h"
 #include "engine/kvrWindClasses.h"
 
-constexpr double KnotsPerMS = 0.5144444444; // ten decimals, as the rest of the program uses
+constexpr double KnotsPerMS = MetresPerSecondPerKnot;
 constexpr double MissingClassBound = 1000.0;
 constexpr int MaxStabClasses = 7;
 constexpr int AKSDispersionClasses = 6; // slot 6 of FAKSArray is their sum

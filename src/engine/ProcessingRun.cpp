@@ -74,7 +74,7 @@ bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour)
 bool TProcessingRun::AcceptHour(std::span<const std::int32_t> aIntegers, double aDirection, double aSpeed) {
     if (aDirection > 360 || aSpeed >= 500)
         return false;
-    return CheckRecordDate(aIntegers[0], aIntegers[1], aIntegers[2], aIntegers[3]);
+    return CheckRecordDate(aIntegers[dsYear], aIntegers[dsMonth], aIntegers[dsDay], aIntegers[dsHour]);
 }
 
 TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
@@ -83,25 +83,26 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         // SAMSON and HUSWO: degrees and m/s, or precipitation in hundredths of an inch in rain mode.
         return
             [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
-                const int direction = I[4];
-                double value = F[0];
+                const int direction = I[ssDirection];
+                double value = F[wsSpeed];
                 if (!AcceptHour(I, direction, value))
                     return;
-                if (I[5] == 1)
-                    value = value / 100.0 * 25.4;
+                if (I[ssRainFlag] == 1)
+                    value = value / 100.0 * MillimetresPerInch;
                 fData.SEntry(direction, value, 0);
             };
     case rlMET144:
         // SCRAM and CD-144: tens of degrees and whole knots, spread by the random offset of the hour.
         return
             [this](std::span<const std::int32_t> I, std::span<const double>, std::span<const std::string>) {
-                const int direction = I[4];
-                const int speed = I[5];
+                const int direction = I[msDirection];
+                const int speed = I[msSpeed];
                 // Tens of degrees: 36 is north; a larger code (99 = missing) would count outside the sectors.
                 if (direction < 0 || !AcceptHour(I, direction * 10, speed))
                     return;
                 const int rand = RoundInt(
-                    fRandomVector.GetRandomFlowVector(direction * 10, I[1], I[2], I[3] + 1) - direction * 10);
+                    fRandomVector.GetRandomFlowVector(direction * 10, I[dsMonth], I[dsDay], I[dsHour] + 1) -
+                    direction * 10);
                 fData.METEntry(direction, speed, rand);
             };
     case rlPreProcess:

@@ -53,37 +53,40 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
     case rlAKTOld:
         // Whole knots and tens of degrees.
         return [this](TInts I, TFloats F, TStrings) {
-            const double speed = F[0];
+            const double speed = F[wsSpeed];
             if (!AcceptHour(I, 0, speed))
                 return;
-            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1] * 10), 0, speed, 0, 0, true);
+            fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection] * 10), 0, speed,
+                           0, 0, true);
         };
     case rlAKTNew:
     case rlAustalZ:
         // m/s and degrees; 999 is a rotating hour.
         return [this](TInts I, TFloats F, TStrings) {
-            const double speed = F[0];
+            const double speed = F[wsSpeed];
             if (!AcceptHour(I, 0, speed))
                 return;
-            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, 0, 0, false);
+            fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection]), 0, speed, 0, 0,
+                           false);
         };
     case rlAKTRain:
         return [this](TInts I, TFloats F, TStrings) {
-            const double speed = F[0];
+            const double speed = F[wsSpeed];
             if (!AcceptHour(I, 0, speed))
                 return;
-            const double rain = F[2];
-            fData.AKTEntry(SelectedDispersionClass + 1, I[4], RoundInt(F[1]), 0, speed, rain, I[6], false);
-            CountRainDay(I[0], I[1], I[2], rain);
+            const double rain = F[wsRain];
+            fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection]), 0, speed, rain,
+                           I[ksFlag], false);
+            CountRainDay(I[dsYear], I[dsMonth], I[dsDay], rain);
         };
     case rlMoninObukhov:
         // Fractional degrees, plain wind observations.
         return [this](TInts I, TFloats F, TStrings) {
-            const double speed = F[0];
-            const double direction = F[1];
+            const double speed = F[wsSpeed];
+            const double direction = F[wsDirection];
             if (!AcceptHour(I, direction, speed))
                 return;
-            fData.MetOneEntry(direction, speed, 0, I[4] != 0);
+            fData.MetOneEntry(direction, speed, 0, I[hsNewHour] != 0);
         };
     case rlMetStat:
         // A row of 36 counts, or a precipitation block's sums with its bounds and label.

@@ -11,13 +11,13 @@
 TOnProcessing TProcessingRun::TimeSeriesTRCRecordHandler() {
     // Degrees and the speed as in the file (knots when the units line says so), stability class or -1.
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
-        const int direction = I[4];
-        double speed = F[0];
+        const int direction = I[tsDirection];
+        double speed = F[wsSpeed];
         if (!AcceptHour(I, direction, speed))
             return;
-        if (I[5] == 1)
+        if (I[tsKnots] == 1)
             speed *= KnotsPerMS;
-        const int stability = I[6];
+        const int stability = I[tsStability];
         if (stability < 0)
             fData.SEntry(direction, speed, 0);
         else
@@ -28,21 +28,21 @@ TOnProcessing TProcessingRun::TimeSeriesTRCRecordHandler() {
 TOnProcessing TProcessingRun::GenericCSVRecordHandler() {
     // Degrees, m/s, and the precipitation (9000 and more: none in this record).
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
-        const int direction = I[4];
-        const double speed = F[0];
+        const int direction = I[gsDirection];
+        const double speed = F[wsSpeed];
         if (!AcceptHour(I, direction, speed))
             return;
-        fData.GenericSCVEntry(direction, 0, speed, I[6]);
+        fData.GenericSCVEntry(direction, 0, speed, I[gsPrecipitation]);
     };
 }
 
 TOnProcessing TProcessingRun::NewHourRecordHandler() {
     // m/s and fractional degrees; several records may share an hour, the flag tells the first one.
     return [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
-        const double speed = F[0];
-        const double direction = F[1];
+        const double speed = F[wsSpeed];
+        const double direction = F[wsDirection];
         if (!AcceptHour(I, direction, speed))
             return;
-        fData.MetOneEntry(direction, speed, 0, I[4] == 1);
+        fData.MetOneEntry(direction, speed, 0, I[hsNewHour] == 1);
     };
 }

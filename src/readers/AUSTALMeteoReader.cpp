@@ -88,12 +88,7 @@ void TAUSTALMeteoOldReader::DecodeLine() {
     ReadFormatted("a5,i4,3i2");
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
-    FErrorType = erDate;
-    const int year = StrToInt(Param(1));
-    const int month = StrToInt(Param(2));
-    const int day = StrToInt(Param(3));
-    FErrorType = erHour;
-    const int hour = StrToInt(Param(4));
+    const auto [year, month, day, hour] = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
     if (!AllowDateTime(year, month, day, hour)) {
         return;
     }
@@ -124,7 +119,10 @@ void TAUSTALMeteoOldReader::DecodeLine() {
     if (!IsDispersionClass(dispersionClass)) {
         throw EReaderError("Dispersion class is undefined");
     }
-    const std::array<std::int32_t, 7> integers = {year, month, day, hour, dispersionClass, 1, digit};
+    std::array<std::int32_t, ksCount> integers = {year, month, day, hour};
+    integers[ksClass] = dispersionClass;
+    integers[ksExtra] = 1;
+    integers[ksFlag] = digit;
     const std::array<double, 2> floats = {static_cast<double>(speed), static_cast<double>(direction)};
     Deliver(integers, floats);
 }
@@ -269,12 +267,7 @@ void TAUSTALMeteoNewReader::DecodeLine() {
     }
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
-    FErrorType = erDate;
-    const int year = StrToInt(Param(1));
-    const int month = StrToInt(Param(2));
-    const int day = StrToInt(Param(3));
-    FErrorType = erHour;
-    const int hour = StrToInt(Param(4));
+    const auto [year, month, day, hour] = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
     if (!AllowDateTime(year, month, day, hour)) {
         return;
     }
@@ -303,7 +296,7 @@ bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& 
         throw EReaderError("Dispersion class is undefined");
     }
     if (speedFlag == 0) {
-        speed *= 0.5144444444; // knots
+        speed *= MetresPerSecondPerKnot;
     } else if (speedFlag >= 1 && speedFlag <= 3) {
         speed *= 0.1; // tenths of m/s
     }
@@ -346,7 +339,9 @@ void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int A
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        const std::array<std::int32_t, 6> integers = {AYear, AMonth, ADay, AHour, dispersionClass, extra};
+        std::array<std::int32_t, ksFlag> integers = {AYear, AMonth, ADay, AHour};
+        integers[ksClass] = dispersionClass;
+        integers[ksExtra] = extra;
         const std::array<double, 2> floats = {speed, direction};
         FProcessing(integers, floats, {});
     }
@@ -385,8 +380,10 @@ void TAUSTALMeteoRainReader::ProcessRecord(int AYear, int AMonth, int ADay, int 
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        const std::array<std::int32_t, 7> integers = {AYear,           AMonth, ADay, AHour,
-                                                      dispersionClass, extra,  flag};
+        std::array<std::int32_t, ksCount> integers = {AYear, AMonth, ADay, AHour};
+        integers[ksClass] = dispersionClass;
+        integers[ksExtra] = extra;
+        integers[ksFlag] = flag;
         const std::array<double, 3> floats = {speed, direction, AKTermRainRate(code)};
         FProcessing(integers, floats, {});
     }

@@ -6,15 +6,6 @@
 
 namespace {
 
-bool ContainsLetter(std::string_view s, char ALower) {
-    for (char c : s) {
-        if (c == ALower || c == ALower - 'a' + 'A') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "41.300N" -> 41.3, "74.000W" -> -74.0: the last character is the hemisphere.
 double Coordinate(std::string_view AItem, char ANegativeLetter) {
     double value = 0;
@@ -62,19 +53,15 @@ void TAermetSurfaceReader::ReadHeader() {
 
 void TAermetSurfaceReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(4));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(4), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -84,7 +71,8 @@ void TAermetSurfaceReader::Execute() {
         const double direction = StrToFloat(Param(16));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
@@ -132,19 +120,15 @@ void TAermetProfileReader::Execute() {
     fLastDate = -1;
     fHourDelivered = false;
     fPendingError.reset();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -176,7 +160,8 @@ void TAermetProfileReader::Execute() {
         FErrorType = erUnknown;
         fPendingError.reset();
         fHourDelivered = true;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
@@ -236,19 +221,15 @@ void TAerminuteReader::ReadHeader() {
 
 void TAerminuteReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (BlankLine(FLine)) {
             return;
         }
         SplitLine();
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         // No date check here: the processing run filters the delivered records itself.
         FErrorType = erWindSpeed;
         const double speed = StrToFloat(Param(4));
@@ -256,7 +237,8 @@ void TAerminuteReader::Execute() {
         const double direction = StrToFloat(Param(5));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });

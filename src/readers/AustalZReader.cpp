@@ -118,12 +118,12 @@ void TAustalZFileReader::SkipBlanks() {
 void TAustalZFileReader::ReadTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
     SkipBlanks();
     const int start = CurrentPos;
-    FErrorType = erDate;
-    AYear = StrToInt(CopyColumns(FLine, start, 4));
-    AMonth = StrToInt(CopyColumns(FLine, start + 5, 2));
-    ADay = StrToInt(CopyColumns(FLine, start + 8, 2));
-    FErrorType = erHour;
-    AHour = StrToInt(CopyColumns(FLine, start + 11, 2));
+    const TRecordDate d = DecodeDateHour(CopyColumns(FLine, start, 4), CopyColumns(FLine, start + 5, 2),
+                                         CopyColumns(FLine, start + 8, 2), CopyColumns(FLine, start + 11, 2));
+    AYear = d.Year;
+    AMonth = d.Month;
+    ADay = d.Day;
+    AHour = d.Hour;
     CurrentPos = start + 19;
 }
 
@@ -189,7 +189,8 @@ void TAustalZFileReader::DecodeLine() {
     }
     const int dispersionClass = StabClass->GetStability(Roughness, static_cast<int>(RoundHalfEven(length)));
     if (FProcessing) {
-        const std::array<std::int32_t, 6> integers = {year, month, day, hour, dispersionClass, 0};
+        std::array<std::int32_t, ksFlag> integers = {year, month, day, hour};
+        integers[ksClass] = dispersionClass;
         const std::array<double, 2> floats = {speed, direction};
         FProcessing(integers, floats, {});
     }
@@ -235,12 +236,7 @@ void TAustalMoninObukhovFileReader::Execute() {
         try {
             SplitLine();
             fValidData = true;
-            FErrorType = erDate;
-            const int year = StrToInt(Param(0));
-            const int month = StrToInt(Param(1));
-            const int day = StrToInt(Param(2));
-            FErrorType = erHour;
-            const int hour = StrToInt(Param(3));
+            const auto [year, month, day, hour] = DecodeDateHour(Param(0), Param(1), Param(2), Param(3));
             if (!AllowDateTime(year, month, day, hour)) {
                 continue;
             }
@@ -255,7 +251,8 @@ void TAustalMoninObukhovFileReader::Execute() {
                 throw;
             }
             FErrorType = erUnknown;
-            const std::array<std::int32_t, 5> integers = {year, month, day, hour, 1};
+            std::array<std::int32_t, hsCount> integers = {year, month, day, hour};
+            integers[hsNewHour] = 1;
             const std::array<double, 2> floats = {speed, direction};
             Deliver(integers, floats);
         } catch (const std::exception& e) {

@@ -5,11 +5,7 @@
 
 namespace {
 
-constexpr double kMphToMs = 0.44704;
 
-bool IsNone(std::string_view s) {
-    return s.size() == 4 && StartsWithNoCase(s, "NONE");
-}
 
 } // namespace
 
@@ -68,7 +64,7 @@ void TCARBReader::Execute() {
     TKavrelReader::Execute();
     fDateOrder = doYMD;
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -97,12 +93,14 @@ void TCARBReader::Execute() {
             return;
         }
         FErrorType = erWindSpeed;
-        const double speed = IsNone(Param(2)) ? 500.0 : StrToFloat(Param(2)) * kMphToMs;
+        const double speed =
+            SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2)) * MetresPerSecondPerMph;
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, key != lastKey ? 1 : 0};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = key != lastKey ? 1 : 0;
         floats = {speed, direction};
         Deliver(integers, floats);
         lastKey = key;

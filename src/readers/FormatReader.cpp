@@ -393,6 +393,15 @@ std::string ToUpperAscii(std::string_view s) {
     return r;
 }
 
+bool ContainsLetter(std::string_view s, char ALower) {
+    for (char c : s) {
+        if (c == ALower || c == ALower - 'a' + 'A') {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;

@@ -157,6 +157,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view APrefix);
 bool SameNoCase(std::string_view a, std::string_view b);
 bool ContainsNoCase(std::string_view s, std::string_view AText);
 std::string ToUpperAscii(std::string_view s);
+// s holds the letter (either case) given in lower case: "N39" is north, "W084" west.
+bool ContainsLetter(std::string_view s, char ALower);
 // The fields between separators, as SplitLine cuts them without AddEmpty: empty fields are dropped.
 std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator);
 // The words of s between runs of characters at or below the blank.

@@ -69,7 +69,7 @@ void TGenericCSVReader::ReadHeader() {
 
 void TGenericCSVReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 7> integers{};
+    std::array<std::int32_t, gsCount> integers{};
     std::array<double, 1> floats{};
     ForEachLine([&] {
         SplitLine();
@@ -109,8 +109,11 @@ void TGenericCSVReader::Execute() {
         FErrorType = erUnknown;
         // A second line of the same hour is dropped; the same hour of another day is not the same hour.
         if (key != fBakKey) {
-            integers = {year, month, day, hour, direction, IsRain ? 1 : 0, rain};
-            floats[0] = speed;
+            integers = {year, month, day, hour};
+            integers[gsDirection] = direction;
+            integers[gsRainFlag] = IsRain ? 1 : 0;
+            integers[gsPrecipitation] = rain;
+            floats[wsSpeed] = speed;
             Deliver(integers, floats);
             BakH = hour;
             fBakKey = key;

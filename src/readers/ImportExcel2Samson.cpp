@@ -1,5 +1,7 @@
 #include "readers/ImportExcel2Samson.h"
 
+#include "engine/UnitFactors.h"
+
 #include "readers/fw_Samson.h"
 
 #include <algorithm>
@@ -371,7 +373,8 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     // A cell showing the missing text is missing, also for the speed.
     const double speed = text(ifWindSpeed).empty() ? kMissingValue : value(ifWindSpeed);
     if (speed != kMissingValue) {
-        static const double factors[] = {0.5144444444, 1.0, 0.44704, 0.2777777777777778, 0.3048};
+        static const double factors[] = {MetresPerSecondPerKnot, 1.0, MetresPerSecondPerMph,
+                                         MetresPerSecondPerKmh, MetresPerSecondPerFootPerSecond};
         p.WindSpeed = speed * factors[std::clamp(FWindSpeedFormat, 0, 4)];
     }
     if (const std::string t = text(ifHourlyPrecipitation); !t.empty()) {

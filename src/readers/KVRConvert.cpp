@@ -130,6 +130,22 @@ void TKavrelReader::Execute() {
     ErrorList.clear();
 }
 
+TRecordDate TKavrelReader::DecodeDateHour(std::string_view AYear, std::string_view AMonth,
+                                          std::string_view ADay, std::string_view AHour,
+                                          int (*AExpandYear)(int)) {
+    TRecordDate d;
+    FErrorType = erDate;
+    d.Year = StrToInt(AYear);
+    if (AExpandYear != nullptr) {
+        d.Year = AExpandYear(d.Year);
+    }
+    d.Month = StrToInt(AMonth);
+    d.Day = StrToInt(ADay);
+    FErrorType = erHour;
+    d.Hour = StrToInt(AHour);
+    return d;
+}
+
 bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
     // Every record passes here before it is delivered, so a date that does not exist is refused once,
     // as an error of its line, and never reaches the filters, the spans or the counts.

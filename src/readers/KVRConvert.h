@@ -12,7 +12,9 @@
 #pragma once
 
 #include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
+#include "engine/UnitFactors.h"
 #include "readers/FormatReader.h"
+#include "readers/RecordSlots.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,14 @@
 #include <vector>
 
 enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed };
+
+// The date and hour of a record as written in the file.
+struct TRecordDate {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+};
 
 // True when the hour is wanted (the processing run's date, time and year filter).
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
@@ -51,6 +61,13 @@ public:
     void ProcessException(const std::exception& AExcept);
     // Asks fCheckDateFunc (true when unassigned); its errors come back wrapped with "<class>.AllowDateTime".
     bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
+    bool AllowDateTime(const TRecordDate& ADate) {
+        return AllowDateTime(ADate.Year, ADate.Month, ADate.Day, ADate.Hour);
+    }
+    // Year, month and day (a field that is no number is a date error) and hour (an hour error) of a
+    // record from their fields; AExpandYear, when given, turns a year of two digits into four.
+    TRecordDate DecodeDateHour(std::string_view AYear, std::string_view AMonth, std::string_view ADay,
+                               std::string_view AHour, int (*AExpandYear)(int) = nullptr);
 
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).
     virtual void SetRunOptions(const TReaderRunOptions& AOptions) {}

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kKnotsToMs = 0.5144444444;
 constexpr std::size_t kFieldCount = 7;
 
 } // namespace
@@ -16,12 +15,11 @@ bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, 
                                 double& ASpeed) {
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
-    FErrorType = erDate;
-    AYear = StrToInt(Param(1));
-    AMonth = StrToInt(Param(2));
-    ADay = StrToInt(Param(3));
-    FErrorType = erHour;
-    AHour = StrToInt(Param(4));
+    const TRecordDate d = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
+    AYear = d.Year;
+    AMonth = d.Month;
+    ADay = d.Day;
+    AHour = d.Hour;
     CheckHourRange(AHour, Param(4));
     if (!AllowDateTime(AYear, AMonth, ADay, AHour)) {
         return false;
@@ -29,7 +27,7 @@ bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, 
     FErrorType = erWindDir;
     ADirection = StrToInt(Param(5));
     FErrorType = erWindSpeed;
-    ASpeed = StrToInt(Param(6)) * kKnotsToMs;
+    ASpeed = StrToInt(Param(6)) * MetresPerSecondPerKnot;
     return true;
 }
 
@@ -94,7 +92,7 @@ void TKavrelMeteoReader::ReadHeader() {
 void TKavrelMeteoReader::Execute() {
     TKavrelReader::Execute();
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -109,7 +107,8 @@ void TKavrelMeteoReader::Execute() {
         if (wanted && key != lastKey) {
             CheckWindRange(direction, speed);
             FErrorType = erUnknown;
-            integers = {year, month, day, hour, 1};
+            integers = {year, month, day, hour};
+            integers[hsNewHour] = 1;
             floats = {speed, static_cast<double>(direction)};
             Deliver(integers, floats);
         }

@@ -102,16 +102,12 @@ void TMET144Reader::Execute() {
     const std::span<const std::size_t> extras =
         FIsCD144 ? std::span<const std::size_t>(kCD144Extras) : std::span<const std::size_t>(kScramExtras);
 
-    std::array<std::int32_t, 6> integers{};
+    std::array<std::int32_t, msCount> integers{};
     std::array<std::string, 7> strings;
     ForEachLine([&] {
         ReadFormatted(format);
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(Param(0)));
-        const int month = StrToInt(Param(1));
-        const int day = StrToInt(Param(2));
-        FErrorType = erHour;
-        const int hour = StrToInt(Param(3));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(Param(0), Param(1), Param(2), Param(3), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -124,7 +120,9 @@ void TMET144Reader::Execute() {
         FErrorType = erWindDir;
         CheckWindRange(direction * 10.0, 0);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, direction, speed};
+        integers = {year, month, day, hour};
+        integers[msDirection] = direction;
+        integers[msSpeed] = speed;
         strings[0].assign(TrimBlanks(CopyColumns(FLine, 1, 5)));
         for (std::size_t k = 0; k < extras.size(); ++k) {
             strings[k + 1].assign(Param(extras[k]));

@@ -7,17 +7,6 @@
 
 namespace {
 
-bool IsNoneNoCase(std::string_view s) {
-    if (s.size() != 4) {
-        return false;
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != "NONE"[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -48,7 +37,7 @@ void TMetOneReader::ReadHeader() {
 void TMetOneReader::Execute() {
     TKavrelReader::Execute();
     std::int64_t lastKey = -1;
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -68,12 +57,13 @@ void TMetOneReader::Execute() {
             return;
         }
         FErrorType = erWindSpeed;
-        const double speed = IsNoneNoCase(Param(2)) ? 500.0 : StrToFloat(Param(2));
+        const double speed = SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2));
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
         CheckWindRange(direction, speed);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, key != lastKey ? 1 : 0};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = key != lastKey ? 1 : 0;
         floats = {speed, direction};
         Deliver(integers, floats);
         lastKey = key;

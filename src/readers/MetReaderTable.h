@@ -20,7 +20,8 @@
 #include <vector>
 
 // Which record layout a reader delivers through Processing (Integers after year, month, day, hour /
-// Floats / Strings). The processing run has one record handler per layout.
+// Floats / Strings; the slots are named in RecordSlots.h). The processing run has one record handler per
+// layout.
 enum TRecordLayout {
     rlMET144,        // direction (tens of degrees), speed (knots) / none / station id and extra fields
     rlSamson,        // direction (degrees), rain flag 0/1 / speed m/s or precipitation

@@ -5,15 +5,6 @@
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) {
-                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
-
 bool IsRow(const std::vector<std::string_view>& AItems) {
     return AItems.size() == AKSSectorColumns;
 }
@@ -44,7 +35,7 @@ constexpr std::int32_t kMaxHourCount = 1000000;
 bool IsAKSPrecipitationLine(std::string_view ALine) {
     const auto items = SplitAtBlanks(ALine);
     return !items.empty() &&
-           (EqualsNoCase(items[0], "Niederschlag:") || EqualsNoCase(items[0], "Precipitation:"));
+           (SameNoCase(items[0], "Niederschlag:") || SameNoCase(items[0], "Precipitation:"));
 }
 
 void TMetStatReader::Create(const std::string& AFileName) {

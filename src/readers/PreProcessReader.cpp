@@ -50,7 +50,7 @@ void TPreProcessReader::ReadHeader() {
 
 void TPreProcessReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 7> integers{};
+    std::array<std::int32_t, psCount> integers{};
     std::array<double, 1> floats{};
     std::array<std::string, 4> date;
     bool firstLine = true;
@@ -95,8 +95,11 @@ void TPreProcessReader::Execute() {
             value = FHasRain ? StrToFloat(Param(14)) : 0.0;
         }
         CheckWindRange(flowVector, value);
-        integers = {year, month, day, hour, flowVector, stability, FWantRain ? 1 : 0};
-        floats[0] = value;
+        integers = {year, month, day, hour};
+        integers[psFlowVector] = flowVector;
+        integers[psStability] = stability;
+        integers[psRainFlag] = FWantRain ? 1 : 0;
+        floats[wsSpeed] = value;
         Deliver(integers, floats);
     });
 }

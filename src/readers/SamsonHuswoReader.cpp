@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::array<int, scColumnCount> kSamsonWidths = {2, 2, 2, 2, 3, 5, 5};
 constexpr std::array<int, scColumnCount> kHuswoWidths = {4, 2, 2, 2, 3, 5, 3};
-constexpr double kMphToMs = 0.44704;
 
 // 1-based position of the first occurrence, 0 when absent.
 int Pos(std::string_view AText, std::string_view s) {
@@ -26,15 +25,6 @@ bool AllColumnsFound(const std::array<int, scColumnCount>& APosition) {
         }
     }
     return true;
-}
-
-bool ContainsLetter(std::string_view s, char ALower) {
-    for (char c : s) {
-        if (c == ALower || c == ALower - 'a' + 'A') {
-            return true;
-        }
-    }
-    return false;
 }
 
 int IntOrZero(std::string_view s) {
@@ -203,7 +193,7 @@ void TSAMSONWReader::ReadHeader() {
 
 void TSAMSONWReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 6> integers{};
+    std::array<std::int32_t, ssCount> integers{};
     std::array<double, 1> floats{};
     ForEachLine([&] {
         if (!FLine.empty() && FLine[0] == '~') {
@@ -214,14 +204,10 @@ void TSAMSONWReader::Execute() {
             throw EReaderError("Empty line");
         }
         auto field = [this](TSamsonColumn c) { return CopyColumns(FLine, Position[c], kSamsonWidths[c]); };
-        FErrorType = erDate;
-        const int year = SamsonYear(StrToInt(field(scYear)));
-        const int month = StrToInt(field(scMonth));
-        const int day = StrToInt(field(scDay));
-        FErrorType = erHour;
         // Hour 24 stays 24: the filters take it as hour 0, and the file's span must not start an hour
         // before its first record.
-        const int hour = StrToInt(field(scHour));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(field(scYear), field(scMonth), field(scDay), field(scHour), SamsonYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -238,8 +224,10 @@ void TSAMSONWReader::Execute() {
         }
         CheckWindRange(direction, value);
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
-        floats[0] = value;
+        integers = {year, month, day, hour};
+        integers[ssDirection] = direction;
+        integers[ssRainFlag] = IsRain ? 1 : 0;
+        floats[wsSpeed] = value;
         Deliver(integers, floats);
     });
 }
@@ -290,7 +278,7 @@ void THUSWOWReader::ReadHeader() {
 
 void THUSWOWReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 6> integers{};
+    std::array<std::int32_t, ssCount> integers{};
     std::array<double, 1> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -298,14 +286,10 @@ void THUSWOWReader::Execute() {
             throw EReaderError("Empty line");
         }
         auto field = [this](TSamsonColumn c) { return CopyColumns(FLine, Position[c], kHuswoWidths[c]); };
-        FErrorType = erDate;
-        const int year = ExpandYear(StrToInt(field(scYear)));
-        const int month = StrToInt(field(scMonth));
-        const int day = StrToInt(field(scDay));
-        FErrorType = erHour;
         // Hour 24 stays 24: the filters take it as hour 0, and the file's span must not start an hour
         // before its first record.
-        const int hour = StrToInt(field(scHour));
+        const auto [year, month, day, hour] =
+            DecodeDateHour(field(scYear), field(scMonth), field(scDay), field(scHour), ExpandYear);
         if (!AllowDateTime(year, month, day, hour)) {
             return;
         }
@@ -320,12 +304,14 @@ void THUSWOWReader::Execute() {
         } else if (IsMetric) {
             value = StrToFloat(field(scSpeed));
         } else {
-            value = StrToFloat(field(scSpeed)) * kMphToMs;
+            value = StrToFloat(field(scSpeed)) * MetresPerSecondPerMph;
         }
         FErrorType = erUnknown;
         CheckWindRange(direction, value);
-        integers = {year, month, day, hour, direction, IsRain ? 1 : 0};
-        floats[0] = value;
+        integers = {year, month, day, hour};
+        integers[ssDirection] = direction;
+        integers[ssRainFlag] = IsRain ? 1 : 0;
+        floats[wsSpeed] = value;
         Deliver(integers, floats);
     });
 }

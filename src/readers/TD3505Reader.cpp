@@ -149,7 +149,8 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
         }
     }
     if (found < speeds->size()) {
-        const std::array<std::int32_t, 5> integers = {o.Year, o.Month, o.Day, o.Hour, 1};
+        std::array<std::int32_t, hsCount> integers = {o.Year, o.Month, o.Day, o.Hour};
+        integers[hsNewHour] = 1;
         const std::array<double, 3> floats = {(*speeds)[found], (*dirs)[found], HourPrecipitation};
         Deliver(integers, std::span<const double>(floats.data(), fDeliverPrecipitation ? 3 : 2));
         return;

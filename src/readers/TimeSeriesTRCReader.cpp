@@ -93,7 +93,7 @@ void TTimeSeriesTRCReader::ReadHeader() {
 
 void TTimeSeriesTRCReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 7> integers{};
+    std::array<std::int32_t, tsCount> integers{};
     std::array<double, 1> floats{};
     const bool hasClass = Position[tcClass] >= 0;
     ForEachLine([&] {
@@ -129,8 +129,11 @@ void TTimeSeriesTRCReader::Execute() {
         FErrorType = erUnknown;
         // Only the first record of an hour counts; the same hour of another day is another hour.
         if (key != fBakKey) {
-            integers = {year, month, day, hour, direction, fIsInKnots ? 1 : 0, stability};
-            floats[0] = speed;
+            integers = {year, month, day, hour};
+            integers[tsDirection] = direction;
+            integers[tsKnots] = fIsInKnots ? 1 : 0;
+            integers[tsStability] = stability;
+            floats[wsSpeed] = speed;
             Deliver(integers, floats);
             BakH = hour;
             fBakKey = key;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr double kKnotsToMs = 0.5144444444;
-constexpr double kMphToMs = 0.44704;
-
 bool TimePart(std::string_view s, int AMax, int& AValue) {
     s = TrimBlanks(s);
     if (s.empty() || s.size() > 2) {
@@ -134,7 +131,7 @@ void TUSWXDecodedOBSReader::ReadHeader() {
 
 void TUSWXDecodedOBSReader::Execute() {
     TKavrelReader::Execute();
-    std::array<std::int32_t, 5> integers{};
+    std::array<std::int32_t, hsCount> integers{};
     std::array<double, 2> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
@@ -154,12 +151,13 @@ void TUSWXDecodedOBSReader::Execute() {
         double speed = StrToFloat(Param(3));
         CheckWindRange(direction, speed);
         if (Param(4) == "KT") {
-            speed *= kKnotsToMs;
+            speed *= MetresPerSecondPerKnot;
         } else if (Param(4) == "MPH") {
-            speed *= kMphToMs;
+            speed *= MetresPerSecondPerMph;
         }
         FErrorType = erUnknown;
-        integers = {year, month, day, hour, 1};
+        integers = {year, month, day, hour};
+        integers[hsNewHour] = 1;
         floats = {speed, direction};
         Deliver(integers, floats);
     });
