@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
            libpugixml-dev libzip-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
            libgeographiclib-dev xvfb xauth zlib1g-dev liborcus-dev libxlsxwriter-dev poppler-utils imagemagick \
-           desktop-file-utils appstream pandoc clang libclang-rt-14-dev zip
+           desktop-file-utils appstream pandoc clang libclang-rt-14-dev lld zip
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 
@@ -61,7 +61,8 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 bench: build
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+	@cmake --build $(BUILD) --target benches -j $(JOBS)
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && [ ! -d "$$b" ] || continue; echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD) out
