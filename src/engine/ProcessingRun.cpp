@@ -285,7 +285,10 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     bool ok = false;
     try {
         ok = ReadDataFileImpl(aFileName, year, station, years, started);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A file that cannot be read to its end (damaged or cut-short compressed data, a read error) is
+        // said, not dropped without a word.
+        fMessages.ShowError(e.what());
         ok = false;
     }
     if (!ok) {

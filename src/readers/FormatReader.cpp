@@ -47,8 +47,8 @@ long long ReadSome(int AFile, void* ABuffer, std::size_t ASize) {
 // TGzInput::TInflater: the inflating of a gzip file. The first blocks are inflated on the reader's own
 // thread (a reader that only looks at the head costs no thread); from the third block on a thread inflates
 // into a ring of blocks that the reader takes in turn. Members written one after the other are one stream;
-// bytes after the last member that start no member are ignored, and a file cut short ends where it is cut,
-// as zlib's own gzread has it.
+// bytes after the last member that start no member are ignored, and a file cut short inside a member is a
+// read error (after the lines before the cut) rather than data that silently ends early.
 
 struct TGzInput::TInflater {
     TInflater(int AFile, const std::string& AName) : File(AFile), Name(AName) {
@@ -145,7 +145,11 @@ private:
         std::size_t got = 0;
         while (got < ACapacity && !Finished) {
             if (Z.avail_in == 0 && !FetchInput()) {
-                Finished = true; // a member cut short ends the data where it is cut
+                // A member cut short would lose the hours after the cut without a word: it is an error.
+                if (InMember && Error.empty()) {
+                    Fail("unexpected end of file");
+                }
+                Finished = true;
                 break;
             }
             if (!InMember) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -330,6 +332,43 @@ TEST_F(ProcessingRun, EachHuswoFileKeepsItsOwnUnitsThroughReReads) {
 
     run.SetFileMetricHuswo(0, false);
     EXPECT_NEAR(data.GetMaxWindSpeed(false), imperialMax, 1e-9);
+}
+
+// A compressed file cut short is said and refused as a whole; before, its hours up to the cut were counted
+// without a word and the rest of the year silently went missing.
+TEST_F(ProcessingRun, ACompressedFileCutShortIsSaidAndChangesNothing) {
+    ASSERT_TRUE(run.AddMetFile(File("cut_first", Day(1989)).string()));
+    const int totalBefore = data.Total;
+
+    std::vector<Hour> year;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 28; ++d)
+            for (const Hour& h : Day(1990, m, d))
+                year.push_back(h);
+    std::ifstream in(File("cut_year", year), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const fs::path whole = fs::temp_directory_path() / "kavrel_run_cut_whole.sam.gz";
+    fCreated.push_back(whole);
+    gzFile gz = gzopen(whole.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    gzclose(gz);
+    std::ifstream gzIn(whole, std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(gzIn)), {});
+    const fs::path cut = fs::temp_directory_path() / "kavrel_run_cut.sam.gz";
+    fCreated.push_back(cut);
+    std::ofstream(cut, std::ios::binary) << packed.substr(0, packed.size() * 3 / 4);
+
+    EXPECT_FALSE(run.AddMetFile(cut.string()));
+    ASSERT_EQ(messages.Errors.size(), 1u);
+    EXPECT_NE(messages.Errors[0].find(cut.string()), std::string::npos) << messages.Errors[0];
+    EXPECT_NE(messages.Errors[0].find("unexpected end of file"), std::string::npos) << messages.Errors[0];
+    EXPECT_EQ(run.Files().size(), 1u);
+    EXPECT_EQ(data.Total, totalBefore);
+    EXPECT_EQ(messages.Busy, 0);
+
+    EXPECT_TRUE(run.AddMetFile(whole.string())) << "the whole file reads";
+    EXPECT_EQ(data.Total, totalBefore * 12 * 28 + totalBefore);
 }
 
 TEST_F(ProcessingRun, AFailedAddUnderNarrowedYearsChangesNothing) {

@@ -77,25 +77,36 @@ TEST(GzInput, CompressedFilesReadAsTheirText) {
     }
 }
 
-TEST(GzInput, DamagedCompressedDataIsAReadErrorNamingTheFile) {
+// Damaged or cut-short compressed data is a read error naming the file, after the lines before the damage;
+// a cut-short file must not just end early, which would drop its later hours without a word.
+TEST(GzInput, DamagedOrCutShortCompressedDataIsAReadErrorNamingTheFile) {
     TempDir dir;
-    std::string bytes = Bytes(dir.WriteGz("a.gz", ManyLines(300000)));
-    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) {
-        bytes[i] = static_cast<char>(0xFF);
+    const std::string whole = Bytes(dir.WriteGz("a.gz", ManyLines(300000)));
+    std::string overwritten = whole;
+    for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 64; ++i) {
+        overwritten[i] = static_cast<char>(0xFF);
     }
-    const auto path = dir.Write("damaged.dat", bytes);
-    TFormatTextReader r;
-    r.Create(path);
-    int lines = 0;
-    try {
-        while (r.NewLine()) {
-            ++lines;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"bytes overwritten", overwritten},
+        {"cut in the middle", whole.substr(0, whole.size() / 2)},
+        {"last bytes missing", whole.substr(0, whole.size() - 4)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto path = dir.Write("damaged.dat", bytes);
+        TFormatTextReader r;
+        r.Create(path);
+        int lines = 0;
+        try {
+            while (r.NewLine()) {
+                ++lines;
+            }
+            ADD_FAILURE() << "no error after " << lines << " lines";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Error reading file \"" + path + "\": ", 0), 0u) << e.what();
         }
-        ADD_FAILURE() << "no error after " << lines << " lines";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Error reading file \"" + path + "\": ", 0), 0u) << e.what();
+        EXPECT_GT(lines, 1000); // the lines before the damage were read
     }
-    EXPECT_GT(lines, 1000); // the lines before the damage were read
 }
 
 // Going back to the start while the inflating thread is ahead of the reader, and reading again.
