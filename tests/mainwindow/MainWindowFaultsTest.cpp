@@ -7,6 +7,7 @@
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/HuswoUnitsForm.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/WindowTestFixture.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "readers/SamsonSynthetic.h"
@@ -35,50 +36,8 @@ namespace {
 
 const std::string kFixtures = KAVREL_FIXTURES;
 
-class MainWindowFaults : public ::testing::Test {
+class MainWindowFaults : public TWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fTemp.isValid());
-        fRoot = fTemp.path().toStdString() + "/";
-        fFolders = std::make_unique<TScopedAppFolders>(fRoot);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        SetMessageBoxHook([this](const TMessageRequest& r) {
-            Messages.push_back(r.Text);
-            return Answers.empty() ? r.DefaultButton : Answers.takeFirst();
-        });
-        TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
-    }
-    void TearDown() override {
-        SetMessageBoxHook({});
-        TNvFileDialog::SetHook({});
-        THUSWOUnitsForm::SetHook({});
-        TKavrelTable::SetOpenUrlHook({});
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        fFolders.reset();
-    }
-
-    std::string Synthetic(const std::string& name, int firstYear = 1990) {
-        const std::string path = fRoot + name;
-        TSyntheticSamsonOptions options;
-        options.FirstYear = firstYear;
-        WriteSyntheticSamson(path, options);
-        return path;
-    }
-
-    void AddThroughDialog(TKavrelTable& w, const std::string& path) {
-        ChosenFile = path;
-        w.btnMetFileClick();
-    }
-
-    void Drop(TKavrelTable& w, const std::string& path) {
-        w.AddDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(path))});
-    }
-
     // The file list shows exactly the run's files, in order.
     static void ExpectListMatchesRun(const TKavrelTable& w) {
         const auto& files = const_cast<TKavrelTable&>(w).Run().Files();
@@ -87,12 +46,6 @@ protected:
             EXPECT_EQ(w.FileGrid()->Cell(r, flcPath).toStdString(), files[size_t(r)].Path);
     }
 
-    QTemporaryDir fTemp;
-    std::string fRoot;
-    std::unique_ptr<TScopedAppFolders> fFolders;
-    QStringList Messages;
-    QList<QMessageBox::StandardButton> Answers;
-    std::string ChosenFile;
 };
 
 TEST_F(MainWindowFaults, FileWithImpossibleMonthsLeavesTheWindowAliveAndConsistentByEveryEntryPoint) {

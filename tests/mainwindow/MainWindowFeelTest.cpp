@@ -6,6 +6,7 @@
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/WindowTestFixture.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "readers/SamsonSynthetic.h"
@@ -36,42 +37,7 @@ namespace {
 
 const std::string kFixtures = KAVREL_FIXTURES;
 
-class MainWindowFeel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(fTemp.isValid());
-        fRoot = fTemp.path().toStdString() + "/";
-        fFolders = std::make_unique<TScopedAppFolders>(fRoot);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        SetMessageBoxHook([this](const TMessageRequest& r) {
-            Messages.push_back(r.Text);
-            return r.DefaultButton;
-        });
-        TNvFileDialog::SetHook([this](const TNvFileDialog&) { return ChosenFile; });
-    }
-    void TearDown() override {
-        SetMessageBoxHook({});
-        TNvFileDialog::SetHook({});
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        fFolders.reset();
-    }
-
-    void Add(TKavrelTable& w, const std::string& path) {
-        ChosenFile = path;
-        w.btnMetFileClick();
-    }
-
-    QTemporaryDir fTemp;
-    std::string fRoot;
-    std::unique_ptr<TScopedAppFolders> fFolders;
-    QStringList Messages;
-    std::string ChosenFile;
-};
+using MainWindowFeel = TWindowTest;
 
 // The texts a view's delegate draws for one cell aWidth pixels wide, read back from an SVG of it.
 QStringList DrawnTexts(QAbstractItemView* aView, const QModelIndex& aIndex, int aWidth) {
@@ -107,10 +73,10 @@ QStringList DrawnTexts(QAbstractItemView* aView, const QModelIndex& aIndex, int 
 TEST_F(MainWindowFeel, TabLeavesTheFileListAndTheTables) {
     TKavrelTable w;
     w.show();
-    Add(w, kFixtures + "/samson/station.sam");
+    AddThroughDialog(w, kFixtures + "/samson/station.sam");
     TSyntheticSamsonOptions options;
     WriteSyntheticSamson(fRoot + "b.sam", options);
-    Add(w, fRoot + "b.sam");
+    AddThroughDialog(w, fRoot + "b.sam");
     ASSERT_EQ(w.FileGrid()->rowCount(), 2);
     const std::vector<std::pair<int, QAbstractItemView*>> views = {
         {mtMetData, w.FileGrid()}, {mtCount, w.CountGrid()}, {mtDistribution, w.DistributionGrid()}};
@@ -133,7 +99,7 @@ TEST_F(MainWindowFeel, TextsTooLongForTheirCellEndInAnEllipsis) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const std::string longName = folder + std::string(60, 'n') + ".sam";
     WriteSyntheticSamson(longName, TSyntheticSamsonOptions{});
-    Add(w, longName);
+    AddThroughDialog(w, longName);
     ASSERT_EQ(w.FileGrid()->rowCount(), 1);
     TFrequencyGridWidget* grid = w.CountGrid();
     const int last = grid->columnCount() - 1;
@@ -185,14 +151,14 @@ TEST_F(MainWindowFeel, TheNameFieldShowsTheStartOfALongStationName) {
     SetMetStatDataModule(std::move(stations));
     TKavrelTable w;
     w.show();
-    Add(w, kFixtures + "/samson/station.sam");
+    AddThroughDialog(w, kFixtures + "/samson/station.sam");
     ASSERT_EQ(w.NameField()->text().toStdString(), name);
     EXPECT_EQ(w.NameField()->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowFeel, ExportsAddTheirExtensionWhenNoneWasTyped) {
     TKavrelTable w;
-    Add(w, kFixtures + "/samson/station.sam");
+    AddThroughDialog(w, kFixtures + "/samson/station.sam");
     const std::vector<std::pair<const char*, std::function<void()>>> exports = {
         {"count table", [&] { w.ExportGrid(false); }},
         {"distribution table", [&] { w.ExportGrid(true); }},
@@ -219,7 +185,7 @@ TEST_F(MainWindowFeel, MetDataTabKeepsItsGroupsWholeAtSmallSizes) {
     TKavrelTable w;
     w.show();
     WriteSyntheticSamson(fRoot + "a.sam", TSyntheticSamsonOptions{});
-    Add(w, fRoot + "a.sam");
+    AddThroughDialog(w, fRoot + "a.sam");
     auto* page = qobject_cast<QScrollArea*>(w.Tabs()->widget(mtMetData));
     ASSERT_NE(page, nullptr);
     for (const QSize size : {w.minimumSize(), QSize(800, 600), QSize(1024, 700), QSize(1920, 1080)}) {
@@ -249,7 +215,7 @@ TEST_F(MainWindowFeel, TheWholeLegendShowsAtSmallWindowSizes) {
     TKavrelTable w;
     w.show();
     WriteSyntheticSamson(fRoot + "a.sam", TSyntheticSamsonOptions{});
-    Add(w, fRoot + "a.sam");
+    AddThroughDialog(w, fRoot + "a.sam");
     w.Tabs()->setCurrentIndex(mtWindRose);
     QWidget* legend = nullptr;
     for (QWidget* child : w.Tabs()->widget(mtWindRose)->findChildren<QWidget*>())

@@ -10,6 +10,7 @@
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/HuswoUnitsForm.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/WindowTestFixture.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "mainwindow/RosePeriods.h"
@@ -38,59 +39,7 @@ namespace {
 
 const std::string kFixtures = KAVREL_FIXTURES;
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(fTemp.isValid());
-        fRoot = fTemp.path().toStdString() + "/";
-        fFolders = std::make_unique<TScopedAppFolders>(fRoot);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        SetMessageBoxHook([this](const TMessageRequest& r) {
-            Messages.push_back(r.Text);
-            return Answers.empty() ? r.DefaultButton : Answers.takeFirst();
-        });
-        TNvFileDialog::SetHook([this](const TNvFileDialog& d) {
-            DialogTitles.push_back(QString::fromStdString(d.Title));
-            return ChosenFile;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHook({});
-        TNvFileDialog::SetHook({});
-        THUSWOUnitsForm::SetHook({});
-        TKavrelTable::SetBitmapWidthHook({});
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        fFolders.reset();
-    }
-
-    // A year of synthetic hourly SAMSON data.
-    std::string Synthetic(const std::string& name, int firstYear = 1990) {
-        const std::string path = fRoot + name;
-        TSyntheticSamsonOptions options;
-        options.FirstYear = firstYear;
-        WriteSyntheticSamson(path, options);
-        return path;
-    }
-
-    // Adds a file the way the user does: Add File, the dialog returns the file.
-    void AddThroughDialog(TKavrelTable& w, const std::string& path) {
-        ChosenFile = path;
-        w.btnMetFileClick();
-    }
-
-    QTemporaryDir fTemp;
-    std::string fRoot;
-    std::unique_ptr<TScopedAppFolders> fFolders;
-    QStringList Messages;
-    QList<QMessageBox::StandardButton> Answers;
-    QStringList DialogTitles;
-    std::string ChosenFile;
-};
+using MainWindowTest = TWindowTest;
 
 int CellInt(const TFrequencyGridWidget* g, int col, int row) {
     bool ok = false;

@@ -1,5 +1,6 @@
 // File > Print of the real main window, printed to PDF files through Qt's PDF printer.
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/WindowTestFixture.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/PrintCommands.h"
 #include "engine/kvrWindClasses.h"
@@ -31,34 +32,18 @@ std::string PdfText(const QString& aFile) {
     return text;
 }
 
-class PrintCommandsTest : public ::testing::Test {
+class PrintCommandsTest : public TWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fTemp.isValid());
-        fFolders = std::make_unique<TScopedAppFolders>(fTemp.path().toStdString() + "/");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fTemp.path() + "/qt-settings");
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        SetMessageBoxHook([this](const TMessageRequest& r) {
-            Messages.push_back(r.Text);
-            return r.DefaultButton;
-        });
-        fMet = fTemp.path().toStdString() + "/station.sam";
+        TWindowTest::SetUp();
+        fMet = fRoot + "station.sam";
         WriteSyntheticSamson(fMet);
     }
     void TearDown() override {
-        SetMessageBoxHook({});
         SetPrintDialogHook({});
-        SetMetStatDataModule(nullptr);
-        ResetGlobalWindDirections();
-        ResetCurrentWindClasses();
-        fFolders.reset();
+        TWindowTest::TearDown();
     }
-    QTemporaryDir fTemp;
-    std::unique_ptr<TScopedAppFolders> fFolders;
     std::string fMet;
-    QStringList Messages;
 };
 
 } // namespace
