@@ -200,10 +200,13 @@ void TKavrelTable::StationLookup(const std::string& aStationID) {
     edtName->clear();
     edtState->clear();
     fPlotTitle.clear();
-    if (IntegerOf(aStationID)) {
+    // The run looked the station up by both numbers a file may carry (a TD-3505 file of WBAN 99999 is
+    // known by its USAF number); ask the list by the number it found, so window and command line agree.
+    const std::string& listedAs = fRun->Station.LookupID.empty() ? aStationID : fRun->Station.LookupID;
+    if (IntegerOf(listedAs)) {
         std::optional<TStationLookup> found;
         try {
-            found = MetStatDataModule().FindStation(aStationID);
+            found = MetStatDataModule().FindStation(listedAs);
         } catch (const std::exception&) {
         }
         if (found) {

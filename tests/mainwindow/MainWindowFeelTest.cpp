@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 const std::string kFixtures = KAVREL_FIXTURES;
@@ -137,6 +139,31 @@ TEST_F(MainWindowFeel, TextsTooLongForTheirCellEndInAnEllipsis) {
         // And a cell wide enough shows the whole text.
         EXPECT_EQ(DrawnTexts(c.view, c.index, fm.horizontalAdvance(full) + 40), QStringList{full});
     }
+}
+
+// A NOAA file of WBAN 99999 is known to the station list by its USAF number: the window shows the name the
+// command line finds, not an empty field.
+TEST_F(MainWindowFeel, AStationListedByItsUsafNumberIsNamedInTheWindow) {
+    auto stations = std::make_unique<TMetStatDataModule>(
+        TStationPaths{fRoot + "none.xml", fRoot + "Stations/MetStations_user.xml", ""});
+    TStationRecord station;
+    station.StationNo = 722583;
+    station.USAF = 722583;
+    station.StationName = "USAF KEYED FIELD";
+    station.State = "TX";
+    ASSERT_TRUE(stations->AddUserStation(station));
+    SetMetStatDataModule(std::move(stations));
+    std::ifstream in(kFixtures + "/td3505/ish.txt");
+    const std::string path = fRoot + "722583-99999-2010";
+    std::ofstream out(path);
+    for (std::string line; std::getline(in, line);)
+        out << line.replace(10, 5, "99999") << "\n";
+    out.close();
+    TKavrelTable w;
+    w.show();
+    AddThroughDialog(w, path);
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+    EXPECT_EQ(w.NameField()->text().toStdString(), "USAF KEYED FIELD");
 }
 
 TEST_F(MainWindowFeel, TheNameFieldShowsTheStartOfALongStationName) {
