@@ -121,27 +121,40 @@ std::string ReadWholeFile(const std::string& fileName) {
     z_stream z{};
     if (inflateInit2(&z, 15 + 32) != Z_OK)
         throw EStationFile(fileName + ": cannot start reading the compressed file");
+    // Inflated straight into the text, sized once from the length the gzip trailer records (the shipped list
+    // is 5 MB of text: growing it step by step copied it over and over).
+    const std::size_t n = bytes.size();
+    const std::size_t recorded = n >= 18 ? std::size_t(static_cast<unsigned char>(bytes[n - 4])) |
+                                               std::size_t(static_cast<unsigned char>(bytes[n - 3])) << 8 |
+                                               std::size_t(static_cast<unsigned char>(bytes[n - 2])) << 16 |
+                                               std::size_t(static_cast<unsigned char>(bytes[n - 1])) << 24
+                                         : 0;
     std::string out;
-    out.reserve(bytes.size() * 6);
+    // One byte more than recorded, so that a complete stream never ends with the output full.
+    out.resize(recorded > 0 && recorded < (std::size_t(1) << 30) ? recorded + 1 : n * 6 + 1);
+    std::size_t used = 0;
     z.next_in = reinterpret_cast<Bytef*>(bytes.data());
-    z.avail_in = static_cast<uInt>(bytes.size());
-    char chunk[1 << 16];
+    z.avail_in = static_cast<uInt>(n);
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
+        if (out.size() - used < (1 << 16))
+            out.resize(out.size() * 2);
+        const std::size_t room = std::min<std::size_t>(out.size() - used, 1u << 30);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        z.avail_out = static_cast<uInt>(room);
         rc = inflate(&z, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             inflateEnd(&z);
             throw EStationFile(fileName + ": the compressed file is damaged (" +
                                (z.msg ? z.msg : "zlib error " + std::to_string(rc)) + ")");
         }
-        out.append(chunk, sizeof chunk - z.avail_out);
+        used += room - z.avail_out;
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
             inflateEnd(&z);
             throw EStationFile(fileName + ": the compressed file is cut short");
         }
     }
+    out.resize(used);
     inflateEnd(&z);
     return out;
 }

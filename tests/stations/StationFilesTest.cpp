@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include <set>
 
@@ -119,6 +120,48 @@ TEST(StationXml, RealNumbersWrittenUnderAnyLocaleAreRepaired) {
     EXPECT_DOUBLE_EQ(*loaded[1].Latitude, 52.467);
     EXPECT_DOUBLE_EQ(*loaded[1].Longitude, 13.4);
     EXPECT_FALSE(loaded[1].Height.has_value());
+}
+
+// The shipped list is gzip-compressed: it reads whole, and a cut or damaged one is refused naming the file,
+// never read as a shorter list.
+TEST(StationXml, CompressedListsReadWholeOrAreRefused) {
+    TempDir dir;
+    const std::string plain = dir.File("plain.xml");
+    WriteStationXml(plain, SampleStations());
+    const std::string text = TempDir::Read(plain);
+    const std::string packed = dir.File("packed.gz");
+    gzFile gz = gzopen(packed.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, text.data(), unsigned(text.size())), int(text.size()));
+    gzclose(gz);
+    const std::string bytes = TempDir::Read(packed);
+    std::string wrongLength = bytes;
+    wrongLength[wrongLength.size() - 4] ^= 1; // sizes the text, and is checked at the end as well
+    std::string damaged = bytes;
+    for (std::size_t i = 20; i < 60 && i < damaged.size() - 8; ++i)
+        damaged[i] = char(0xFF);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error; // nullptr: reads as the plain list
+    } cases[] = {
+        {"whole", bytes, nullptr},
+        {"trailer records a wrong length", wrongLength, "the compressed file is damaged"},
+        {"cut short", bytes.substr(0, bytes.size() / 2), "the compressed file is cut short"},
+        {"damaged", damaged, "the compressed file is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File("MetStations.xml.gz");
+        TempDir::Write(file, c.bytes);
+        if (!c.error) {
+            EXPECT_EQ(ReadStationXml(file), SampleStations());
+            continue;
+        }
+        const std::string error = ErrorOf([&] { ReadStationXml(file); });
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST(StationXml, BadFilesNameTheFileAndLine) {
