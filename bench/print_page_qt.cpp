@@ -1,5 +1,6 @@
 // Time of building the wind rose print page and rendering it as the window's print and the tool's
 // --page do: the page's boxes, the rose and legend, to a PDF at 1200 dpi, and the preview picture.
+#include "SyntheticWind.h"
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
@@ -13,21 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
-
-// A year of hourly wind with a prevailing south-west direction.
-void FillOneYear() {
-    WRData& data = CreateGlobalWindData();
-    std::mt19937 rnd(7);
-    std::normal_distribution<double> dir(235, 60);
-    std::gamma_distribution<double> speed(2.2, 2.0);
-    for (int h = 0; h < 8760; ++h) {
-        const int d = (int(std::lround(dir(rnd))) % 360 + 360) % 360;
-        data.SEntry(d, speed(rnd), 0);
-    }
-}
 
 TWindRosePageOptions Options() {
     TWindRosePageOptions o;

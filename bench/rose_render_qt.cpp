@@ -1,5 +1,6 @@
 // Time of rebuilding the wind rose and painting it into a 1000 px picture, as the window and
 // `kavrel --rose` do after every recount.
+#include "SyntheticWind.h"
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
@@ -10,21 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
-
-// A year of hourly wind with a prevailing south-west direction.
-void FillOneYear() {
-    WRData& data = CreateGlobalWindData();
-    std::mt19937 rnd(7);
-    std::normal_distribution<double> dir(235, 60);
-    std::gamma_distribution<double> speed(2.2, 2.0);
-    for (int h = 0; h < 8760; ++h) {
-        const int d = (int(std::lround(dir(rnd))) % 360 + 360) % 360;
-        data.SEntry(d, speed(rnd), 0);
-    }
-}
 
 void BM_ReDraw(benchmark::State& state) {
     GlobalWindDirections->SetCount(int(state.range(0)));

@@ -196,33 +196,14 @@ void TKavrelTable::ReadProgress(const std::string& aFileName, int aLine, int aPe
 }
 
 void TKavrelTable::StationLookup(const std::string& aStationID) {
+    // The run has looked the station up (by either number a file carries) and offered its position through
+    // SetLatLong; the window shows what it found, so window and command line agree.
     edtStationID->setText(Q(aStationID));
-    edtName->clear();
-    edtState->clear();
-    fPlotTitle.clear();
-    // The run looked the station up by both numbers a file may carry (a TD-3505 file of WBAN 99999 is
-    // known by its USAF number); ask the list by the number it found, so window and command line agree.
-    const std::string& listedAs = fRun->Station.LookupID.empty() ? aStationID : fRun->Station.LookupID;
-    if (IntegerOf(listedAs)) {
-        std::optional<TStationLookup> found;
-        try {
-            found = MetStatDataModule().FindStation(listedAs);
-        } catch (const std::exception&) {
-        }
-        if (found) {
-            // A long name shows its start, not its end.
-            edtName->setText(Q(found->StationName));
-            edtName->setCursorPosition(0);
-            edtState->setText(Q(found->State));
-            edtState->setCursorPosition(0);
-            // The station list keeps longitudes with their sign (east positive), so they are handed on
-            // as stored.
-            if (found->Latitude != -1E20)
-                SetLatitude(found->Latitude);
-            if (found->Longitude != -1E20)
-                SetLongitude(found->Longitude);
-        }
-    }
+    edtName->setText(Q(fRun->Station.Name));
+    edtState->setText(Q(fRun->Station.State));
+    // A long name shows its start, not its end.
+    edtName->setCursorPosition(0);
+    edtState->setCursorPosition(0);
     fPlotTitle = PlotTitle();
     SetDateCaptions();
 }

@@ -31,6 +31,17 @@ std::string UsafKey(int usaf) {
     return digits.size() < 6 ? std::string(6 - digits.size(), '0') + digits : digits;
 }
 
+// What a look-up hands on of the station it found.
+TStationLookup LookupOf(const TStationRecord& r) {
+    TStationLookup found;
+    found.StationNo = r.StationNo;
+    found.StationName = r.StationName;
+    found.State = r.State;
+    found.Latitude = r.Latitude.value_or(-1E20);
+    found.Longitude = r.Longitude.value_or(-1E20);
+    return found;
+}
+
 } // namespace
 
 std::string StationKeyOfNumber(int stationNo) {
@@ -247,14 +258,7 @@ std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string&
     const TStationTable* table = LocateStationKey(*key);
     if (!table)
         return std::nullopt;
-    const TStationRecord& r = *table->Current();
-    TStationLookup found;
-    found.StationNo = r.StationNo;
-    found.StationName = r.StationName;
-    found.State = r.State;
-    found.Latitude = r.Latitude.value_or(-1E20);
-    found.Longitude = r.Longitude.value_or(-1E20);
-    return found;
+    return LookupOf(*table->Current());
 }
 
 void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXML) try {
@@ -392,16 +396,6 @@ TMetStatDataModule& MetStatDataModule() {
 
 namespace {
 bool gListsScanned = false;
-
-TStationLookup LookupOf(const TStationRecord& r) {
-    TStationLookup found;
-    found.StationNo = r.StationNo;
-    found.StationName = r.StationName;
-    found.State = r.State;
-    found.Latitude = r.Latitude.value_or(-1E20);
-    found.Longitude = r.Longitude.value_or(-1E20);
-    return found;
-}
 
 // As TStationTable::Find on the list loaded whole: the first station keyed so, else the first one that has
 // the key as its USAF number beside a number of its own.

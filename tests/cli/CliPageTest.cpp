@@ -1,5 +1,6 @@
 // kavrel --page and --print-report on real met files: the texts a reader of the PDF gets.
 #include "cli/CliApp.h"
+#include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@ std::string Kv(const std::vector<std::string>& aArgs, int& aCode) {
     std::ostringstream out, err;
     aCode = RunKavrelCli(aArgs, out, err);
     return out.str() + err.str();
-}
-
-std::string PdfText(const std::string& aFile) {
-    std::string text;
-    FILE* pipe = popen(("pdftotext -layout '" + aFile + "' - 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
 }
 
 std::string JsonValue(const std::string& aJson, const std::string& aKey) {

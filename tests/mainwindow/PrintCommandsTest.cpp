@@ -7,6 +7,7 @@
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
 #include "stations/MetStatDM.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -18,19 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string PdfText(const QString& aFile) {
-    std::string text;
-    FILE* pipe = popen(("pdftotext -layout '" + aFile.toStdString() + "' - 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
 
 class PrintCommandsTest : public TWindowTest {
 protected:
@@ -90,7 +78,7 @@ TEST_F(PrintCommandsTest, EachCommandPrintsItsPagesToAPdfFile) {
         });
         c.Action->trigger();
         EXPECT_TRUE(asked) << c.File;
-        const std::string text = PdfText(file);
+        const std::string text = PdfText(file.toStdString());
         for (const std::string& t : c.Texts)
             EXPECT_NE(text.find(t), std::string::npos) << c.File << ": " << t << "\n" << text;
     }
