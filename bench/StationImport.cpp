@@ -3,6 +3,7 @@
 // the project.
 #include "stations/MetStatDM.h"
 #include "stations/StationFiles.h"
+#include "stations/StationIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,5 +75,22 @@ void BM_LoadLargeUserList(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_LoadLargeUserList)->Unit(benchmark::kMillisecond);
+
+// What a run pays to name its station: one look-up in the shipped list, through the index the build
+// writes beside it (arg 1) and by reading the whole list (arg 0).
+void BM_LookUpOneStationInTheDefaultList(benchmark::State& state) {
+    const fs::path dir = Scratch();
+    const std::string list = (dir / "MetStations.xml.gz").string();
+    fs::copy_file(fs::path(KAVREL_SOURCE_DIR) / "resources/Stations/MetStations.xml.gz", list,
+                  fs::copy_options::overwrite_existing);
+    if (state.range(0) != 0)
+        WriteStationIndex(list, StationIndexPathOf(list));
+    TStationPaths paths;
+    paths.DefaultList = list;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindStationInLists(paths, "13960"));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_LookUpOneStationInTheDefaultList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

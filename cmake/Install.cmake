@@ -23,7 +23,8 @@ if(TARGET kavrel-view)
   install(TARGETS kavrel-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES ${CMAKE_SOURCE_DIR}/resources/Stations/MetStations.xml.gz DESTINATION ${KAVREL_DATA_DIR}/Stations)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/Stations/MetStations.xml.gz ${KAVREL_STATION_INDEX}
+        DESTINATION ${KAVREL_DATA_DIR}/Stations)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.svg DESTINATION ${KAVREL_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view.svg

@@ -2,6 +2,7 @@
 
 #include "services/AppPath.h"
 #include "stations/StationFiles.h"
+#include "stations/StationIndex.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,13 +24,12 @@ TStationRecord* TStationTable::Current() {
     return fCurrent >= 0 && fCurrent < RecordCount() ? &fRecords[fCurrent] : nullptr;
 }
 
-namespace {
-
-// USAF numbers are six digits, leading zeros included.
 std::string UsafKey(int usaf) {
     std::string digits = std::to_string(usaf);
     return digits.size() < 6 ? std::string(6 - digits.size(), '0') + digits : digits;
 }
+
+namespace {
 
 // What a look-up hands on of the station it found.
 TStationLookup LookupOf(const TStationRecord& r) {
@@ -403,6 +403,10 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
     std::error_code ec;
     if (fileName.empty() || !fs::exists(fileName, ec))
         return std::nullopt;
+    // The shipped list has an index beside it: one small block read instead of 5 MB of XML.
+    TStationIndexAnswer indexed = FindInStationIndex(fileName, key);
+    if (indexed.Usable)
+        return std::move(indexed.Station);
     std::optional<TStationRecord> own, second;
     try {
         ForEachStationXmlRow(fileName, [&](TStationRecord&& r) {

@@ -46,6 +46,9 @@ inline std::string StationNumberText(const TStationRecord& record) {
 // The key of a station id a met file or the user gives: digits only, blanks around allowed; exactly six
 // digits are a USAF number and keep their leading zeros. Nothing when it is no number.
 std::optional<std::string> StationKeyOfId(std::string_view id);
+// USAF numbers are six digits, leading zeros included: the key a station is also found by when it has a
+// number of its own beside its USAF number.
+std::string UsafKey(int usaf);
 // The key of a plain station number, as the user types it.
 std::string StationKeyOfNumber(int stationNo);
 

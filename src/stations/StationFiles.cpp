@@ -319,26 +319,13 @@ std::vector<TStationRecord> ReadStationXml(const std::string& fileName) {
     return records;
 }
 
-void ForEachStationXmlRow(const std::string& fileName, const std::function<void(TStationRecord&&)>& onRow) {
-    std::string buffer = ReadWholeFile(fileName);
-    const TLineCounter lines(buffer);
-    pugi::xml_document doc;
-    // Parsed in place: the shipped list is some 5 MB of text, and a copy of it would be memory for nothing.
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
-    if (!parsed)
-        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName + ", line " +
-                           std::to_string(lines.LineOf(parsed.offset)) + ": " + parsed.description());
-    const pugi::xml_node packet = doc.child("DATAPACKET");
-    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
-    bool hasStationNo = false;
-    for (const pugi::xml_node field : fields.children("FIELD"))
-        hasStationNo = hasStationNo || std::string_view(field.attribute("attrname").value()) == "StationNo";
-    if (!packet || !hasStationNo)
-        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName +
-                           ": not a station list (no DATAPACKET with a StationNo field)");
+namespace {
 
-    TLineErrors errors(fileName);
-    for (const pugi::xml_node row : packet.child("ROWDATA").children("ROW")) {
+// The stations of the ROW elements under parent, each checked as the list format asks; a bad row is an error
+// of its line (from lines, the text as it was before the parser took it) and is not handed on.
+void DecodeStationRows(const pugi::xml_node parent, const TLineCounter& lines, TLineErrors& errors,
+                       const std::function<void(TStationRecord&&)>& onRow) {
+    for (const pugi::xml_node row : parent.children("ROW")) {
         const std::size_t line = lines.LineOf(row.offset_debug());
         TStationRecord r;
         bool ok = true;
@@ -386,7 +373,81 @@ void ForEachStationXmlRow(const std::string& fileName, const std::function<void(
         r.Description = CleanText(Truncate(row.attribute("Description").value(), kDescriptionWidth));
         onRow(std::move(r));
     }
+}
+
+void AppendStationRow(pugi::xml_node rowdata, const TStationRecord& r) {
+    pugi::xml_node row = rowdata.append_child("ROW");
+    // Written with "." (to_chars), so the list reads back the same under any locale.
+    const auto setInt = [&](const char* name, std::optional<int> v) {
+        if (v)
+            row.append_attribute(name) = std::to_string(*v).c_str();
+    };
+    const auto setText = [&](const char* name, const std::string& v) {
+        if (!v.empty())
+            row.append_attribute(name) = CleanText(v).c_str();
+    };
+    setInt("PKey", r.PKey);
+    setInt("StationNo", r.StationNo);
+    setText("StationName", r.StationName);
+    setText("State", r.State);
+    setText("Description", r.Description);
+    if (r.Latitude)
+        row.append_attribute("Latitude") = StationRealText(*r.Latitude).c_str();
+    if (r.Longitude)
+        row.append_attribute("Longitude") = StationRealText(*r.Longitude).c_str();
+    setInt("Height", r.Height);
+    setInt("AnemographHeight", r.AnemographHeight);
+    setInt("TimeZone", r.TimeZone);
+    setInt("USAF", r.USAF);
+    setInt("WBAN", r.WBAN);
+}
+
+} // namespace
+
+void ForEachStationXmlRow(const std::string& fileName, const std::function<void(TStationRecord&&)>& onRow) {
+    std::string buffer = ReadWholeFile(fileName);
+    const TLineCounter lines(buffer);
+    pugi::xml_document doc;
+    // Parsed in place: the shipped list is some 5 MB of text, and a copy of it would be memory for nothing.
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(buffer.data(), buffer.size());
+    if (!parsed)
+        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName + ", line " +
+                           std::to_string(lines.LineOf(parsed.offset)) + ": " + parsed.description());
+    const pugi::xml_node packet = doc.child("DATAPACKET");
+    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
+    bool hasStationNo = false;
+    for (const pugi::xml_node field : fields.children("FIELD"))
+        hasStationNo = hasStationNo || std::string_view(field.attribute("attrname").value()) == "StationNo";
+    if (!packet || !hasStationNo)
+        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + fileName +
+                           ": not a station list (no DATAPACKET with a StationNo field)");
+
+    TLineErrors errors(fileName);
+    DecodeStationRows(packet.child("ROWDATA"), lines, errors, onRow);
     errors.ThrowIfAny();
+}
+
+std::string StationRowXml(const TStationRecord& record) {
+    pugi::xml_document doc;
+    AppendStationRow(doc, record);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::vector<TStationRecord> ReadStationRowsXml(std::string text, const std::string& sourceName) {
+    const TLineCounter lines(text);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment);
+    if (!parsed)
+        throw EStationFile(std::string(StationInvalidFormatText) + "\n\n" + sourceName + ", line " +
+                           std::to_string(lines.LineOf(parsed.offset)) + ": " + parsed.description());
+    TLineErrors errors(sourceName);
+    std::vector<TStationRecord> records;
+    DecodeStationRows(doc, lines, errors, [&](TStationRecord&& r) { records.push_back(std::move(r)); });
+    errors.ThrowIfAny();
+    return records;
 }
 
 void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records) {
@@ -408,32 +469,8 @@ void WriteStationXml(const std::string& fileName, const std::vector<TStationReco
     }
     metadata.append_child("PARAMS");
     pugi::xml_node rowdata = packet.append_child("ROWDATA");
-    for (const TStationRecord& r : records) {
-        pugi::xml_node row = rowdata.append_child("ROW");
-        // Written with "." (to_chars), so the list reads back the same under any locale.
-        const auto setInt = [&](const char* name, std::optional<int> v) {
-            if (v)
-                row.append_attribute(name) = std::to_string(*v).c_str();
-        };
-        const auto setText = [&](const char* name, const std::string& v) {
-            if (!v.empty())
-                row.append_attribute(name) = CleanText(v).c_str();
-        };
-        setInt("PKey", r.PKey);
-        setInt("StationNo", r.StationNo);
-        setText("StationName", r.StationName);
-        setText("State", r.State);
-        setText("Description", r.Description);
-        if (r.Latitude)
-            row.append_attribute("Latitude") = StationRealText(*r.Latitude).c_str();
-        if (r.Longitude)
-            row.append_attribute("Longitude") = StationRealText(*r.Longitude).c_str();
-        setInt("Height", r.Height);
-        setInt("AnemographHeight", r.AnemographHeight);
-        setInt("TimeZone", r.TimeZone);
-        setInt("USAF", r.USAF);
-        setInt("WBAN", r.WBAN);
-    }
+    for (const TStationRecord& r : records)
+        AppendStationRow(rowdata, r);
     std::ostringstream out;
     // One element per line and no indentation: small files, and errors point at a useful line.
     doc.save(out, "", pugi::format_indent, pugi::encoding_utf8);

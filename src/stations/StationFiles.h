@@ -20,6 +20,10 @@ std::vector<TStationRecord> ReadStationXml(const std::string& fileName);
 // list are thrown once every row has been seen.
 void ForEachStationXmlRow(const std::string& fileName, const std::function<void(TStationRecord&&)>& onRow);
 void WriteStationXml(const std::string& fileName, const std::vector<TStationRecord>& records);
+// One station as the ROW element the lists hold, on one line; and the stations of such elements, read and
+// checked as in a list (sourceName names the text in the errors).
+std::string StationRowXml(const TStationRecord& record);
+std::vector<TStationRecord> ReadStationRowsXml(std::string text, const std::string& sourceName);
 
 // Real numbers of a data packet written under any locale ("35,05", "35.05", "35_05", "4178E-2") as
 // a locale-free text of an integer mantissa, "E" and an exponent ("3505E-2"); 0 gives "0". A text
