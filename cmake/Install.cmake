@@ -1,7 +1,7 @@
 # Install rules, the manual and the Debian package.
 #
 # Layout under the prefix (GNUInstallDirs):
-#   bin/kavrel, bin/kavrel-view, libexec/kavrel/kavrel-pictures (kavrel's drawing twin)
+#   bin/kavrel, bin/kavrel-view, libexec/kavrel/kavrel-pictures (kavrel's twin: it draws and imports workbooks)
 #   share/kavrel-view/           data the programs read (station list, icon); the programs find it from
 #                                bin/../share/kavrel-view, so any prefix works
 #   share/doc/kavrel-view/       the HTML manual that Help opens
@@ -14,8 +14,8 @@ set(KAVREL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kavrel-view)
 set(KAVREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kavrel-view)
 
 install(TARGETS kavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# kavrel hands runs that draw to its Qt twin, which it looks for in bin/../libexec/kavrel (see
-# src/cli/CliPictureEntry.h for every place it tries).
+# kavrel hands runs that draw, and the spreadsheet import, to its twin, which it looks for in
+# bin/../libexec/kavrel (see src/cli/CliPictureEntry.h for every place it tries).
 if(TARGET kavrel-pictures)
   install(TARGETS kavrel-pictures RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kavrel)
 endif()
@@ -77,7 +77,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tamsel.invalid/kavrel-view")
 # dpkg-shlibdeps adds every library the programs link (Qt, pugixml, zlib, ...). Stated here: what is
 # loaded at run time or must be there whatever the linker records: the Qt platform plugins (in
-# libqt6gui6), the SVG icon and image plugins (libqt6svg6), and the workbook libraries of the import.
+# libqt6gui6), the SVG icon and image plugins (libqt6svg6), and the workbook libraries of the import
+# (linked by kavrel-view and kavrel-pictures only).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6gui6, libqt6widgets6, libqt6printsupport6, libqt6charts6, libqt6svg6, libpugixml1v5, zlib1g, liborcus-0.17-0, libfreexl1")

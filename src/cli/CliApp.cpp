@@ -77,8 +77,14 @@ bool IsReadableFile(const std::string& aPath) {
 } // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
-    if (IsImportSheetCommand(aArgs))
-        return RunImportSheet(aArgs, aOut, aErr);
+    if (IsImportSheetCommand(aArgs)) {
+        const TImportSheetFunc import = ImportSheetEntry();
+        if (import == nullptr) {
+            aErr << "kavrel: this program imports no workbooks; run kavrel-pictures\n";
+            return kExitUnreadable;
+        }
+        return import(aArgs, aOut, aErr);
+    }
     const TCliParseResult parsed = ParseCommandLine(aArgs);
     switch (parsed.Action) {
     case TCliAction::caError:

@@ -1,8 +1,8 @@
 #pragma once
-// kavrel --import-sheet BOOK --columns year=A,... --out FILE.sam: the spreadsheet import without a window,
-// with the same checks, messages and file as the import dialog.
-
-#include "readers/ImportExcel2Samson.h"
+// kavrel --import-sheet BOOK --columns year=A,... --out FILE.sam: the spreadsheet import without a window.
+// kavrel itself only knows the command and its usage: the import links the workbook libraries (liborcus with
+// boost and its compressors, FreeXL), whose loading would slow every start, so the import runs in the twin
+// kavrel-pictures (see cli/CliPictureEntry.h). The import itself is in cli/sheets/CliImportSheetRun.cpp.
 
 #include <iosfwd>
 #include <string>
@@ -11,16 +11,11 @@
 // True when the arguments ask for the import.
 bool IsImportSheetCommand(const std::vector<std::string>& aArgs);
 
-struct TCliImportSheet {
-    std::string Book;
-    std::string Out;
-    TImportSettings Settings;
-    bool LastRowGiven = false;
-};
-
-// Parses the import's options; false with aError (for the user) when something is wrong or missing.
-bool ParseImportSheetOptions(const std::vector<std::string>& aArgs, TCliImportSheet& aResult, std::string& aError);
-
-int RunImportSheet(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr);
-
 std::string ImportSheetUsage();
+
+// Runs the whole import command and returns the tool's exit code.
+using TImportSheetFunc = int (*)(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr);
+
+// Set by the import when it is linked in (kavrel-pictures, the tests); null in kavrel.
+TImportSheetFunc ImportSheetEntry();
+void SetImportSheetEntry(TImportSheetFunc aFunc);

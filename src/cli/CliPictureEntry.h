@@ -1,10 +1,13 @@
 #pragma once
-// kavrel starts without Qt. Reading, counting, the summary, JSON, reports and CSV tables need none of it,
-// and loading Qt Widgets, Charts and OpenGL costs more than reading a large file. Everything that is
-// drawn (the rose and chart pictures, print pages, the KML export whose petals follow the saved rose
-// options) runs in the twin program "kavrel-pictures": the same tool, built from the same sources, linked
-// with the Qt layers. When the options ask for such an output, kavrel replaces itself by the twin with the
-// same arguments (ExecPictureHelper); the twin does the whole run and also calls the picture entry.
+// kavrel starts without Qt and without the workbook libraries. Reading, counting, the summary, JSON, reports
+// and CSV tables need neither, and loading Qt Widgets, Charts and OpenGL, or liborcus with boost and its
+// compressors and FreeXL, costs more than reading a large file. What runs in the twin program
+// "kavrel-pictures" (the same tool, built from the same sources, linked with the Qt layers and the import):
+//   - everything that is drawn: the rose and chart pictures, print pages, the KML export whose petals follow
+//     the saved rose options (the picture entry, cli/pictures/);
+//   - the spreadsheet import, --import-sheet (the import entry, cli/sheets/, see cli/CliImportSheet.h).
+// When the command line asks for either, kavrel replaces itself by the twin with the same arguments
+// (ExecPictureHelper); the twin does the whole run.
 //
 // Where the twin is looked for, relative to the running kavrel (first found wins):
 //   $KAVREL_PICTURES (a full path), <dir of kavrel>/kavrel-pictures, <dir>/../libexec/kavrel/kavrel-pictures,
@@ -14,7 +17,8 @@
 //   1. parse it Qt-free into TCliOptions (cli/CliOptions.cpp) or TPictureOptions (cli/CliPictureOptions.cpp);
 //   2. make NeedsPictureOutputs() true when it is given (cli/CliPictureOptions.cpp);
 //   3. draw it in WritePictureOutputs() (cli/pictures/PictureOutputs.cpp, Qt side) from the TPictureJob.
-// Nothing under cli/ outside cli/pictures/ may include a Qt header: kavrel links no Qt at all.
+// Nothing under cli/ outside cli/pictures/ may include a Qt header, and nothing outside cli/sheets/ may
+// include a workbook header: kavrel links neither.
 
 #include <iosfwd>
 #include <string>
@@ -53,5 +57,6 @@ bool NeedsPictureOutputs(const std::vector<std::string>& aArgs);
 // Where kavrel-pictures may be, for the running program at aSelfPath (in the order tried).
 std::vector<std::string> PictureHelperCandidates(const std::string& aSelfPath);
 // Replaces this process by kavrel-pictures with the same arguments. Returns only when that fails,
-// with exit code 1 after telling aErr where it looked.
-int ExecPictureHelper(int argc, char** argv, std::ostream& aErr);
+// with exit code 1 after telling aErr that aWhat needs the twin and where it looked.
+int ExecPictureHelper(int argc, char** argv, std::ostream& aErr,
+                      const char* aWhat = "drawing pictures, pages and the KML export");

@@ -160,7 +160,7 @@ std::vector<std::string> PictureHelperCandidates(const std::string& aSelfPath) {
     return candidates;
 }
 
-int ExecPictureHelper(int argc, char** argv, std::ostream& aErr) {
+int ExecPictureHelper(int argc, char** argv, std::ostream& aErr, const char* aWhat) {
     const std::vector<std::string> candidates = PictureHelperCandidates(SelfPath());
     for (const std::string& path : candidates) {
         if (!IsExecutableFile(path))
@@ -171,8 +171,7 @@ int ExecPictureHelper(int argc, char** argv, std::ostream& aErr) {
         execv(path.c_str(), args.data());
         // Found but not startable: try the next place.
     }
-    aErr << "kavrel: drawing pictures, pages and the KML export needs the program kavrel-pictures, which "
-            "was found in none of:";
+    aErr << "kavrel: " << aWhat << " needs the program kavrel-pictures, which was found in none of:";
     for (const std::string& path : candidates)
         aErr << "\n  " << path;
     aErr << "\n";

@@ -1,7 +1,9 @@
 // kavrel: the command-line tool. Reads met files through the same processing run as the window.
-// Built twice: as kavrel without Qt, which hands runs that draw to its twin, and as kavrel-pictures
-// (KAVREL_PICTURE_HELPER) with the Qt side linked in (see cli/CliPictureEntry.h).
+// Built twice: as kavrel without Qt and the workbook libraries, which hands runs that draw and the
+// spreadsheet import to its twin, and as kavrel-pictures (KAVREL_PICTURE_HELPER) with the Qt side and the
+// import linked in (see cli/CliPictureEntry.h).
 #include "cli/CliApp.h"
+#include "cli/CliImportSheet.h"
 #include "cli/CliPictureEntry.h"
 
 #include <iostream>
@@ -11,6 +13,8 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
 #ifndef KAVREL_PICTURE_HELPER
+    if (ImportSheetEntry() == nullptr && IsImportSheetCommand(args))
+        return ExecPictureHelper(argc, argv, std::cerr, "importing a workbook (--import-sheet)");
     if (PictureOutputs() == nullptr && NeedsPictureOutputs(args))
         return ExecPictureHelper(argc, argv, std::cerr);
 #endif

@@ -200,16 +200,19 @@ TEST_F(Kavrel, RefusesBadPictureOptions) {
     }
 }
 
-TEST_F(Kavrel, BuiltProgramLoadsQtOnlyToDraw) {
+TEST_F(Kavrel, BuiltProgramLeavesQtAndWorkbooksToItsTwin) {
     const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
     if (!fs::exists(kavrel))
         GTEST_SKIP() << "kavrel not built";
-    // The Qt-free program: no Qt library among what it needs at start.
+    // What kavrel loads at start, its libraries' libraries too: neither Qt nor the workbook libraries of the
+    // import (liborcus with boost and its compressors, FreeXL), whose loading would slow every run.
     const std::string libs = (fs::temp_directory_path() / ("kavrel_ldd" + std::to_string(getpid()))).string();
     ASSERT_EQ(std::system(("ldd " + kavrel + " > " + libs).c_str()), 0);
     std::ifstream in(libs);
     const std::string needed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(needed.find("libQt6"), std::string::npos) << needed;
+    ASSERT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    for (const char* lib : {"libQt6", "liborcus", "libixion", "libboost", "libfreexl", "libbz2", "liblzma", "libzstd"})
+        EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in\n" << needed;
     fs::remove(libs);
 
     // A picture is drawn by its twin, with the arguments handed on whole.

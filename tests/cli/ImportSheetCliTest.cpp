@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,6 +21,14 @@ Result Kv(const std::vector<std::string>& aArgs) {
     std::ostringstream out, err;
     const int code = RunKavrelCli(aArgs, out, err);
     return {code, out.str(), err.str()};
+}
+
+// One shell word.
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 std::string FileText(const fs::path& p) {
@@ -106,4 +115,41 @@ TEST_F(ImportSheetCli, BadChoicesAndRowsAreNamed) {
     EXPECT_EQ(r.code, kExitUnreadable);
     EXPECT_NE(r.err.find("Missing hour value at cell \"E50\""), std::string::npos) << r.err;
     EXPECT_EQ(FileText(fDir / "site.sam"), "kept");
+}
+
+TEST_F(ImportSheetCli, TheProgramHandsTheImportToItsTwin) {
+    const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
+    if (!fs::exists(kavrel) || !fs::exists(std::string(KAVREL_BINARY_DIR) + "/kavrel-pictures"))
+        GTEST_SKIP() << "kavrel and its twin not built";
+    // kavrel links no workbook library: the twin imports, with the same file, messages and exit codes.
+    const auto run = [&](const std::string& aProgram, const std::vector<std::string>& aArgs, const std::string& aEnv) {
+        std::string command = aEnv + Quoted(aProgram);
+        for (const std::string& a : aArgs)
+            command += " " + Quoted(a);
+        const fs::path err = fDir / "err.txt";
+        const int status = std::system((command + " > /dev/null 2> " + Quoted(err.string())).c_str());
+        return Result{WEXITSTATUS(status), "", FileText(err)};
+    };
+    ASSERT_EQ(Kv(Args({})).code, kExitOk);
+    const std::string inProcess = FileText(fDir / "site.sam");
+    const std::string twinOut = (fDir / "twin.sam").string();
+    const Result twin = run(kavrel, Args({"--out", twinOut}), "");
+    ASSERT_EQ(twin.code, kExitOk) << twin.err;
+    EXPECT_EQ(twin.err, "kavrel: wrote 48 hours from " + (fDir / "site.csv").string() + " to " + twinOut + "\n");
+    EXPECT_EQ(FileText(twinOut), inProcess);
+
+    const Result bad = run(kavrel, Args({"--speed-unit", "furlongs"}), "");
+    EXPECT_EQ(bad.code, kExitBadArguments);
+    EXPECT_EQ(bad.err, Kv(Args({"--speed-unit", "furlongs"})).err);
+
+    // Without the twin: where it looked, and nothing written.
+    fs::copy_file(kavrel, fDir / "kavrel");
+    const std::string lost = (fDir / "lost.sam").string();
+    const Result missing =
+        run((fDir / "kavrel").string(), Args({"--out", lost}), "KAVREL_PICTURES=/no/such/kavrel-pictures ");
+    EXPECT_EQ(missing.code, kExitUnreadable);
+    EXPECT_NE(missing.err.find("--import-sheet"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("/no/such/kavrel-pictures"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find((fDir / "kavrel-pictures").string()), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(lost));
 }

@@ -44,6 +44,13 @@ echo "$ver" | grep -q '^kavrel [0-9]' || fail "kavrel --version printed '$ver'"
 ver=$(HOME=$home "$prefix/bin/kavrel-view" --version) || fail "kavrel-view --version"
 echo "$ver" | grep -q '^kavrel-view [0-9]' || fail "kavrel-view --version printed '$ver'"
 
+# The spreadsheet import runs in the twin too, which must find the workbook libraries.
+printf 'yr,mo,dy,hr,wd,ws\n2021,6,1,1,90,4.5\n2021,6,1,2,180,3\n' > "$home/book.csv"
+HOME=$home "$prefix/bin/kavrel" --import-sheet "$home/book.csv" --columns year=A,month=B,day=C,hour=D,direction=E,speed=F \
+    --first-row 2 --station 12345 --name Test --state IL --lat 41 --lon -87 --tz -6 --out "$home/book.sam" \
+    2>/dev/null || fail "installed kavrel could not import a workbook"
+grep -q '^~12345 TEST' "$home/book.sam" || fail "the import wrote no SAMSON header"
+
 file=$data/isd/S722583_2010.ish
 if [ -f "$file" ]; then
     out=$(HOME=$home XDG_DATA_HOME=$home/data "$prefix/bin/kavrel" --json "$file") ||

@@ -1,4 +1,4 @@
-#include "readers/ImportExcel2Samson.h"
+#include "readers/sheets/ImportExcel2Samson.h"
 #include "readers/SamsonHuswoReader.h"
 
 #include "SheetFiles.h"

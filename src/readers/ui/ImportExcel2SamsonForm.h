@@ -2,7 +2,7 @@
 // "Import Surface Data from Excel": choose a workbook, tell which column holds which observation, check
 // the choices and write a SAMSON file, with the workbook and the written records in two views.
 
-#include "readers/ImportExcel2Samson.h"
+#include "readers/sheets/ImportExcel2Samson.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // Item models of the spreadsheet import dialog: the workbook's first sheet as the import reads it, and the
 // preview of the records written.
 
-#include "readers/ImportExcel2Samson.h"
+#include "readers/sheets/ImportExcel2Samson.h"
 
 #include <QAbstractTableModel>
 

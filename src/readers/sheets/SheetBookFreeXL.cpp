@@ -1,7 +1,7 @@
 // Legacy binary .xls books through FreeXL. FreeXL gives values but not number formats: numbers show as
 // "General" does, and dates and times as FreeXL writes them (YYYY-MM-DD, HH:MM:SS).
 
-#include "readers/SheetBook.h"
+#include "readers/sheets/SheetBook.h"
 
 #include <freexl.h>
 

@@ -2,7 +2,7 @@
 // an import factory of ours, which keeps the first sheet's values and the number formats that decide
 // what each number shows; nothing else of the book is kept.
 
-#include "readers/SheetBook.h"
+#include "readers/sheets/SheetBook.h"
 
 #include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>

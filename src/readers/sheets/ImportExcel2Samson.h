@@ -3,7 +3,7 @@
 // converts the rows, writes the file and fills the preview. Used by the import dialog and by
 // `kavrel --import-sheet`, so both give the same file and the same messages.
 
-#include "readers/SheetBook.h"
+#include "readers/sheets/SheetBook.h"
 #include "services/Errlog.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "readers/SheetBook.h"
+#include "readers/sheets/SheetBook.h"
 
 #include <orcus/format_detection.hpp>
 
