@@ -195,8 +195,14 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         run.RainUse = true;
         reread = true;
     }
-    if (reread)
+    if (reread) {
+        const std::size_t listed = run.Files().size();
         run.Reprocess();
+        // A file that changed on disk since it was read and can no longer be read was said and taken off;
+        // figures without it are not what was asked for.
+        if (run.Files().size() != listed)
+            return kExitUnreadable;
+    }
 
     const bool knots =
         o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -131,21 +132,14 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
     }
 }
 
-bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
+void TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                                       std::string& aYears, bool& aReadStarted) {
     aReadStarted = false;
     Filter.TakeRangeSnapshot();
-    TOpenedMetReader opened;
-    try {
-        opened = OpenMetReader(aFileName);
-    } catch (const EMetFileUnusable& e) {
-        fMessages.ShowError(e.what());
-        return false;
-    }
-    if (!opened.Reader) {
-        fMessages.ShowError(UnknownFileFormatMessage);
-        return false;
-    }
+    // A file no reader takes, or that its reader cannot use, is an error of the caller's to show.
+    TOpenedMetReader opened = OpenMetReader(aFileName);
+    if (!opened.Reader)
+        throw EMetFileUnusable(UnknownFileFormatMessage);
     TKavrelReader& reader = *opened.Reader;
     const TMetReaderEntry& entry = *opened.Entry;
 
@@ -198,16 +192,16 @@ bool TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     aStation = reader.StationID;
     LookupStationOf(reader);
     fMessages.StationLookup(aStation);
-    return true;
 }
 
 bool TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
                                   std::string& aYears) {
     bool started = false;
     try {
-        return ReadDataFileImpl(aFileName, aYear, aStation, aYears, started);
-    } catch (const std::exception&) {
-        // A failed read is not shown; the file counts as not read.
+        ReadDataFileImpl(aFileName, aYear, aStation, aYears, started);
+        return true;
+    } catch (const std::exception& e) {
+        fMessages.ShowError(e.what());
         return false;
     }
 }
@@ -284,7 +278,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     bool started = false;
     bool ok = false;
     try {
-        ok = ReadDataFileImpl(aFileName, year, station, years, started);
+        ReadDataFileImpl(aFileName, year, station, years, started);
+        ok = true;
     } catch (const std::exception& e) {
         // A file that cannot be read to its end (damaged or cut-short compressed data, a read error) is
         // said, not dropped without a word.
@@ -327,21 +322,45 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
 }
 
 void TProcessingRun::Reprocess() {
-    fData.Reset();
-    if (fFiles.empty()) {
-        ClearAll();
-        return;
-    }
-    CntSamson = 0;
-    CntTotal = 0;
-    for (TMetFileEntry& f : fFiles) {
-        TBusyGuard busy(fMessages);
-        ErrList.clear();
-        std::string year, station, years;
-        fReadMetricHuswo = f.MetricHuswo;
-        ReadDataFile(Trimmed(f.Path), year, station, years);
-        f.ErrorCount = CountErrorLines(ErrList);
-        f.ErrorReport = ErrList;
+    // A listed file that can no longer be read (changed, cut short or removed on disk since it was added) is
+    // taken off the list with a message naming it, and the other files are counted afresh: its hours never
+    // leave the figures without a word, nor stay half counted.
+    for (;;) {
+        fData.Reset();
+        if (fFiles.empty()) {
+            ClearAll();
+            return;
+        }
+        CntSamson = 0;
+        CntTotal = 0;
+        std::optional<std::size_t> failed;
+        std::string reason;
+        for (std::size_t i = 0; i < fFiles.size() && !failed; ++i) {
+            TMetFileEntry& f = fFiles[i];
+            TBusyGuard busy(fMessages);
+            ErrList.clear();
+            std::string year, station, years;
+            fReadMetricHuswo = f.MetricHuswo;
+            bool started = false;
+            try {
+                ReadDataFileImpl(Trimmed(f.Path), year, station, years, started);
+            } catch (const std::exception& e) {
+                failed = i;
+                reason = e.what();
+                continue;
+            }
+            f.ErrorCount = CountErrorLines(ErrList);
+            f.ErrorReport = ErrList;
+        }
+        if (!failed)
+            break;
+        const std::string path = fFiles[*failed].Path;
+        fFiles.erase(fFiles.begin() + std::ptrdiff_t(*failed));
+        Location.Modified = Location.Latitude != TExportLocation::NoCoordinate ||
+                            Location.Longitude != TExportLocation::NoCoordinate;
+        Filter.SetAllYears();
+        RefreshYearFilter();
+        fMessages.ShowError(reason + "\n\n" + path + "\n\n" + FileTakenOffMessage);
     }
     UpdateSamsonOnly();
     UpdateTotalErrorCount();

@@ -38,6 +38,11 @@ public:
     virtual void ReadProgress(const std::string& aFileName, int aLine, int aPercent) {}
 };
 
+// Said after the error of a listed file that could not be read again, and its path.
+inline constexpr const char* FileTakenOffMessage =
+    "The file was read before but cannot be read now. It has been taken off the list; the figures are those "
+    "of the other files.";
+
 // What the station look-up after the last read found.
 struct TRunStation {
     std::string StationID; // as the reader gave it
@@ -150,9 +155,12 @@ public:
     // Adds one file and reads it on top of the current statistics. False when it is already listed, when
     // no reader takes it or when its read fails; the file is then not listed and counts for nothing.
     bool AddMetFile(const std::string& aFileName);
-    // Resets the statistics and re-reads every listed file in list order.
+    // Resets the statistics and re-reads every listed file in list order. A file that can no longer be read
+    // is taken off the list (all years shown again, as when a file is removed) with its error and
+    // FileTakenOffMessage; the others are then counted afresh.
     void Reprocess();
     // Reads one file through the first reader that accepts it; out: the year text, station id, years text.
+    // False, with the error shown, when it cannot be read.
     bool ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
                       std::string& aYears);
     void RemoveMetFile(std::size_t aIndex);
@@ -206,7 +214,9 @@ private:
     TOnProcessing GenericCSVRecordHandler();
     TOnProcessing NewHourRecordHandler();
 
-    bool ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
+    // Raises the error of a file that cannot be read (EMetFileUnusable when no reader can use it); aReadStarted
+    // tells whether hours may already have been counted.
+    void ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
                           std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
     void OfferPosition(double aLatitude, double aLongitude);

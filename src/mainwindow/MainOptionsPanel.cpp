@@ -229,10 +229,17 @@ QWidget* TKavrelTable::BuildMetDataTab() {
 void TKavrelTable::Reprocess() {
     RunGuarded("Reprocess", [&] {
         FPESGraphFrame->SetGraph2Visible(false);
+        const std::size_t listed = fRun->Files().size();
         fRun->Reprocess();
         if (fRun->Files().empty()) {
             btnClearClick(false);
             return;
+        }
+        // A file that could not be read again was taken off the list (the run said which).
+        if (fRun->Files().size() != listed) {
+            SyncFileRows();
+            RefreshYearsList();
+            ApplyFormatControls();
         }
         RefreshFileRows();
         UpdateDisplayControls();

@@ -7,7 +7,9 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -386,4 +388,63 @@ TEST_F(ProcessingRun, AFailedAddUnderNarrowedYearsChangesNothing) {
     EXPECT_EQ(run.YearFilter.GetStartYear(), 1991);
     EXPECT_EQ(data.Total, 5) << "still only the chosen year is counted";
     EXPECT_EQ(data.TotalErrorCount(), 1);
+}
+
+// A listed file changed on disk since it was read: the next re-read takes it off the list and says so with
+// its path, and the figures are those of the other files alone, never with its hours half counted.
+TEST_F(ProcessingRun, AFileThatCannotBeReadAgainIsTakenOffAndSaid) {
+    std::vector<Hour> year;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 28; ++d)
+            for (const Hour& h : Day(1991, m, d))
+                year.push_back(h);
+    std::ifstream in(File("again_year", year), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const fs::path victim = fs::temp_directory_path() / "kavrel_run_again.sam.gz";
+    fCreated.push_back(victim);
+    const auto writeVictim = [&](double keptShare) {
+        const fs::path whole = victim.string() + ".whole";
+        gzFile gz = gzopen(whole.c_str(), "wb");
+        ASSERT_NE(gz, nullptr);
+        gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(gz);
+        std::ifstream packedIn(whole, std::ios::binary);
+        const std::string packed((std::istreambuf_iterator<char>(packedIn)), {});
+        fs::remove(whole);
+        std::ofstream(victim, std::ios::binary | std::ios::trunc) << packed.substr(0, static_cast<std::size_t>(packed.size() * keptShare));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* said;
+    } cases[] = {
+        {"cut short: part of it was read before the error", [&] { writeVictim(0.6); },
+         "unexpected end of file"},
+        {"no longer a met file", [&] { std::ofstream(victim, std::ios::trunc) << "hello\nworld\n"; }, "Unknown file format"},
+        {"removed", [&] { fs::remove(victim); }, "kavrel_run_again.sam.gz"},
+    };
+    const fs::path kept = File("again_kept", Day(1990));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.ClearAll();
+        messages.Errors.clear();
+        writeVictim(1.0);
+        ASSERT_TRUE(run.AddMetFile(kept.string()));
+        const int keptAlone = data.Total;
+        ASSERT_TRUE(run.AddMetFile(victim.string()));
+        ASSERT_EQ(data.Total, keptAlone + 5 * 12 * 28);
+        run.SelectYears(0, 1);
+
+        c.spoil();
+        run.Reprocess();
+        ASSERT_EQ(run.Files().size(), 1u);
+        EXPECT_EQ(run.Files()[0].Path, kept.string());
+        EXPECT_EQ(data.Total, keptAlone);
+        EXPECT_EQ(run.Filter.fYearEnd, INT_MAX) << "all years shown again, as when a file is removed";
+        ASSERT_EQ(messages.Errors.size(), 1u);
+        EXPECT_NE(messages.Errors[0].find(c.said), std::string::npos) << messages.Errors[0];
+        EXPECT_NE(messages.Errors[0].find(victim.string()), std::string::npos) << messages.Errors[0];
+        EXPECT_NE(messages.Errors[0].find(FileTakenOffMessage), std::string::npos);
+        EXPECT_EQ(messages.Busy, 0);
+    }
 }

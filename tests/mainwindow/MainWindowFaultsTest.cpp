@@ -2,6 +2,7 @@
 // stay in step, and what the user chose survives.
 #include "engine/DateRangeContainer.h"
 #include "engine/KVRDATA.h"
+#include "engine/ui/YearFilterFrame.h"
 #include "engine/kvrWindClasses.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
@@ -97,6 +98,32 @@ TEST_F(MainWindowFaults, AnErrorInACommandIsShownAndTheListIsBroughtBackInStepWi
     ExpectListMatchesRun(w);
     EXPECT_EQ(w.FileGrid()->rowCount(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A listed file spoiled on disk: the next option change says so, takes its row off with it, and shows the
+// figures of the file that is left.
+TEST_F(MainWindowFaults, AFileThatCannotBeReadAgainLeavesTheListWithItsRow) {
+    TKavrelTable w;
+    const std::string a = Synthetic("a.sam"), b = Synthetic("b.sam", 1992);
+    AddThroughDialog(w, a);
+    const std::string aloneUsed = w.SummaryText("Total Records Used:").toStdString();
+    const int aloneYears = w.YearsFilter()->StartList()->count();
+    AddThroughDialog(w, b);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 2);
+    ASSERT_NE(w.SummaryText("Total Records Used:").toStdString(), aloneUsed);
+    Messages.clear();
+
+    std::ofstream(b, std::ios::trunc) << "no longer a met file\n";
+    w.Reprocess(); // what every option that re-reads the files calls
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("Unknown file format.")) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QString::fromStdString(b)));
+    EXPECT_TRUE(Messages[0].contains("taken off the list"));
+    ExpectListMatchesRun(w);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+    EXPECT_EQ(w.FileGrid()->Cell(0, flcPath).toStdString(), a);
+    EXPECT_EQ(w.SummaryText("Total Records Used:").toStdString(), aloneUsed);
+    EXPECT_EQ(w.YearsFilter()->StartList()->count(), aloneYears) << "only the years of the file that is left";
 }
 
 TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesStopBeingSamson) {
