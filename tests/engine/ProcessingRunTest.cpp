@@ -102,6 +102,30 @@ protected:
         fCreated.push_back(WriteSamson(aName, aHours, aRaw));
         return fCreated.back();
     }
+    // The SAMSON text of a year of Day()s (28 days a month) and its gzip-compressed bytes.
+    std::string YearText(const std::string& aName, int aYear) {
+        std::vector<Hour> year;
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 28; ++d)
+                for (const Hour& h : Day(aYear, m, d))
+                    year.push_back(h);
+        std::ifstream in(File(aName, year), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static std::string Gzipped(const std::string& aText) {
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string out(deflateBound(&z, aText.size()), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aText.data()));
+        z.avail_in = static_cast<uInt>(aText.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    }
+
     WRData data;
     TRecordingMessages messages;
     TProcessingRun run{data, messages};
@@ -342,21 +366,10 @@ TEST_F(ProcessingRun, ACompressedFileCutShortIsSaidAndChangesNothing) {
     ASSERT_TRUE(run.AddMetFile(File("cut_first", Day(1989)).string()));
     const int totalBefore = data.Total;
 
-    std::vector<Hour> year;
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 28; ++d)
-            for (const Hour& h : Day(1990, m, d))
-                year.push_back(h);
-    std::ifstream in(File("cut_year", year), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string packed = Gzipped(YearText("cut_year", 1990));
     const fs::path whole = fs::temp_directory_path() / "kavrel_run_cut_whole.sam.gz";
     fCreated.push_back(whole);
-    gzFile gz = gzopen(whole.c_str(), "wb");
-    ASSERT_NE(gz, nullptr);
-    ASSERT_EQ(gzwrite(gz, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
-    gzclose(gz);
-    std::ifstream gzIn(whole, std::ios::binary);
-    const std::string packed((std::istreambuf_iterator<char>(gzIn)), {});
+    std::ofstream(whole, std::ios::binary) << packed;
     const fs::path cut = fs::temp_directory_path() / "kavrel_run_cut.sam.gz";
     fCreated.push_back(cut);
     std::ofstream(cut, std::ios::binary) << packed.substr(0, packed.size() * 3 / 4);
@@ -393,25 +406,12 @@ TEST_F(ProcessingRun, AFailedAddUnderNarrowedYearsChangesNothing) {
 // A listed file changed on disk since it was read: the next re-read takes it off the list and says so with
 // its path, and the figures are those of the other files alone, never with its hours half counted.
 TEST_F(ProcessingRun, AFileThatCannotBeReadAgainIsTakenOffAndSaid) {
-    std::vector<Hour> year;
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 28; ++d)
-            for (const Hour& h : Day(1991, m, d))
-                year.push_back(h);
-    std::ifstream in(File("again_year", year), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string packed = Gzipped(YearText("again_year", 1991));
     const fs::path victim = fs::temp_directory_path() / "kavrel_run_again.sam.gz";
     fCreated.push_back(victim);
     const auto writeVictim = [&](double keptShare) {
-        const fs::path whole = victim.string() + ".whole";
-        gzFile gz = gzopen(whole.c_str(), "wb");
-        ASSERT_NE(gz, nullptr);
-        gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
-        gzclose(gz);
-        std::ifstream packedIn(whole, std::ios::binary);
-        const std::string packed((std::istreambuf_iterator<char>(packedIn)), {});
-        fs::remove(whole);
-        std::ofstream(victim, std::ios::binary | std::ios::trunc) << packed.substr(0, static_cast<std::size_t>(packed.size() * keptShare));
+        std::ofstream(victim, std::ios::binary | std::ios::trunc)
+            << packed.substr(0, static_cast<std::size_t>(packed.size() * keptShare));
     };
     const struct {
         const char* name;
