@@ -88,9 +88,13 @@ TEST(SheetBook, EveryBookKindGivesTheSameCells) {
     WriteXls(xls, kBook);
     std::vector<std::filesystem::path> books = {csv, ods, renamed, xml, xls};
     const auto xlsx = std::filesystem::path(csv).parent_path() / "book.xlsx";
-    if (WriteXlsx(xlsx, kBook))
+    // Texts as shared strings, and as inline strings (which liborcus alone reads as empty cells).
+    const auto inlineXlsx = std::filesystem::path(csv).parent_path() / "inline.xlsx";
+    if (WriteXlsx(xlsx, kBook) && WriteXlsx(inlineXlsx, kBook, {}, true)) {
         books.push_back(xlsx);
-    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkOds, sbkXmlSpreadsheet, sbkXls, sbkXlsx};
+        books.push_back(inlineXlsx);
+    }
+    const TSheetBookKind kinds[] = {sbkCsv, sbkOds, sbkOds, sbkXmlSpreadsheet, sbkXls, sbkXlsx, sbkXlsx};
     for (std::size_t i = 0; i < books.size(); ++i) {
         SCOPED_TRACE(books[i].filename().string());
         EXPECT_EQ(DetectSheetBookKind(books[i]), kinds[i]);

@@ -26,9 +26,13 @@ inline bool GridNumber(const std::string& s, double& x) {
 // Number formats by cell, "row,col" -> format code (xlsx only).
 using TGridFormats = std::map<std::pair<int, int>, std::string>;
 
-inline bool WriteXlsx(const std::filesystem::path& p, const TGrid& g, const TGridFormats& formats = {}) {
+// aInlineStrings: libxlsxwriter's constant-memory mode, which writes every text as an inline string.
+inline bool WriteXlsx(const std::filesystem::path& p, const TGrid& g, const TGridFormats& formats = {},
+                      bool aInlineStrings = false) {
 #ifdef KAVREL_HAVE_XLSXWRITER
-    lxw_workbook* book = workbook_new(p.string().c_str());
+    lxw_workbook_options options = {};
+    options.constant_memory = aInlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(p.string().c_str(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Hourly");
     std::map<std::string, lxw_format*> made;
     for (std::size_t r = 0; r < g.size(); ++r)

@@ -9,6 +9,9 @@
 #include <orcus/orcus_xls_xml.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+#include <pugixml.hpp>
 
 #include <cctype>
 #include <charconv>
@@ -397,6 +400,92 @@ private:
     std::vector<std::string> fNames;
 };
 
+std::string_view LocalName(const char* aName) {
+    const std::string_view name(aName);
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node ChildNamed(const pugi::xml_node aParent, std::string_view aLocalName) {
+    for (const pugi::xml_node child : aParent.children())
+        if (LocalName(child.name()) == aLocalName)
+            return child;
+    return {};
+}
+
+std::string ZipEntryText(const orcus::zip_archive& aZip, std::string_view aEntry) {
+    std::vector<unsigned char> bytes;
+    if (!aZip.read_file_entry(aEntry, bytes))
+        return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The text of an inline string: its <t>, or the <t> of each of its rich-text runs.
+void AppendTexts(const pugi::xml_node aNode, std::string& aText) {
+    for (const pugi::xml_node child : aNode.children()) {
+        if (LocalName(child.name()) == "t")
+            aText += child.text().get();
+        else if (LocalName(child.name()) == "r")
+            AppendTexts(child, aText);
+    }
+}
+
+// liborcus skips the inline strings of .xlsx sheets (<c t="inlineStr"><is><t>...), which some writers use
+// for every text (libxlsxwriter and XlsxWriter in their constant-memory mode): without this their texts
+// would read as empty cells. They are read here from the first sheet's part.
+void AddXlsxInlineStrings(const std::filesystem::path& aFileName, TWorkSheet& aSheet) {
+    orcus::zip_archive_stream_fd stream(aFileName.string().c_str());
+    orcus::zip_archive zip(&stream);
+    zip.load();
+    pugi::xml_document workbook, rels;
+    const std::string workbookText = ZipEntryText(zip, "xl/workbook.xml");
+    const std::string relsText = ZipEntryText(zip, "xl/_rels/workbook.xml.rels");
+    if (!workbook.load_string(workbookText.c_str()) || !rels.load_string(relsText.c_str()))
+        return;
+    const pugi::xml_node first = ChildNamed(ChildNamed(ChildNamed(workbook, "workbook"), "sheets"), "sheet");
+    std::string id;
+    for (const pugi::xml_attribute a : first.attributes())
+        if (LocalName(a.name()) == "id")
+            id = a.value();
+    std::string target;
+    for (const pugi::xml_node r : ChildNamed(rels, "Relationships").children())
+        if (LocalName(r.name()) == "Relationship" && id == r.attribute("Id").value())
+            target = r.attribute("Target").value();
+    if (id.empty() || target.empty())
+        return;
+    target = target.front() == '/' ? target.substr(1) : "xl/" + target;
+    const std::string sheetText = ZipEntryText(zip, target);
+    if (sheetText.find("inlineStr") == std::string::npos)
+        return;
+    pugi::xml_document sheet;
+    if (!sheet.load_string(sheetText.c_str()))
+        return;
+    constexpr int kMaxRows = 1048576, kMaxCols = 16384;
+    int row = -1;
+    for (const pugi::xml_node r : ChildNamed(ChildNamed(sheet, "worksheet"), "sheetData").children()) {
+        if (LocalName(r.name()) != "row")
+            continue;
+        const int given = r.attribute("r").as_int(0);
+        row = given > 0 ? given - 1 : row + 1;
+        int col = -1;
+        for (const pugi::xml_node c : r.children()) {
+            if (LocalName(c.name()) != "c")
+                continue;
+            // "B12": the letters give the column; a cell without a reference follows the one before.
+            std::string letters;
+            for (const char* p = c.attribute("r").value(); std::isalpha(static_cast<unsigned char>(*p)); ++p)
+                letters += *p;
+            col = letters.empty() || letters.size() > 3 ? col + 1 : ColumnIndex(letters);
+            if (std::string_view(c.attribute("t").value()) != "inlineStr" || row >= kMaxRows || col >= kMaxCols)
+                continue;
+            std::string text;
+            AppendTexts(ChildNamed(c, "is"), text);
+            if (!text.empty())
+                aSheet.SetString(row, col, text);
+        }
+    }
+}
+
 } // namespace
 
 TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBookKind aKind) {
@@ -445,5 +534,7 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
             break;
         }
     }
+    if (aKind == sbkXlsx)
+        AddXlsxInlineStrings(aFileName, result);
     return result;
 }
