@@ -86,9 +86,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
 
-# The install check: installs into a temporary prefix and runs the installed programs.
-add_test(NAME install.check
-         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR}
-                 ${CMAKE_SOURCE_DIR}/../shared/data)
-set_tests_properties(install.check PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-                     RUN_SERIAL TRUE)
+# The install check: installs into a temporary prefix and runs the installed programs (the window among
+# them, so only where the window is built).
+if(KAVREL_WITH_QT)
+  add_test(NAME install.check
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR}/../shared/data)
+  set_tests_properties(install.check PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+                       RUN_SERIAL TRUE)
+endif()

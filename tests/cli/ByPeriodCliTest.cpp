@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+// The picture test needs Qt to look at the bitmap; a build without Qt draws nothing.
+#if __has_include(<QImage>)
 #include <QImage>
+#define KAVREL_TEST_PICTURES 1
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +109,7 @@ TEST_F(ByPeriod, PeriodTablesAddUpToTheWholeTable) {
     EXPECT_NE(Kv({"--json", "--by", "hour", fDemo}).out.find("\"period\": \"18-23\""), std::string::npos);
 }
 
+#ifdef KAVREL_TEST_PICTURES
 TEST_F(ByPeriod, GridPictureHasAPanelPerPeriodAndSaysWhenOneIsEmpty) {
     const fs::path svg = fDir / "summer.svg";
     const Result r = Kv({"--by", "season", "--days", "6/1-8/31", "--rose", svg.string(), fDemo});
@@ -141,6 +146,7 @@ TEST_F(ByPeriod, GridPictureHasAPanelPerPeriodAndSaysWhenOneIsEmpty) {
     EXPECT_GT(coloured(QRect(40, 44 + cell + 60, cell - 80, cell - 120)), 2000);
     EXPECT_LT(coloured(QRect(40, 104, cell - 80, cell - 120)), 50);
 }
+#endif
 
 TEST_F(ByPeriod, BadChoiceAndUnusableFilesAreRefusedClearly) {
     const Result bad = Kv({"--by", "week", fDemo});

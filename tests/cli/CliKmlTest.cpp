@@ -1,6 +1,7 @@
 // kavrel --kml and --import-stations: the export at the file's or the given position, and the errors.
 
 #include "cli/CliApp.h"
+#include "NeedsPictures.h"
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
 #include "stations/MetStatDM.h"
@@ -51,6 +52,7 @@ protected:
 } // namespace
 
 TEST_F(KavrelKml, RoseAtTheFilesPositionOrTheGivenOne) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     ASSERT_EQ(Kv({"--kml", dir.File("out"), demo}), kExitOk) << Err;
     auto [lon, lat] = LookAt(dir.File("out"));
     EXPECT_NEAR(lon, -98, 1e-6);
@@ -66,6 +68,7 @@ TEST_F(KavrelKml, RoseAtTheFilesPositionOrTheGivenOne) {
 }
 
 TEST_F(KavrelKml, NoPositionAndBadArguments) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     // A header without a position, of a station the list does not know.
     std::string text = TempDir::Read(demo);
     text.replace(0, text.find('\n'), "~12345 NOWHERE KS -6\r");
@@ -94,6 +97,7 @@ TEST_F(KavrelKml, ImportStationsFillsTheUserList) {
 // The demo file carries no stability classes: its stability rose is empty. Neither the picture nor the
 // Google Earth files are written, and the user is told why.
 TEST_F(KavrelKml, EmptyRoseIsSaidNotWritten) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const std::vector<std::vector<std::string>> asks = {
         {"--display", "stability", "--rose", dir.File("rose.png"), demo},
         {"--display", "stability", "--kml", dir.File("kml"), demo},
@@ -111,6 +115,7 @@ TEST_F(KavrelKml, EmptyRoseIsSaidNotWritten) {
 // A TD-3505 file of Laredo (WBAN 12920) is named from the list and exported in Texas, not at the Norwegian
 // station whose USAF number is 012920.
 TEST_F(KavrelKml, JsonNamesTheStationAndKmlPutsItWhereItIs) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     std::string line = TempDir::Read(std::string(KAVREL_FIXTURES) + "/td3505/ish.txt");
     line.replace(4, 11, "72252012920");
     const std::string laredo = dir.File("laredo.ish");

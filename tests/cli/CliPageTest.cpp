@@ -1,5 +1,6 @@
 // kavrel --page and --print-report on real met files: the texts a reader of the PDF gets.
 #include "cli/CliApp.h"
+#include "NeedsPictures.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ protected:
 // The page shows the station, the data period, the calm frequency and the average speed of the same
 // run that --json reports, on both orientations and both papers.
 TEST_F(KavrelPage, PageCarriesTheFiguresOfTheRun) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const std::string data = KAVREL_SHARED_DATA;
     const struct {
         const char* File;
@@ -89,6 +91,7 @@ TEST_F(KavrelPage, PageCarriesTheFiguresOfTheRun) {
 }
 
 TEST_F(KavrelPage, PrintedReportHasCountAndNormalizedPages) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const std::string met = std::string(KAVREL_SHARED_DATA) + "/aermet-sfc/AERMET2.SFC";
     if (!fs::exists(met))
         GTEST_SKIP() << met << " is not there";

@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "NeedsPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,7 @@ TEST_F(Kavrel, JsonTableAddsUpToTheSummary) {
 }
 
 TEST_F(Kavrel, WritesReportTablesAndRose) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_out" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string rose = (dir / "rose.png").string();
@@ -174,6 +176,7 @@ TEST_F(Kavrel, WritesReportTablesAndRose) {
 }
 
 TEST_F(Kavrel, WritesTheClassChartsAtTheAskedWidth) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_graph" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string graph = (dir / "graph.png").string();
@@ -201,6 +204,7 @@ TEST_F(Kavrel, RefusesBadPictureOptions) {
 }
 
 TEST_F(Kavrel, BuiltProgramLeavesQtAndWorkbooksToItsTwin) {
+    SKIP_UNLESS_PICTURES_ARE_DRAWN();
     const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
     if (!fs::exists(kavrel))
         GTEST_SKIP() << "kavrel not built";
