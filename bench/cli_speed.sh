@@ -37,12 +37,23 @@ best() {
     done
     echo "$b"
 }
+# Start time: 50 runs in one shell, best of 3, per run in tenths of a millisecond (one run alone would be
+# mostly the cost of starting the timing shell).
+per_run() {
+    b=999999
+    for i in 1 2 3; do
+        s=$(date +%s%N); sh -c "for k in \$(seq 50); do $* > /dev/null 2>&1; done"; e=$(date +%s%N)
+        t=$(( (e - s) / 50 / 100000 ))
+        [ "$t" -lt "$b" ] && b=$t
+    done
+    echo "$((b / 10)).$((b % 10))"
+}
 wc_ms=$(best 5 "wc -l < $FILE")
 kv_ms=$(best 5 "$KAVREL --json $FILE")
 zc_ms=$(best 5 "zcat $FILE.gz | wc -l")
 kz_ms=$(best 5 "$KAVREL --json $FILE.gz")
-st_ms=$(best 20 "$KAVREL --version")
-tr_ms=$(best 20 "/bin/true")
+st_ms=$(per_run "$KAVREL --version")
+tr_ms=$(per_run "/bin/true")
 echo "wc -l                 $wc_ms ms"
 echo "kavrel --json         $kv_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kv_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
 echo "zcat | wc -l          $zc_ms ms"
@@ -52,7 +63,7 @@ if [ -n "$OTHER" ]; then
     echo "other: $OTHER"
     ok_ms=$(best 5 "$OTHER --json $FILE")
     oz_ms=$(best 5 "$OTHER --json $FILE.gz")
-    os_ms=$(best 20 "$OTHER --version")
+    os_ms=$(per_run "$OTHER --version")
     echo "other --json          $ok_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $ok_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
     echo "other --json .gz      $oz_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $oz_ms / ($zc_ms > 0 ? $zc_ms : 1) }")"
     echo "other --version       $os_ms ms"
