@@ -358,6 +358,15 @@ void TMetStatDataModule::SaveUserDefined() try {
     fs::create_directories(fs::path(fileName).parent_path(), ec); // a failure shows in the write
     WriteStationXml(fileName, cdsUserDefined.Records());
     fUserListUnreadable = false;
+    // Every run looks its station up in the user list first: with an index beside it, a large list (a whole
+    // NOAA history imported is 5 MB) is not read whole each time. The list is saved either way; without an
+    // index it is only scanned.
+    try {
+        WriteStationIndex(fileName, StationIndexPathOf(fileName));
+    } catch (const std::exception& e) {
+        fs::remove(StationIndexPathOf(fileName), ec);
+        WriteToLog("SaveUserDefined: no index beside " + fileName + ": " + e.what());
+    }
 }
 KAVREL_WRAP("TMetStatDataModule.SaveUserDefined")
 

@@ -1,5 +1,6 @@
 #include "stations/MetStatDM.h"
 #include "stations/StationFiles.h"
+#include "stations/StationIndex.h"
 #include "stations/StationPrint.h"
 
 #include "support/TempDir.h"
@@ -228,6 +229,12 @@ TEST_F(StationDatabase, UserListRoundTripsThroughItsFileAndMovesFromTheProgramFo
         ASSERT_TRUE(db.AddUserStation({0, 723650, "ALBUQUERQUE", "NM", "", 35.05, -106.62, 1619, {}, 7, {}, {}}));
         db.SaveUserDefined();
     }
+    // Saved with its index, which answers as the list: the look-ups of later runs use it.
+    const TStationIndexAnswer indexed = FindInStationIndex(fPaths.UserList, "723650");
+    ASSERT_TRUE(indexed.Usable);
+    ASSERT_TRUE(indexed.Station);
+    EXPECT_EQ(indexed.Station->StationName, "ALBUQUERQUE");
+    EXPECT_EQ(FindInStationIndex(fPaths.UserList, "10384").Station->StationName, "BERLIN");
     TMetStatDataModule db(fPaths);
     ASSERT_EQ(db.cdsUserDefined.RecordCount(), 3);
     EXPECT_EQ(db.cdsUserDefined.Records()[2].PKey, 10);
