@@ -52,10 +52,16 @@ wc_ms=$(best 5 "wc -l < $FILE")
 kv_ms=$(best 5 "$KAVREL --json $FILE")
 zc_ms=$(best 5 "zcat $FILE.gz | wc -l")
 kz_ms=$(best 5 "$KAVREL --json $FILE.gz")
+# Two files, two station look-ups: the second must not load the whole station database.
+SECOND=$DATA/isd/875930-99999-2019
+w2_ms=$(best 5 "wc -l $FILE $SECOND")
+k2_ms=$(best 5 "$KAVREL --json $FILE $SECOND")
 st_ms=$(per_run "$KAVREL --version")
 tr_ms=$(per_run "/bin/true")
 echo "wc -l                 $wc_ms ms"
 echo "kavrel --json         $kv_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kv_ms / ($wc_ms > 0 ? $wc_ms : 1) }")"
+echo "two files: wc -l       $w2_ms ms"
+echo "two files: --json     $k2_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $k2_ms / ($w2_ms > 0 ? $w2_ms : 1) }")"
 echo "zcat | wc -l          $zc_ms ms"
 echo "kavrel --json .gz     $kz_ms ms   ratio $(awk "BEGIN { printf \"%.2f\", $kz_ms / ($zc_ms > 0 ? $zc_ms : 1) }")"
 echo "kavrel --version      $st_ms ms   (start without pictures; /bin/true $tr_ms ms)"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -405,17 +406,24 @@ TMetStatDataModule& MetStatDataModule() {
 
 namespace {
 bool gListsScanned = false;
+// Bytes of list read whole, past which the next look-up loads the database once instead of reading the lists
+// again for every file.
+constexpr std::uintmax_t kScanBeforeLoading = std::uintmax_t(1) << 20;
 
 // As TStationTable::Find on the list loaded whole: the first station keyed so, else the first one that has
-// the key as its USAF number beside a number of its own.
-std::optional<TStationRecord> FindInStationList(const std::string& fileName, const std::string& key) {
+// the key as its USAF number beside a number of its own. aScanned grows by the size of a list read whole.
+std::optional<TStationRecord> FindInStationList(const std::string& fileName, const std::string& key,
+                                                std::uintmax_t& aScanned) {
     std::error_code ec;
     if (fileName.empty() || !fs::exists(fileName, ec))
         return std::nullopt;
-    // The shipped list has an index beside it: one small block read instead of 5 MB of XML.
+    // The shipped list, and the user's list as the program saves it, have an index beside them: one small
+    // block read instead of megabytes of XML.
     TStationIndexAnswer indexed = FindInStationIndex(fileName, key);
     if (indexed.Usable)
         return std::move(indexed.Station);
+    const std::uintmax_t size = fs::file_size(fileName, ec);
+    aScanned += ec ? 0 : size;
     std::optional<TStationRecord> own, second;
     try {
         ForEachStationXmlRow(fileName, [&](TStationRecord&& r) {
@@ -431,14 +439,9 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
     }
     return own ? own : second;
 }
-} // namespace
 
-void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module) {
-    gMetStatDataModule = std::move(module);
-    gListsScanned = false;
-}
-
-std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId) {
+std::optional<TStationLookup> FindInLists(const TStationPaths& paths, const std::string& stationId,
+                                          std::uintmax_t& aScanned) {
     const std::optional<std::string> key = StationKeyOfId(stationId);
     if (!key)
         return std::nullopt;
@@ -447,15 +450,30 @@ std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, con
     const std::string& user =
         !paths.UserList.empty() && !fs::exists(paths.UserList, ec) ? paths.LegacyUserList : paths.UserList;
     for (const std::string* list : {&user, &paths.DefaultList})
-        if (const std::optional<TStationRecord> r = FindInStationList(*list, *key))
+        if (const std::optional<TStationRecord> r = FindInStationList(*list, *key, aScanned))
             return LookupOf(*r);
     return std::nullopt;
 }
+} // namespace
+
+void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module) {
+    gMetStatDataModule = std::move(module);
+    gListsScanned = false;
+}
+
+std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId) {
+    std::uintmax_t scanned = 0;
+    return FindInLists(paths, stationId, scanned);
+}
 
 std::optional<TStationLookup> LookupStation(const std::string& stationId) {
+    // Until the window opens the database, each look-up asks the lists (through their indexes, a fraction of
+    // a millisecond). Once a large list had to be read whole, the database is loaded for the next ones.
     if (!gMetStatDataModule && !gListsScanned) {
-        gListsScanned = true;
-        return FindStationInLists(DefaultStationPaths(), stationId);
+        std::uintmax_t scanned = 0;
+        std::optional<TStationLookup> found = FindInLists(DefaultStationPaths(), stationId, scanned);
+        gListsScanned = scanned > kScanBeforeLoading;
+        return found;
     }
     return MetStatDataModule().FindStation(stationId);
 }

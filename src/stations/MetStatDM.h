@@ -217,8 +217,9 @@ void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module);
 
 // The processing run's station look-up after a read: name, state and position of the station whose
 // number the reader gave, from the user list first, then the default list.
-// The first look-up of a process that has no database yet scans the lists for the one station instead
-// of loading them (a command-line run of one file asks for one station); later ones use the database.
+// While the process has no database, look-ups ask the lists for the one station (through the indexes
+// beside them) instead of loading them; once a look-up had to read more than 1 MiB of list without an
+// index, and whenever the database exists, the database answers.
 std::optional<TStationLookup> LookupStation(const std::string& stationId);
 // The look-up of LookupStation by scanning the list files, with the database's answer: the user list
 // before the default list, a station's own number before another one's second number, a list that
