@@ -293,6 +293,7 @@ void TKavrelTable::btnRemoveClick() {
         StringGrid1->removeRow(row);
         RestoreUserClasses(row); // before the remaining files are read again
         fRun->RemoveMetFile(size_t(row));
+        SyncFileRows(); // a file that could not be read again was taken off with it
         RefreshYearsList();
         // The error counts of the rows stay as they were when each file was added.
         ApplyFormatControls();

@@ -124,6 +124,23 @@ TEST_F(MainWindowFaults, AFileThatCannotBeReadAgainLeavesTheListWithItsRow) {
     EXPECT_EQ(w.FileGrid()->Cell(0, flcPath).toStdString(), a);
     EXPECT_EQ(w.SummaryText("Total Records Used:").toStdString(), aloneUsed);
     EXPECT_EQ(w.YearsFilter()->StartList()->count(), aloneYears) << "only the years of the file that is left";
+
+    // Removing a file re-reads the others: one spoiled meanwhile goes with it, row and all.
+    const std::string c = Synthetic("c.sam", 1994), d = Synthetic("d.sam", 1996);
+    AddThroughDialog(w, c);
+    AddThroughDialog(w, d);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 3);
+    Messages.clear();
+    std::ofstream(d, std::ios::trunc) << "no longer a met file\n";
+    w.FileGrid()->setCurrentCell(1, 0);
+    Answers = {QMessageBox::Yes};
+    w.btnRemoveClick();
+    ASSERT_EQ(Messages.size(), 2); // the question, then the file taken off
+    EXPECT_TRUE(Messages[1].contains(QString::fromStdString(d)));
+    ExpectListMatchesRun(w);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1);
+    EXPECT_EQ(w.FileGrid()->Cell(0, flcPath).toStdString(), a);
+    EXPECT_EQ(w.SummaryText("Total Records Used:").toStdString(), aloneUsed);
 }
 
 TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesStopBeingSamson) {
