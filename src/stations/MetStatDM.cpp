@@ -411,9 +411,9 @@ bool gListsScanned = false;
 constexpr std::uintmax_t kScanBeforeLoading = std::uintmax_t(1) << 20;
 
 // As TStationTable::Find on the list loaded whole: the first station keyed so, else the first one that has
-// the key as its USAF number beside a number of its own. aScanned grows by the size of a list read whole.
+// the key as its USAF number beside a number of its own. scannedBytes grows by the size of a list read whole.
 std::optional<TStationRecord> FindInStationList(const std::string& fileName, const std::string& key,
-                                                std::uintmax_t& aScanned) {
+                                                std::uintmax_t& scannedBytes) {
     std::error_code ec;
     if (fileName.empty() || !fs::exists(fileName, ec))
         return std::nullopt;
@@ -423,7 +423,7 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
     if (indexed.Usable)
         return std::move(indexed.Station);
     const std::uintmax_t size = fs::file_size(fileName, ec);
-    aScanned += ec ? 0 : size;
+    scannedBytes += ec ? 0 : size;
     std::optional<TStationRecord> own, second;
     try {
         ForEachStationXmlRow(fileName, [&](TStationRecord&& r) {
@@ -441,7 +441,7 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
 }
 
 std::optional<TStationLookup> FindInLists(const TStationPaths& paths, const std::string& stationId,
-                                          std::uintmax_t& aScanned) {
+                                          std::uintmax_t& scannedBytes) {
     const std::optional<std::string> key = StationKeyOfId(stationId);
     if (!key)
         return std::nullopt;
@@ -450,7 +450,7 @@ std::optional<TStationLookup> FindInLists(const TStationPaths& paths, const std:
     const std::string& user =
         !paths.UserList.empty() && !fs::exists(paths.UserList, ec) ? paths.LegacyUserList : paths.UserList;
     for (const std::string* list : {&user, &paths.DefaultList})
-        if (const std::optional<TStationRecord> r = FindInStationList(*list, *key, aScanned))
+        if (const std::optional<TStationRecord> r = FindInStationList(*list, *key, scannedBytes))
             return LookupOf(*r);
     return std::nullopt;
 }
