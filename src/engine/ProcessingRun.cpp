@@ -132,8 +132,8 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
     }
 }
 
-void TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
-                                      std::string& aYears, bool& aReadStarted) {
+void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                                  std::string& aYears, bool& aReadStarted) {
     aReadStarted = false;
     Filter.TakeRangeSnapshot();
     // A file no reader takes, or that its reader cannot use, is an error of the caller's to show.
@@ -192,18 +192,6 @@ void TProcessingRun::ReadDataFileImpl(const std::string& aFileName, std::string&
     aStation = reader.StationID;
     LookupStationOf(reader);
     fMessages.StationLookup(aStation);
-}
-
-bool TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
-                                  std::string& aYears) {
-    bool started = false;
-    try {
-        ReadDataFileImpl(aFileName, aYear, aStation, aYears, started);
-        return true;
-    } catch (const std::exception& e) {
-        fMessages.ShowError(e.what());
-        return false;
-    }
 }
 
 bool TExportLocation::Offer(double aLatitude, double aLongitude) {
@@ -278,7 +266,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     bool started = false;
     bool ok = false;
     try {
-        ReadDataFileImpl(aFileName, year, station, years, started);
+        ReadDataFile(aFileName, year, station, years, started);
         ok = true;
     } catch (const std::exception& e) {
         // A file that cannot be read to its end (damaged or cut-short compressed data, a read error) is
@@ -343,7 +331,7 @@ void TProcessingRun::Reprocess() {
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
             try {
-                ReadDataFileImpl(Trimmed(f.Path), year, station, years, started);
+                ReadDataFile(Trimmed(f.Path), year, station, years, started);
             } catch (const std::exception& e) {
                 failed = i;
                 reason = e.what();

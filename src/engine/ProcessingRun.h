@@ -159,10 +159,6 @@ public:
     // is taken off the list (all years shown again, as when a file is removed) with its error and
     // FileTakenOffMessage; the others are then counted afresh.
     void Reprocess();
-    // Reads one file through the first reader that accepts it; out: the year text, station id, years text.
-    // False, with the error shown, when it cannot be read.
-    bool ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
-                      std::string& aYears);
     void RemoveMetFile(std::size_t aIndex);
     // Changes the units of one listed HUSWO file and re-reads everything.
     void SetFileMetricHuswo(std::size_t aIndex, bool aMetric);
@@ -214,10 +210,11 @@ private:
     TOnProcessing GenericCSVRecordHandler();
     TOnProcessing NewHourRecordHandler();
 
-    // Raises the error of a file that cannot be read (EMetFileUnusable when no reader can use it); aReadStarted
-    // tells whether hours may already have been counted.
-    void ReadDataFileImpl(const std::string& aFileName, std::string& aYear, std::string& aStation,
-                          std::string& aYears, bool& aReadStarted);
+    // Reads one file through the first reader that accepts it, on top of what is counted; out: the year text,
+    // station id, years text. Raises the error of a file that cannot be read (EMetFileUnusable when no reader
+    // can use it); aReadStarted tells whether hours may already have been counted.
+    void ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
+                      std::string& aYears, bool& aReadStarted);
     void RefreshYearFilter();
     void OfferPosition(double aLatitude, double aLongitude);
     void LookupStationOf(const TKavrelReader& aReader);
