@@ -1,5 +1,6 @@
 #include "readers/sheets/ImportExcel2Samson.h"
 
+#include "engine/DateRangeContainer.h"
 #include "engine/UnitFactors.h"
 
 #include "readers/fw_Samson.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -59,31 +61,16 @@ std::string Printf(const char* aFormat, const std::string& a) {
 
 // Civil dates as day numbers, for stepping an hour back or forward across days, months and years.
 long DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    using namespace std::chrono;
+    return sys_days{year{y} / m / d}.time_since_epoch().count();
 }
 
 void CivilFromDays(long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
-        return 29;
-    return days[m - 1];
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{days{z}}};
+    y = int(ymd.year());
+    m = int(unsigned(ymd.month()));
+    d = int(unsigned(ymd.day()));
 }
 
 // Two-digit years of met data: 0..49 are 20xx, 50..99 19xx.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,16 +153,11 @@ void SerialToDate(double aSerial, int& y, int& m, int& d) {
     long n = long(std::floor(aSerial));
     if (n < 61)
         ++n;
-    // Days since 1970-01-01 to a civil date (Howard Hinnant's days-to-civil algorithm).
-    const long z = n - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{year{1899} / December / 30} + days{n}};
+    y = int(ymd.year());
+    m = int(unsigned(ymd.month()));
+    d = int(unsigned(ymd.day()));
 }
 
 std::string Two(int v) {

@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -237,16 +238,11 @@ public:
     }
     void set_date_time(row_t row, col_t col, int year, int month, int day, int hour, int minute,
                        double second) override {
-        // Serial number of the 1900 date system, as the other books store dates.
-        auto days = [](int y, int m, int d) {
-            y -= m <= 2;
-            const long era = (y >= 0 ? y : y - 399) / 400;
-            const long yoe = y - era * 400;
-            const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-            const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-            return era * 146097 + doe - 719468; // days since 1970-01-01
-        };
-        const double serial = double(days(year, month, day) + 25569) + (hour * 3600 + minute * 60 + second) / 86400.0;
+        // Serial number of the 1900 date system, as the other books store dates (days since 1899-12-30).
+        namespace cr = std::chrono;
+        const cr::sys_days date{cr::year{year} / month / day};
+        const double serial = double((date - cr::sys_days{cr::year{1899} / cr::December / 30}).count()) +
+                              (hour * 3600 + minute * 60 + second) / 86400.0;
         Values[{row, col}] = {sctNumber, serial, {}};
         DateCells[{row, col}] = true;
     }
