@@ -107,6 +107,9 @@ add_custom_target(kavrel_changelogs ALL DEPENDS ${KAVREL_PACKAGE_DIR}/changelog.
                   ${KAVREL_PACKAGE_DIR}/changelog.gz)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${KAVREL_PACKAGE_DIR}/changelog.Debian.gz
         ${KAVREL_PACKAGE_DIR}/changelog.gz DESTINATION ${KAVREL_DOC_DIR})
+# The guide and manual in the desktop's documentation index (doc-base: paths as the package installs them).
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+        RENAME kavrel-view)
 
 # The Debian package: `make package` (cpack -G DEB).
 set(CPACK_GENERATOR DEB)
