@@ -1,10 +1,10 @@
 #include "mainwindow/ErrorWindow.h"
 
+#include "readers/FormatReader.h"
 #include "services/Errlog.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 class TErrorLinesModel : public QAbstractTableModel {
@@ -171,19 +172,30 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
 TErrorWindow::~TErrorWindow() = default;
 
 void TErrorWindow::LoadFile(const std::string& FName) {
-    QFile file(QString::fromStdString(FName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file " + FName);
+    // Through the readers' own input, so that a gzip-compressed met file shows the lines its reader numbered,
+    // not its compressed bytes.
     QStringList lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    QByteArray line;
+    const auto take = [&] {
+        while (line.endsWith('\r'))
             line.chop(1);
         // Met files are bytes; anything beyond ASCII is shown as Latin-1.
         QString text = QString::fromLatin1(line);
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         lines << text;
+        line.clear();
+    };
+    TGzInput input(FName); // raises the reason a file cannot be opened or inflated
+    while (input.Fill()) {
+        const char* feed = static_cast<const char*>(std::memchr(input.Cur, '\n', input.End - input.Cur));
+        const char* end = feed ? feed : input.End;
+        line.append(input.Cur, end - input.Cur);
+        input.Cur = feed ? feed + 1 : end;
+        if (feed)
+            take();
     }
+    if (!line.isEmpty())
+        take();
     // Fixed pitch: the line with the most characters is the widest.
     const QString* longest = nullptr;
     for (const QString& l : lines)
