@@ -171,18 +171,26 @@ bool TKMLExportRosePlotLocationOptions::CheckCanExport(QWidget* aParent) {
                     QStringLiteral("Please specify Rose Plot Location prior to export."));
         return false;
     }
-    if (!hive->ValueExists("LocModified"))
+    // 0, 0 is what the location page shows when it knows no position: a rose there is asked about, never
+    // exported silently.
+    const bool atZero = hive->ReadFloat("Lat", 0) == 0 && hive->ReadFloat("Long", 0) == 0;
+    if (hive->ValueExists("LocModified")) {
+        const bool modified = hive->ReadBoolean("LocModified", false);
+        hive->DeleteValue("LocModified");
+        hive->UpdateChanges();
+        if (modified &&
+            ShowMessage(aParent, QMessageBox::Question,
+                        QStringLiteral("The Location Information of your Rose Plot has changed. Review Location "
+                                       "Information?"),
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            return false;
+    }
+    if (!atZero)
         return true;
-    const bool modified = hive->ReadBoolean("LocModified", false);
-    hive->DeleteValue("LocModified");
-    hive->UpdateChanges();
-    if (!modified)
-        return true;
-    return ShowMessage(
-               aParent, QMessageBox::Question,
-               QStringLiteral(
-                   "The Location Information of your Rose Plot has changed. Review Location Information?"),
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
+    return ShowMessage(aParent, QMessageBox::Question,
+                       QStringLiteral("The Rose Plot Location is latitude 0, longitude 0, in the sea off West "
+                                      "Africa.\n\nExport the wind rose there?"),
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 TKMLExportRosePlotLocation* TKMLExportRosePlotLocationOptions::LocationFrame() const {
