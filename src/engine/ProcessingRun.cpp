@@ -13,6 +13,8 @@ namespace {
 
 // The WBAN number of a station that has none (TD-3505 files of stations outside the US).
 constexpr const char* kNoWBAN = "99999";
+// The USAF number of a station that has none (TD-3505 files of old US stations known by their WBAN number).
+constexpr const char* kNoUSAF = "999999";
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -217,18 +219,23 @@ void TProcessingRun::LookupStationOf(const TKavrelReader& aReader) {
     std::optional<TStationLookup> found;
     const std::string id = Trimmed(aReader.StationID);
     const std::string alternate = Trimmed(aReader.AlternateStationID);
+    const std::string pair = Trimmed(aReader.StationPairID);
+    const TStationLists lists = aReader.OwnStationNumbers ? slUserOnly : slUserAndDefault;
     try {
-        if (!id.empty() && id != kNoWBAN)
-            found = LookupStation(id);
-        if (!found && !alternate.empty())
-            found = LookupStation(alternate);
+        // The pair of NOAA numbers names one station; each number alone may name several.
+        if (!pair.empty())
+            found = LookupStation(pair, lists);
+        if (!found && !id.empty() && id != kNoWBAN)
+            found = LookupStation(id, lists);
+        if (!found && !alternate.empty() && alternate != kNoUSAF)
+            found = LookupStation(alternate, lists);
     } catch (const std::exception&) {
         // A station list that cannot be searched leaves the station unnamed; the read stands.
         found.reset();
     }
     if (!found)
         return;
-    Station.LookupID = std::to_string(found->StationNo);
+    Station.LookupID = found->Key;
     Station.Name = found->StationName;
     Station.State = found->State;
     // The list keeps longitudes positive east, as the export wants them: taken as they are.

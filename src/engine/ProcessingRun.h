@@ -46,7 +46,7 @@ inline constexpr const char* FileTakenOffMessage =
 // What the station look-up after the last read found.
 struct TRunStation {
     std::string StationID; // as the reader gave it
-    std::string LookupID;  // the number the station list knows it by; empty when not found
+    std::string LookupID;  // the key the station list knows it by ("719590-26394" for a pair); empty when not found
     std::string Name;
     std::string State;
 };

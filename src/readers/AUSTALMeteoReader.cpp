@@ -54,6 +54,7 @@ bool TAUSTALMeteoOldReader::CheckFormat() {
 }
 
 void TAUSTALMeteoOldReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = "AKT (Old)";
     for (;;) {
         FLine = std::string(TrimBlanks(FLine));
@@ -147,6 +148,7 @@ bool TAUSTALMeteoNewReader::CheckFormat() {
 }
 
 void TAUSTALMeteoNewReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = MeteoFormatName(mfAKTNew);
     while (FLine.empty() || FLine[0] == '*') {
         if (!NewLine()) {

@@ -78,6 +78,7 @@ bool TAustalZFileReader::CheckFormat() {
 }
 
 void TAustalZFileReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     Roughness = 0;
     FormatName = MeteoFormatName(mfAustalZ);
     for (;;) {
@@ -221,6 +222,7 @@ bool TAustalMoninObukhovFileReader::CheckFormat() {
 }
 
 void TAustalMoninObukhovFileReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = MeteoFormatName(mfMoninObukhov);
     // Line 1, the heading, is current and holds nothing the statistics use.
 }

@@ -85,6 +85,13 @@ public:
     // A second number the station is known by, tried by the station look-up when StationID is not
     // in the station list or is 99999 (no WBAN number). TD-3505: the USAF number, columns 5 to 10.
     std::string AlternateStationID;
+    // NOAA's two numbers of the station, "USAF-WBAN" ("719590-26394"), where the file gives both (TD-3505,
+    // GHCNh's source station): one WBAN number can name several stations, the pair names one. The look-up
+    // tries it before StationID.
+    std::string StationPairID;
+    // StationID is a number of another service than NOAA (the German weather service's in AKTerm and AUSTAL
+    // files): it is looked up only in the user's own station list, where the user gave it a meaning.
+    bool OwnStationNumbers = false;
     double Latitude = 0;
     double Longitude = 0;
     std::string Years;

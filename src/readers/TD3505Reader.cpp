@@ -52,6 +52,7 @@ void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADi
         StationID = std::string(TrimBlanks(CopyColumns(FLine, 11, 5)));
         // Stations outside the US carry no WBAN number (99999); the look-up then tries the USAF number.
         AlternateStationID = std::string(TrimBlanks(CopyColumns(FLine, 5, 6)));
+        StationPairID = AlternateStationID + "-" + StationID;
     }
     TTD3505Observation& o = AObservation;
     FErrorType = erDate;
@@ -236,6 +237,7 @@ void TTD3505Reader::ReadHeader() {
     FormatName = "TD-3505";
     StationID.clear(); // the first decoded line sets it again
     AlternateStationID.clear();
+    StationPairID.clear();
 }
 
 void TTD3505Reader::DecodeLine(TTD3505Observation& AObservation) {
@@ -257,6 +259,7 @@ void TTD3505OldReader::ReadHeader() {
     FormatName = "TD-3505";
     StationID.clear();
     AlternateStationID.clear();
+    StationPairID.clear();
 }
 
 void TTD3505OldReader::DecodeLine(TTD3505Observation& AObservation) {

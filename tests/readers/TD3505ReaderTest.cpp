@@ -86,6 +86,7 @@ TEST(TD3505Reader, EachHourCarriesTheWindReportedBeforeIt) {
     const auto records = ReadRecords(*r);
     EXPECT_EQ(r->StationID, "13960");
     EXPECT_EQ(r->AlternateStationID, "722583");
+    EXPECT_EQ(r->StationPairID, "722583-13960");
     EXPECT_EQ(records[0].Integers, (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
     EXPECT_THAT(Winds(records), WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {2, 5.1, 320}}));
     EXPECT_TRUE(r->ErrorList.empty());

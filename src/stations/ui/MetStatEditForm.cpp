@@ -45,7 +45,7 @@ QByteArray StationToMime(const TMetStatCopyPasteRecord& r) {
     const std::pair<const char*, const std::string*> items[] = {
         {"CStationNo", &r.CStationNo}, {"CStationName", &r.CStationName}, {"CState", &r.CState},
         {"CLatitude", &r.CLatitude},   {"CLongitude", &r.CLongitude},     {"CTimeZone", &r.CTimeZone},
-        {"CHeight", &r.CHeight}};
+        {"CHeight", &r.CHeight},       {"CUSAF", &r.CUSAF},               {"CWBAN", &r.CWBAN}};
     for (const auto& [name, value] : items) {
         QString v = Q(*value);
         v.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -78,6 +78,10 @@ std::optional<TMetStatCopyPasteRecord> StationFromMime(const QByteArray& data) {
             r.CTimeZone = value;
         else if (name == "CHeight")
             r.CHeight = value;
+        else if (name == "CUSAF")
+            r.CUSAF = value;
+        else if (name == "CWBAN")
+            r.CWBAN = value;
     }
     if (!number)
         return std::nullopt;
@@ -621,18 +625,6 @@ void TMetStatEditForm::PasteClick() {
         StationFromMime(mime->data(QLatin1String(kStationMime)));
     if (!copied)
         return;
-    bool ok = false;
-    const int number = Q(copied->CStationNo).trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    if (fModule.IsStationExists(number)) {
-        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Station # %1 already exists!").arg(number));
-        return;
-    }
-    TStationRecord r;
-    r.StationNo = number;
-    r.StationName = copied->CStationName;
-    r.State = copied->CState;
     const auto real = [](const std::string& s) -> std::optional<double> {
         bool ok = false;
         const double v = Q(s).trimmed().toDouble(&ok); // "." whatever the locale
@@ -643,6 +635,24 @@ void TMetStatEditForm::PasteClick() {
         const int v = Q(s).trimmed().toInt(&ok);
         return ok ? std::optional<int>(v) : std::nullopt;
     };
+    const std::optional<int> number = integer(copied->CStationNo);
+    if (!number)
+        return;
+    TStationRecord r;
+    r.StationNo = *number;
+    // A station of NOAA's keeps both its numbers, so that a USAF-numbered station ("012920", Norway) never
+    // answers for the WBAN number it would read as (12920, Texas).
+    r.USAF = integer(copied->CUSAF);
+    r.WBAN = integer(copied->CWBAN);
+    if (!r.USAF && Q(copied->CStationNo).trimmed().size() == 6 && *number < 100000)
+        r.USAF = *number; // six digits: a USAF number, as the text import reads it
+    if (fModule.cdsUserDefined.ContainsStation(r)) {
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("Station # %1 already exists!").arg(Q(StationKey(r))));
+        return;
+    }
+    r.StationName = copied->CStationName;
+    r.State = copied->CState;
     r.Latitude = real(copied->CLatitude);
     r.Longitude = real(copied->CLongitude);
     r.TimeZone = integer(copied->CTimeZone);
