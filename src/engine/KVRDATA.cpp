@@ -239,15 +239,18 @@ void WRData::METEntry(int WindDir, int WindSpeedKnots, int Rand) {
         p->METEntry(WindDir, WindSpeedKnots, Rand);
     const int s = Sector(WindDir * 10, Rand);
     const double* bounds = KnotBounds();
+    fLastEntry = {double(WindDir * 10 + Rand), WindSpeedKnots * KnotsPerMS, s, -1, -1, -1, false, false, true};
     if (WindSpeedKnots >= bounds[0]) {
         const int n = std::clamp(CurrentWindClasses.Count, 1, MaxWindClasses);
         int c = 0;
         for (int i = 1; i < n; ++i)
             c = WindSpeedKnots >= bounds[i] ? i : c;
         CountValid(c, s, WindSpeedKnots);
+        fLastEntry.SpeedClass = c;
     } else {
         ++CalmWinds;
         ++CalmByDir[s];
+        fLastEntry.Calm = true;
     }
     ++Total;
     FHours = Total;
@@ -257,8 +260,10 @@ void WRData::SEntry(int WindDir, double WindSpeedMPS, int Rand) {
     if (WRData* p = PeriodOfEntry())
         p->SEntry(WindDir, WindSpeedMPS, Rand);
     const int s = Sector(WindDir, Rand);
+    fLastEntry = {double(WindDir + Rand), WindSpeedMPS, s, -1, -1, -1, false, false, true};
     if (WindSpeedMPS >= CurrentWindClasses.Values[0]) {
-        CountValid(SpeedClassMS(WindSpeedMPS), s, WindSpeedMPS / KnotsPerMS);
+        fLastEntry.SpeedClass = SpeedClassMS(WindSpeedMPS);
+        CountValid(fLastEntry.SpeedClass, s, WindSpeedMPS / KnotsPerMS);
     } else {
         ++CalmWinds;
         if (RainUse) {
@@ -266,6 +271,7 @@ void WRData::SEntry(int WindDir, double WindSpeedMPS, int Rand) {
             ++fRainUseDryHours;
         }
         ++CalmByDir[s];
+        fLastEntry.Calm = true;
     }
     ++Total;
     FHours = Total;
@@ -281,11 +287,15 @@ void WRData::PEntry(int WindDir, double WindSpeedMPS, int StabClass, int Rand, b
             WindDir -= 360;
     }
     const int s = Sector(WindDir, Rand);
+    fLastEntry = {double(WindDir + Rand), WindSpeedMPS, s, -1, -1, -1, false, false, true};
     if (WindSpeedMPS >= CurrentWindClasses.Values[0]) {
-        CountValid(SpeedClassMS(WindSpeedMPS), s, WindSpeedMPS / KnotsPerMS);
+        fLastEntry.SpeedClass = SpeedClassMS(WindSpeedMPS);
+        CountValid(fLastEntry.SpeedClass, s, WindSpeedMPS / KnotsPerMS);
         // A class outside 1..7 has no row; the wind itself still counts.
-        if (StabClass >= 1 && StabClass <= MaxStabClasses)
+        if (StabClass >= 1 && StabClass <= MaxStabClasses) {
             ++StabArray[StabClass - 1][s];
+            fLastEntry.StabClass = StabClass;
+        }
     } else {
         ++CalmWinds;
         if (RainUse) {
@@ -293,6 +303,7 @@ void WRData::PEntry(int WindDir, double WindSpeedMPS, int StabClass, int Rand, b
             ++fRainUseDryHours;
         }
         ++CalmByDir[s];
+        fLastEntry.Calm = true;
     }
     ++Total;
     FHours = Total;
@@ -302,11 +313,14 @@ void WRData::MetOneEntry(double WindDir, double WindSpeedMPS, int Rand, bool IsI
     if (WRData* p = PeriodOfEntry())
         p->MetOneEntry(WindDir, WindSpeedMPS, Rand, IsInc);
     const int s = Sector(WindDir, Rand);
+    fLastEntry = {WindDir + Rand, WindSpeedMPS, s, -1, -1, -1, false, false, true};
     if (WindSpeedMPS >= CurrentWindClasses.Values[0]) {
-        CountValid(SpeedClassMS(WindSpeedMPS), s, WindSpeedMPS / KnotsPerMS);
+        fLastEntry.SpeedClass = SpeedClassMS(WindSpeedMPS);
+        CountValid(fLastEntry.SpeedClass, s, WindSpeedMPS / KnotsPerMS);
     } else {
         ++CalmWinds;
         ++CalmByDir[s];
+        fLastEntry.Calm = true;
     }
     ++Total;
     if (IsInc)
@@ -317,6 +331,8 @@ void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, dou
                       double aRainRate, int aRainFlag, bool aIsKnots) {
     if (WRData* p = PeriodOfEntry())
         p->AKTEntry(ClassNeeded, StabClass, WindDir, Rand, aWindSpeed, aRainRate, aRainFlag, aIsKnots);
+    fLastEntry = {double(WindDir + Rand), aIsKnots ? aWindSpeed * KnotsPerMS : aWindSpeed, -1, -1, -1, -1,
+                  false, false, false};
     if (fOnlyRainHours && aRainRate <= 0.0)
         return;
     StabClass = std::clamp(StabClass, 1, MaxStabClasses);
@@ -351,15 +367,21 @@ void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, dou
         ++fAKTRotatedStabArray[row];
 
     if (selected) {
+        fLastEntry.Counted = true;
+        fLastEntry.Sector = s;
         if (normal) {
             ++AKTStabArray[row][s];
             CountValid(c, s, knots);
+            fLastEntry.SpeedClass = c;
+            fLastEntry.StabClass = StabClass;
         } else if (zero) {
             ++CalmWinds;
             if (s >= 0)
                 ++CalmByDir[s];
+            fLastEntry.Calm = true;
         } else {
             ++fRotatedHours;
+            fLastEntry.Rotating = true;
         }
 
         if (!normal) {
@@ -369,6 +391,7 @@ void WRData::AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, dou
             if (r == -1 || aRainFlag == 9) {
                 ++fDryRainByDir[s];
             } else {
+                fLastEntry.RainClass = r;
                 ++fRainDataArray[r][s];
                 ++fTotalRainByDir[s];
                 if (aRainRate > fRainRateMax)
@@ -396,6 +419,7 @@ void WRData::RainEntry(double aWindDir, int aRand, double aRainRateMM) {
         return;
     const int s = Sector(aWindDir, aRand);
     const int r = RainClassOf(aRainRateMM);
+    fLastEntry.RainClass = r;
     if (r != -1) {
         ++fRainDataArray[r][s];
         ++fTotalRainByDir[s];

@@ -41,6 +41,19 @@ std::string WindClassCaption(int i, bool inKnots);
 
 class TPeriodSplit;
 
+// How the last entry was counted: what the listing of the hours behind the tables says of each hour.
+struct TEntryNote {
+    double Direction = 0; // degrees as counted: offset, flow-vector turn applied
+    double Speed = 0;     // m/s as counted (mm/h in precipitation-intensity mode)
+    int Sector = -1;      // 0-based; -1: none (a calm or rotating hour without a direction)
+    int SpeedClass = -1;  // 0-based column of the speed table; -1: calm
+    int StabClass = -1;   // 1..7 as counted in the stability table; -1: none
+    int RainClass = -1;   // 0-based rain-rate class; -1: dry or no rain value
+    bool Calm = false;
+    bool Rotating = false; // dispersion-class series: wind below the calm limit with a direction, or 999
+    bool Counted = false;  // false: left out of the table (another dispersion class, a dry hour left out)
+};
+
 class WRData {
 public:
     WRData();
@@ -72,6 +85,9 @@ public:
     void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
                   const std::string& APrecipitation, int aDispersionClass = -1, int aVelocityClass = -1);
     void AKSPrepare(int AClass);
+
+    // How the last METEntry, SEntry, PEntry, MetOneEntry or AKTEntry (and RainEntry after it) counted.
+    const TEntryNote& LastEntry() const { return fLastEntry; }
 
     // Read operations.
     int Retrieve(int WindSpeed, int WindDir) const { return DataArray[WindSpeed][WindDir]; }
@@ -181,6 +197,7 @@ public:
 private:
     WRData* PeriodOfEntry() const;
     TPeriodSplit* fPeriods = nullptr;
+    TEntryNote fLastEntry;
     static constexpr int SectorTableFirst = -180;
     static constexpr int SectorTableSize = 720;
     void CheckSectorCount();

@@ -57,7 +57,7 @@ std::string PeriodKindCaption(TPeriodKind AKind) {
     }
 }
 
-TPeriodSplit::TPeriodSplit(TPeriodKind AKind) : fKind(AKind) {
+TPeriodSplit::TPeriodSplit(TPeriodKind AKind) : fKind(AKind), fUndated(std::make_unique<WRData>()) {
     CreateFixed();
 }
 
@@ -94,11 +94,35 @@ void TPeriodSplit::Reset(const WRData& AWhole) {
         d->Reset();
         CopyModes(AWhole, *d);
     }
+    fUndated->Reset();
+    CopyModes(AWhole, *fUndated);
+}
+
+void TPeriodSplit::CountIncomplete(int AYear, int AMonth, int ADay, int AHour) {
+    WRData* const before = fCurrent;
+    Select(AYear, AMonth, ADay, AHour);
+    if (fCurrent != nullptr)
+        fCurrent->SetTotalErrorCount(fCurrent->TotalErrorCount() + 1);
+    fCurrent = before;
+}
+
+std::size_t TPeriodSplit::Count() const {
+    return fData.size() + (fUndated->TotalErrorCount() > 0 ? 1 : 0);
+}
+
+void TPeriodSplit::SetUndated(int ACount) {
+    fUndated->SetTotalErrorCount(ACount);
+}
+
+int TPeriodSplit::Hours(std::size_t AIndex) const {
+    const WRData& d = Data(AIndex);
+    return d.GetTotalHours() + d.TotalErrorCount();
 }
 
 void TPeriodSplit::TakeModes(const WRData& AWhole) {
     for (auto& d : fData)
         CopyModes(AWhole, *d);
+    CopyModes(AWhole, *fUndated);
 }
 
 void TPeriodSplit::Select(int AYear, int AMonth, int ADay, int AHour) {
@@ -138,6 +162,8 @@ void TPeriodSplit::Select(int AYear, int AMonth, int ADay, int AHour) {
 }
 
 std::string TPeriodSplit::Label(std::size_t AIndex) const {
+    if (IsUndated(AIndex))
+        return "Undated";
     switch (fKind) {
     case pkSeason:
         return kSeasons.at(AIndex);

@@ -40,10 +40,20 @@ public:
     // kinds of data loaded and the display modes.
     void TakeModes(const WRData& AWhole);
 
-    std::size_t Count() const { return fData.size(); }
-    WRData& Data(std::size_t AIndex) const { return *fData[AIndex]; }
-    // "DJF", "Jan", "00-05", "2010".
+    // The periods, and last, when there are any, the lines whose date or hour could not be read: they
+    // belong to no period, but are part of the whole's missing hours, so that the periods add up to it.
+    std::size_t Count() const;
+    WRData& Data(std::size_t AIndex) const { return AIndex < fData.size() ? *fData[AIndex] : *fUndated; }
+    // "DJF", "Jan", "00-05", "2010"; "Undated" for those lines.
     std::string Label(std::size_t AIndex) const;
+    // Hours of a period: those counted and those that could not be.
+    int Hours(std::size_t AIndex) const;
+    bool IsUndated(std::size_t AIndex) const { return AIndex >= fData.size(); }
+
+    // An hour of the selected period that could not be counted (missing or out-of-range values).
+    void CountIncomplete(int AYear, int AMonth, int ADay, int AHour);
+    // Lines without a readable date or hour among the files counted.
+    void SetUndated(int ACount);
 
 private:
     void CopyModes(const WRData& AWhole, WRData& APeriod) const;
@@ -51,6 +61,7 @@ private:
 
     TPeriodKind fKind;
     std::vector<std::unique_ptr<WRData>> fData;
+    std::unique_ptr<WRData> fUndated;
     std::vector<int> fYears; // pkYear: the year of each accumulator, ascending
     WRData* fCurrent = nullptr;
     const WRData* fWhole = nullptr; // for the modes of a year met for the first time

@@ -50,6 +50,69 @@ std::string FormatFixed2(double aValue, char aDecimalSeparator) {
 
 TProcessingRun::TProcessingRun(WRData& aData, TRunMessages& aMessages) : fData(aData), fMessages(aMessages) {
     fRandomVector.SetSupplement(0);
+    fObservers.push_back(&fCompleteness);
+}
+
+void TProcessingRun::AddHourObserver(THourObserver* aObserver) {
+    if (std::find(fObservers.begin(), fObservers.end(), aObserver) == fObservers.end())
+        fObservers.push_back(aObserver);
+}
+
+void TProcessingRun::RemoveHourObserver(THourObserver* aObserver) {
+    std::erase(fObservers, aObserver);
+}
+
+void TProcessingRun::NotifyRunStarts() {
+    for (THourObserver* o : fObservers)
+        o->RunStarts();
+}
+
+void TProcessingRun::NoteCounted(std::span<const std::int32_t> aIntegers, bool aNewHour, bool aReport) {
+    const TEntryNote& e = fData.LastEntry();
+    if (!e.Counted)
+        return;
+    THourNote n;
+    n.FileIndex = fReadingIndex;
+    n.Line = fReader ? fReader->FLineNumber : 0;
+    if (fReader)
+        n.Station = fReader->StationID;
+    n.Year = aIntegers[dsYear];
+    n.Month = aIntegers[dsMonth];
+    n.Day = aIntegers[dsDay];
+    n.Hour = aIntegers[dsHour];
+    n.Status = e.Rotating ? hstRotating : e.Calm ? hstCalm : hstUsed;
+    n.NewHour = aNewHour;
+    n.Entry = e;
+    if (aReport && aIntegers.size() >= rpCount && aIntegers[rpReportDate] != 0) {
+        n.ReportDate = aIntegers[rpReportDate];
+        n.ReportTime = aIntegers[rpReportTime];
+    }
+    for (THourObserver* o : fObservers)
+        o->Hour(n);
+}
+
+void TProcessingRun::NoteIncomplete(const TRecordDate* aHour, std::string_view aReason) {
+    // The hour belongs to its period, so that every row of the periods adds up to the whole; a line whose
+    // date could not be read belongs to none.
+    if (aHour == nullptr)
+        ++fUndatedInRead;
+    else if (fPeriods)
+        fPeriods->CountIncomplete(aHour->Year, aHour->Month, aHour->Day, aHour->Hour);
+    THourNote n;
+    n.FileIndex = fReadingIndex;
+    n.Line = fReader ? fReader->FLineNumber : 0;
+    if (fReader)
+        n.Station = fReader->StationID;
+    if (aHour != nullptr) {
+        n.Year = aHour->Year;
+        n.Month = aHour->Month;
+        n.Day = aHour->Day;
+        n.Hour = aHour->Hour;
+    }
+    n.Status = hstIncomplete;
+    n.Reason = aReason;
+    for (THourObserver* o : fObservers)
+        o->Hour(n);
 }
 
 TProcessingRun::~TProcessingRun() {
@@ -93,6 +156,7 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                 if (I[ssRainFlag] == 1)
                     value = value / 100.0 * MillimetresPerInch;
                 fData.SEntry(direction, value, 0);
+                NoteCounted(I, true);
             };
     case rlMET144:
         // SCRAM and CD-144: tens of degrees and whole knots, spread by the random offset of the hour.
@@ -107,6 +171,7 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
                     fRandomVector.GetRandomFlowVector(direction * 10, I[dsMonth], I[dsDay], I[dsHour] + 1) -
                     direction * 10);
                 fData.METEntry(direction, speed, rand);
+                NoteCounted(I, true);
             };
     case rlPreProcess:
         return PreProcessRecordHandler();
@@ -160,8 +225,16 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
         if (reader.Latitude != 0 || reader.Longitude != 0)
             OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
-    if (!FChekingErrors)
+    fUndatedInRead = 0;
+    if (!FChekingErrors) {
         reader.SetProcessing(RecordHandler(entry.Layout));
+        reader.fOnLineError = [this](const TRecordDate* aHour, TErrorType, std::string_view aReason) {
+            NoteIncomplete(aHour, aReason);
+        };
+        fReader = &reader;
+        for (THourObserver* o : fObservers)
+            o->FileStarts(fReadingIndex, aFileName);
+    }
 
     reader.SetProgressing([this, &reader, &aFileName](int, bool&) {
         if ((reader.FLineNumber & 0xFFF) == 0)
@@ -169,6 +242,10 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     });
 
     aReadStarted = true;
+    struct TReaderGone {
+        const TKavrelReader*& Reader;
+        ~TReaderGone() { Reader = nullptr; }
+    } gone{fReader};
     reader.Execute();
     // The reading counted the lines (for the error window's rows).
     FLineCount = reader.LineCount;
@@ -192,6 +269,9 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
         ++CntSamson;
     ++CntTotal;
     aStation = reader.StationID;
+    if (!FChekingErrors)
+        for (THourObserver* o : fObservers)
+            o->FileEnds(fReadingIndex, Trimmed(aStation));
     LookupStationOf(reader);
     fMessages.StationLookup(aStation);
 }
@@ -272,10 +352,13 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     std::string year, station, years;
     bool started = false;
     bool ok = false;
+    fReadingIndex = fFiles.size();
     try {
         ReadDataFile(aFileName, year, station, years, started);
         ok = true;
     } catch (const std::exception& e) {
+        for (THourObserver* o : fObservers)
+            o->FileFailed(fReadingIndex);
         // A file that cannot be read to its end (damaged or cut-short compressed data, a read error) is
         // said, not dropped without a word.
         fMessages.ShowError(e.what());
@@ -297,6 +380,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.Years = years;
     entry.Span = fCurrentDateRange;
     entry.ErrorCount = CountErrorLines(ErrList);
+    entry.UndatedErrors = fUndatedInRead;
     entry.ErrorReport = ErrList;
     entry.FormatLabel = fLastLabel;
     entry.FormatCode = fData.TypeFlag;
@@ -322,6 +406,7 @@ void TProcessingRun::Reprocess() {
     // leave the figures without a word, nor stay half counted.
     for (;;) {
         fData.Reset();
+        NotifyRunStarts();
         if (fFiles.empty()) {
             ClearAll();
             return;
@@ -337,14 +422,18 @@ void TProcessingRun::Reprocess() {
             std::string year, station, years;
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
+            fReadingIndex = i;
             try {
                 ReadDataFile(Trimmed(f.Path), year, station, years, started);
             } catch (const std::exception& e) {
+                for (THourObserver* o : fObservers)
+                    o->FileFailed(i);
                 failed = i;
                 reason = e.what();
                 continue;
             }
             f.ErrorCount = CountErrorLines(ErrList);
+            f.UndatedErrors = fUndatedInRead;
             f.ErrorReport = ErrList;
         }
         if (!failed)
@@ -381,6 +470,7 @@ void TProcessingRun::SetFileMetricHuswo(std::size_t aIndex, bool aMetric) {
 
 void TProcessingRun::ClearAll() {
     fFiles.clear();
+    NotifyRunStarts();
     Station = {};
     Location = {};
     ErrList.clear();
@@ -415,10 +505,15 @@ void TProcessingRun::RefreshYearFilter() {
 
 void TProcessingRun::UpdateTotalErrorCount() {
     int total = 0;
+    int undated = 0;
     for (const TMetFileEntry& f : fFiles)
-        if (f.Span.StartYear() <= Filter.fYearEnd && f.Span.EndYear() >= Filter.fYearStart)
+        if (f.Span.StartYear() <= Filter.fYearEnd && f.Span.EndYear() >= Filter.fYearStart) {
             total += f.ErrorCount;
+            undated += f.UndatedErrors;
+        }
     fData.SetTotalErrorCount(total);
+    if (fPeriods)
+        fPeriods->SetUndated(undated);
 }
 
 void TProcessingRun::SetPeriods(TPeriodKind aKind) {

@@ -8,7 +8,9 @@
 // Whatever the user must be told goes through TRunMessages.
 
 #include "engine/DateFilter.h"
+#include "engine/Completeness.h"
 #include "engine/DateRangeContainer.h"
+#include "engine/HourNotes.h"
 #include "engine/MetRandomFlowVector.h"
 #include "engine/PeriodSplit.h"
 #include "engine/YearFilter.h"
@@ -71,6 +73,7 @@ struct TMetFileEntry {
     std::string Years;                    // the reader's years text
     TDateRangeContainer Span;             // first and last date-hour asked about when the file was added
     int ErrorCount = 0;                   // incomplete/missing records of the last read
+    int UndatedErrors = 0;                // of those, lines whose date or hour could not be read
     std::vector<std::string> ErrorReport; // the reader's error report of the last read
     std::string FormatLabel;
     int FormatCode = 0;
@@ -121,6 +124,12 @@ public:
     TPeriodSplit* Periods() const { return fPeriods.get(); }
     // Gives the periods the format, station, loaded kinds and display modes of the whole period.
     void SyncPeriodModes();
+
+    // Observers told of every hour read (not owned; remove before it goes). The completeness is always
+    // told, so that hours read twice and stations mixed are known after every read.
+    void AddHourObserver(THourObserver* aObserver);
+    void RemoveHourObserver(THourObserver* aObserver);
+    const TCompleteness& Completeness() const { return fCompleteness; }
 
     // Options that decide what is counted; change them, then Reprocess.
     TDateFilter Filter;
@@ -205,6 +214,11 @@ public:
     static int CountErrorLines(const std::vector<std::string>& aLines);
 
 private:
+    // Tells the observers of the record just counted (the accumulator's LastEntry).
+    // aReport: the integers carry the report the hour was built from (TReportSlot).
+    void NoteCounted(std::span<const std::int32_t> aIntegers, bool aNewHour, bool aReport = false);
+    void NoteIncomplete(const TRecordDate* aHour, std::string_view aReason);
+    void NotifyRunStarts();
     // Record handlers of the delimited text formats (ProcessingRunOther.cpp).
     TOnProcessing TimeSeriesTRCRecordHandler();
     TOnProcessing GenericCSVRecordHandler();
@@ -237,6 +251,11 @@ private:
     WRData& fData;
     TRunMessages& fMessages;
     std::unique_ptr<TPeriodSplit> fPeriods;
+    TCompleteness fCompleteness;
+    std::vector<THourObserver*> fObservers;
+    std::size_t fReadingIndex = 0;             // place in the list of the file being read
+    const TKavrelReader* fReader = nullptr;    // the reader at work, for its line number
+    int fUndatedInRead = 0;                    // lines of the file being read without a readable date
     std::vector<TMetFileEntry> fFiles;
     std::string fLastLabel;
     bool fMetresSuggested = false;

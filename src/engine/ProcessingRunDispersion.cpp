@@ -58,6 +58,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection] * 10), 0, speed,
                            0, 0, true);
+            NoteCounted(I, true);
         };
     case rlAKTNew:
     case rlAustalZ:
@@ -68,6 +69,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
                 return;
             fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection]), 0, speed, 0, 0,
                            false);
+            NoteCounted(I, true);
         };
     case rlAKTRain:
         return [this](TInts I, TFloats F, TStrings) {
@@ -77,6 +79,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             const double rain = F[wsRain];
             fData.AKTEntry(SelectedDispersionClass + 1, I[ksClass], RoundInt(F[wsDirection]), 0, speed, rain,
                            I[ksFlag], false);
+            NoteCounted(I, true);
             CountRainDay(I[dsYear], I[dsMonth], I[dsDay], rain);
         };
     case rlMoninObukhov:
@@ -87,6 +90,7 @@ TOnProcessing TProcessingRun::DispersionRecordHandler(TRecordLayout aLayout) {
             if (!AcceptHour(I, direction, speed))
                 return;
             fData.MetOneEntry(direction, speed, 0, I[hsNewHour] != 0);
+            NoteCounted(I, I[hsNewHour] != 0);
         };
     case rlMetStat:
         // A row of 36 counts, or a precipitation block's sums with its bounds and label.

@@ -23,6 +23,7 @@ TOnProcessing TProcessingRun::PreProcessRecordHandler() {
         if (!AcceptHour(I, flowVector, value))
             return;
         fData.PEntry(flowVector, value, I[psStability], 0, true);
+        NoteCounted(I, true);
     };
 }
 
@@ -34,6 +35,7 @@ TOnProcessing TProcessingRun::SpeedDirRecordHandler() {
         if (!AcceptHour(I, direction, speed))
             return;
         fData.MetOneEntry(direction, speed, 0, I[hsNewHour] != 0);
+        NoteCounted(I, I[hsNewHour] != 0);
     };
 }
 
@@ -48,6 +50,7 @@ TOnProcessing TProcessingRun::TD3505RecordHandler() {
         const int rand = RoundInt(
             fRandomVector.GetRandomFlowVector(direction, I[dsMonth], I[dsDay], hour + 1) - direction);
         fData.MetOneEntry(direction, speed, rand, I[hsNewHour] != 0);
+        NoteCounted(I, true, true);
     };
 }
 
@@ -64,5 +67,6 @@ TOnProcessing TProcessingRun::GHCNhRecordHandler() {
         fData.MetOneEntry(direction, speed, rand, I[hsNewHour] != 0);
         if (F.size() > wsRain)
             fData.RainEntry(direction, rand, F[wsRain]);
+        NoteCounted(I, true, true);
     };
 }

@@ -22,6 +22,7 @@ TOnProcessing TProcessingRun::TimeSeriesTRCRecordHandler() {
             fData.SEntry(direction, speed, 0);
         else
             fData.PEntry(direction, speed, stability, 0, false);
+        NoteCounted(I, true);
     };
 }
 
@@ -33,6 +34,7 @@ TOnProcessing TProcessingRun::GenericCSVRecordHandler() {
         if (!AcceptHour(I, direction, speed))
             return;
         fData.GenericSCVEntry(direction, 0, speed, I[gsPrecipitation]);
+        NoteCounted(I, true);
     };
 }
 
@@ -44,5 +46,6 @@ TOnProcessing TProcessingRun::NewHourRecordHandler() {
         if (!AcceptHour(I, direction, speed))
             return;
         fData.MetOneEntry(direction, speed, 0, I[hsNewHour] == 1);
+        NoteCounted(I, I[hsNewHour] == 1);
     };
 }

@@ -86,14 +86,14 @@ QRectF TRoseGrid::PanelRect(std::size_t i) const {
 }
 
 bool TRoseGrid::PanelEmpty(std::size_t i) const {
-    return fPeriods.Data(i).GetTotalRecords(true) == 0;
+    return fPeriods.Data(i).Total == 0; // only incomplete hours (or none): nothing to draw
 }
 
 QString TRoseGrid::PanelTitle(std::size_t i) const {
     QString label = QString::fromStdString(fPeriods.Label(i));
     if (fPeriods.Kind() == pkHour)
         label.replace(QLatin1Char('-'), QChar(0x2013));
-    const int hours = fPeriods.Data(i).GetTotalHours();
+    const int hours = fPeriods.Hours(i); // incomplete hours included, as in the whole period's total
     return QStringLiteral("%1: %2 %3").arg(label).arg(hours).arg(hours == 1 ? "hour" : "hours");
 }
 

@@ -152,7 +152,7 @@ void TAermetProfileReader::Execute() {
             CheckWindRange(direction, speed);
         } catch (const std::exception& e) {
             if (!fPendingError) {
-                fPendingError = TPendingError{e.what(), FErrorType, FLineNumber, FLine};
+                fPendingError = TPendingError{e.what(), FErrorType, FLineNumber, FLine, {year, month, day, hour}};
             }
             FErrorType = erUnknown;
             return;
@@ -179,7 +179,13 @@ void TAermetProfileReader::FlushPendingError() {
     const int lineNumber = FLineNumber;
     FLineNumber = pending.LineNumber;
     FErrorType = pending.Type;
+    const bool accepted = fHourAccepted;
+    const TRecordDate acceptedHour = fAcceptedHour;
+    fHourAccepted = true;
+    fAcceptedHour = pending.Hour;
     ProcessException(EReaderError(pending.Message));
+    fHourAccepted = accepted;
+    fAcceptedHour = acceptedHour;
     std::swap(FLine, pending.Line);
     FLineNumber = lineNumber;
 }

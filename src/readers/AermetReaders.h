@@ -37,6 +37,7 @@ private:
         TErrorType Type = erUnknown;
         int LineNumber = 0;
         std::string Line;
+        TRecordDate Hour; // the hour the level belongs to
     };
     std::optional<TPendingError> fPendingError;
     void FlushPendingError();

@@ -117,6 +117,11 @@ TKavrelReader::TKavrelReader() = default;
 
 TKavrelReader::~TKavrelReader() = default;
 
+bool TKavrelReader::NewLine() {
+    fHourAccepted = false;
+    return TFormatTextReader::NewLine();
+}
+
 void TKavrelReader::Create(const std::string& AFileName) {
     Years.clear();
     FormatName = "UNKNOWN";
@@ -160,10 +165,17 @@ bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
         throw EConvertError("'" + std::to_string(AHour) + "' is not a valid hour");
     }
     if (!fCheckDateFunc) {
+        fHourAccepted = true;
+        fAcceptedHour = {AYear, AMonth, ADay, AHour};
         return true;
     }
     try {
-        return fCheckDateFunc(AYear, AMonth, ADay, AHour);
+        const bool accepted = fCheckDateFunc(AYear, AMonth, ADay, AHour);
+        if (accepted) {
+            fHourAccepted = true;
+            fAcceptedHour = {AYear, AMonth, ADay, AHour};
+        }
+        return accepted;
     } catch (const std::exception& e) {
         throw EStackTrace::CreateMethodTrace(e, *this, "AllowDateTime");
     }
@@ -209,6 +221,9 @@ void TKavrelReader::ProcessException(const std::exception& AExcept) {
         text = message;
     } else if (!value.empty()) {
         text = "'" + std::string(value) + wording;
+    }
+    if (fOnLineError) {
+        fOnLineError(fHourAccepted ? &fAcceptedHour : nullptr, FErrorType, message);
     }
     // The wording belongs to this error only; a reader that does not set it for the next line must not
     // have that line's error worded as this one's.

@@ -35,6 +35,9 @@ struct TRecordDate {
 
 // True when the hour is wanted (the processing run's date, time and year filter).
 using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
+// Told of every error record as it is made: the hour the line belongs to (null when the line's date and hour
+// were not read, or the hour was never accepted), the error's kind and the reader's words for it.
+using TOnLineError = std::function<void(const TRecordDate* AHour, TErrorType AType, std::string_view AReason)>;
 
 class EStabilityClass : public Exception {
 public:
@@ -69,6 +72,9 @@ public:
     TRecordDate DecodeDateHour(std::string_view AYear, std::string_view AMonth, std::string_view ADay,
                                std::string_view AHour, int (*AExpandYear)(int) = nullptr);
 
+    // A new line has no accepted hour yet.
+    bool NewLine() override;
+
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).
     virtual void SetRunOptions(const TReaderRunOptions& AOptions) {}
     // 0 for the reader's usual format code, 1 for its alternative (e.g. CD-144 rather than SCRAM); read
@@ -80,6 +86,7 @@ public:
     bool fRaiseExceptionAtNoData = true;
     bool fValidData = true;
     TCheckDateFunc fCheckDateFunc;
+    TOnLineError fOnLineError;
     TErrorType FErrorType = erUnknown;
     std::string StationID;
     // A second number the station is known by, tried by the station look-up when StationID is not
@@ -117,6 +124,10 @@ protected:
     // Sets Year and Years to the year of the first data line.
     void SetFirstYear(int AYear);
     void UpdateYears(int AYear);
+    // The hour the filter last accepted on the current line; readers that report an hour's error after
+    // reading on (a level of a later hour, the next report) put the hour of that error back here first.
+    bool fHourAccepted = false;
+    TRecordDate fAcceptedHour;
     // "%s - Corrupt Data : %s" with FormatName and the current line.
     [[noreturn]] void CorruptData() const;
 };

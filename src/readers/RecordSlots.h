@@ -21,6 +21,8 @@ enum TGenericCSVSlot : std::size_t { gsDirection = dsCount, gsRainFlag, gsPrecip
 // rlSpeedDir, rlTD3505, rlGHCNh, rlNewHour, rlMoninObukhov: a flag that is 1 for the first record of an
 // hour (always 1 where every record is an hour of its own).
 enum THourFlagSlot : std::size_t { hsNewHour = dsCount, hsCount };
+// rlTD3505, rlGHCNh: after the flag, the date (YYYYMMDD) and time (HHMM) of the report the hour was built from.
+enum TReportSlot : std::size_t { rpReportDate = hsCount, rpReportTime, rpCount };
 // rlAKTOld, rlAKTNew, rlAKTRain, rlAustalZ: the dispersion class, a value the layout adds (rlAKTOld: 1;
 // rlAKTNew, rlAKTRain: the record's extra field; rlAustalZ: 0), and the last field (rlAKTOld: the digit of
 // column 16; rlAKTRain: the rain flag).

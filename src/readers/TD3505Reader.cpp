@@ -35,6 +35,7 @@ void TTD3505Reader_Base::Create(const std::string& AFileName) {
     OldWSpeeds.clear();
     OldWDirs.clear();
     OldMinutes.clear();
+    OldReportTimes.clear();
     HourLine = 0;
     TKavrelReader::Create(AFileName);
 }
@@ -43,6 +44,7 @@ void TTD3505Reader_Base::ClearLists() {
     WSpeeds.clear();
     WDirs.clear();
     Minutes.clear();
+    ReportTimes.clear();
     HourPrecipitation = 9999;
 }
 
@@ -115,6 +117,9 @@ void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) 
     WSpeeds.push_back(AObservation.Speed);
     WDirs.push_back(AObservation.Direction);
     Minutes.push_back(AObservation.Minute);
+    const TTD3505Observation& o = AObservation;
+    ReportTimes.push_back((((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour) * 100 +
+                          o.Minute);
     if (AObservation.Precipitation < 9000 &&
         (HourPrecipitation >= 9000 || AObservation.Precipitation > HourPrecipitation)) {
         HourPrecipitation = AObservation.Precipitation;
@@ -131,6 +136,7 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
     std::size_t found = WSpeeds.size();
     const std::vector<double>* speeds = &WSpeeds;
     const std::vector<double>* dirs = &WDirs;
+    const std::vector<std::int64_t>* times = &ReportTimes;
     for (std::size_t i = 0; i < WSpeeds.size(); ++i) {
         if (RangeFailure(WDirs[i], WSpeeds[i]) == nullptr) {
             found = i;
@@ -141,6 +147,7 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
         // The late reports of the hour before stand in for an hour without any usable wind.
         speeds = &OldWSpeeds;
         dirs = &OldWDirs;
+        times = &OldReportTimes;
         found = OldWSpeeds.size();
         for (std::size_t i = OldWSpeeds.size(); i-- > 0;) {
             if (OldMinutes[i] >= 30 && RangeFailure(OldWDirs[i], OldWSpeeds[i]) == nullptr) {
@@ -150,8 +157,12 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
         }
     }
     if (found < speeds->size()) {
-        std::array<std::int32_t, hsCount> integers = {o.Year, o.Month, o.Day, o.Hour};
+        std::array<std::int32_t, rpCount> integers = {o.Year, o.Month, o.Day, o.Hour};
         integers[hsNewHour] = 1;
+        if (found < times->size()) {
+            integers[rpReportDate] = std::int32_t((*times)[found] / 10000);
+            integers[rpReportTime] = std::int32_t((*times)[found] % 10000);
+        }
         const std::array<double, 3> floats = {(*speeds)[found], (*dirs)[found], HourPrecipitation};
         Deliver(integers, std::span<const double>(floats.data(), fDeliverPrecipitation ? 3 : 2));
         return;
@@ -186,6 +197,7 @@ void TTD3505Reader_Base::Execute() {
     OldWSpeeds.clear();
     OldWDirs.clear();
     OldMinutes.clear();
+    OldReportTimes.clear();
     fLastLine = fOldLastLine = 0;
     fLastText.clear();
     fOldLastText.clear();
@@ -210,6 +222,7 @@ void TTD3505Reader_Base::Execute() {
             WSpeeds.swap(OldWSpeeds);
             WDirs.swap(OldWDirs);
             Minutes.swap(OldMinutes);
+            ReportTimes.swap(OldReportTimes);
             fOldLastText.swap(fLastText);
             fOldLastLine = fLastLine;
             ClearLists();

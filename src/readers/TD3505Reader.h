@@ -27,6 +27,8 @@ public:
     // The observations of the hour being collected and of the hour before, in file order.
     std::vector<double> WSpeeds, WDirs, OldWSpeeds, OldWDirs;
     std::vector<int> Minutes, OldMinutes;
+    // The date and time of each of those reports, YYYYMMDDHHMM, so that an hour can say which report made it.
+    std::vector<std::int64_t> ReportTimes, OldReportTimes;
     // Number of the line that started the hour being collected.
     int HourLine = 0;
     // Largest precipitation among the reports of the hour being collected (9999: none).
