@@ -13,7 +13,9 @@
 #include "kavrel_version.h"
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
+#include "reports/CompletenessReport.h"
 #include "reports/FrequencyTable.h"
+#include "reports/HourListing.h"
 #include "reports/ReportOptions.h"
 #include "stations/StationsCli.h"
 
@@ -217,7 +219,25 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     TPeriodSplit* periods = run.Periods();
     run.SyncPeriodModes();
     const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
+    std::vector<std::string> paths;
+    for (const TMetFileEntry& f : run.Files())
+        paths.push_back(f.Path);
     try {
+        if (!o.HoursCsv.empty()) {
+            // The hours are listed while every file is read once more: the run keeps no copy of them.
+            const std::size_t listed = run.Files().size();
+            THourListing listing(o.HoursCsv, table);
+            run.AddHourObserver(&listing);
+            run.Reprocess();
+            run.RemoveHourObserver(&listing);
+            if (run.Files().size() != listed)
+                return kExitUnreadable;
+            listing.Commit();
+            PrepareDataForDisplay(models.Data(), view);
+            run.SyncPeriodModes();
+        }
+        if (!o.CompletenessCsv.empty())
+            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths), o.CompletenessCsv);
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
         if (NeedsPictureOutputs(o)) {
             const TPictureOutputsFunc draw = PictureOutputs();
@@ -236,6 +256,14 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         o.Errors};
     if (o.Json)
         report.TableJson = FrequencyTableJson(table);
+    report.Warnings = run.Completeness().Warnings(paths);
+    if (o.Completeness) {
+        const TCompletenessReport completeness = run.Completeness().Report(run.Filter, o.Threshold(), paths);
+        if (o.Json)
+            report.CompletenessJson = CompletenessJson(completeness, paths);
+        else
+            report.CompletenessText = CompletenessText(completeness);
+    }
     if (periods && o.Json)
         report.PeriodsJson = FormatPeriodsJson(run, *periods, knots, ReportView(view));
     else if (periods)

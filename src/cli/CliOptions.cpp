@@ -60,7 +60,11 @@ const std::set<std::string> kValueOptions = {"--sectors",
                                              "--lat",
                                              "--lon",
                                              "--import-stations",
-                                             "--by"};
+                                             "--by",
+                                             "--completeness-threshold",
+                                             "--completeness-csv",
+                                             "--hours-csv",
+                                             "--print-completeness"};
 // Options of the tool that this build does not offer yet.
 const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set"};
 
@@ -299,7 +303,22 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             if (!kind || *kind == pkNone)
                 return fail("--by: '" + value + "' is none of season, month, hour, year");
             o.By = *kind;
-        } else if (arg == "--precipitation") {
+        } else if (arg == "--completeness-threshold") {
+            double p = 0;
+            if (!ToDouble(value, p) || !(p >= 0 && p <= 100))
+                return fail("--completeness-threshold: '" + value + "' is not a percentage of 0..100");
+            o.CompletenessThreshold = p;
+        } else if (arg == "--completeness-csv" || arg == "--hours-csv") {
+            if (value.empty())
+                return fail(arg + " needs a file name");
+            (arg == "--hours-csv" ? o.HoursCsv : o.CompletenessCsv) = value;
+        } else if (arg == "--print-completeness") {
+            if (value.size() < 5 || value.compare(value.size() - 4, 4, ".pdf") != 0)
+                return fail("--print-completeness: '" + value + "' must end in .pdf");
+            o.PrintCompleteness = value;
+        } else if (arg == "--completeness")
+            o.Completeness = true;
+        else if (arg == "--precipitation") {
             if (value.empty())
                 return fail("--precipitation needs a block label");
             o.Precipitation = value;
@@ -320,6 +339,10 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         return fail("no met data file given");
     if (std::string error; result.Action == TCliAction::caRun && !CheckKmlOptions(o, error))
         return fail(error);
+    if (result.Action == TCliAction::caRun && o.CompletenessThreshold && !o.Completeness &&
+        o.CompletenessCsv.empty() && o.PrintCompleteness.empty())
+        return fail("--completeness-threshold sets the threshold of --completeness, --completeness-csv or "
+                    "--print-completeness; none is given");
     return result;
 }
 
@@ -351,9 +374,21 @@ std::string UsageText() {
            "                         also one table per period (DJF MAM JJA SON; Jan..Dec; the hour bands\n"
            "                         00-05 06-11 12-17 18-23 of the file's hours; each year) in the JSON,\n"
            "                         and with --rose one picture with a grid of roses, one per period\n"
+           "  --completeness         valid hours per year and quarter and per year and month against the\n"
+           "                         calendar hours the filters keep, the longest runs of missing hours and\n"
+           "                         the hours read twice (with --json: \"completeness\", \"gaps\", \"duplicates\")\n"
+           "  --completeness-threshold P\n"
+           "                         a period meets the threshold with P % of its hours valid (default 90)\n"
+           "  --completeness-csv FILE\n"
+           "                         the completeness rows as CSV\n"
+           "  --hours-csv FILE       one row per hour read, as counted: date and hour as the file gives them\n"
+           "                         and as ISO 8601, direction, speed (m/s), sector, class and status (used,\n"
+           "                         calm, incomplete with the reason); its rows add up to the count table\n"
            "\n"
            "Pictures and pages:\n" +
            PictureOptionsUsage() +
+           "  --print-completeness FILE.pdf\n"
+           "                         the printed completeness report, as the window prints it\n"
            "\n"
            "Google Earth:\n"
            "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"

@@ -37,6 +37,12 @@ struct TCliOptions {
     bool OnlyRainHours = false;                 // --only-rain-hours
     std::string Precipitation;                  // --precipitation LABEL (a block of a statistics file)
     TPeriodKind By = pkNone;                    // --by season|month|hour|year
+    bool Completeness = false;                  // --completeness: the table against the calendar
+    std::optional<double> CompletenessThreshold; // --completeness-threshold P, percent (default 90)
+    std::string CompletenessCsv;                // --completeness-csv FILE
+    std::string HoursCsv;                       // --hours-csv FILE: one row per hour read
+    std::string PrintCompleteness;              // --print-completeness FILE.pdf: the printed report
+    double Threshold() const { return CompletenessThreshold.value_or(90.0); }
 };
 
 struct TCliParseResult {

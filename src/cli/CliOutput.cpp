@@ -51,6 +51,8 @@ std::string FormatSummaryText(const TCliReport& r) {
         out += "  Station " + f.Station + ", " + f.FormatLabel + ", " + SpanStartText(f.Span) + " to " +
                SpanEndText(f.Span) + ", " + std::to_string(f.ErrorCount) + " incomplete/missing\n";
     }
+    for (const std::string& w : r.Warnings)
+        out += "Warning: " + w + "\n";
     const TRunSummary& s = r.Summary;
     out += "\n";
     out += Line("Station ID:", r.Station);
@@ -72,6 +74,8 @@ std::string FormatSummaryText(const TCliReport& r) {
     }
     if (!r.PeriodsText.empty())
         out += "\n" + r.PeriodsText;
+    if (!r.CompletenessText.empty())
+        out += "\n" + r.CompletenessText;
     if (!r.TableText.empty())
         out += "\n" + r.TableText;
     if (r.ErrorReports)
@@ -106,6 +110,12 @@ std::string FormatJson(const TCliReport& r) {
         out += "}";
     }
     out += first ? "],\n" : "\n  ],\n";
+    if (!r.Warnings.empty()) {
+        out += "  \"warnings\": [";
+        for (std::size_t i = 0; i < r.Warnings.size(); ++i)
+            out += (i ? ", " : "") + JsonString(r.Warnings[i]);
+        out += "],\n";
+    }
     out += "  \"summary\": {\"station\": " + JsonString(r.Station) + ", \"format\": " + JsonString(r.Format) +
            ", \"start\": " + JsonString(SpanStartText(r.Accepted)) +
            ", \"end\": " + JsonString(SpanEndText(r.Accepted)) + ",\n";
@@ -138,6 +148,8 @@ std::string FormatJson(const TCliReport& r) {
         out += ",\n  \"table\": " + r.TableJson;
     if (!r.PeriodsJson.empty())
         out += ",\n  \"periods\": " + r.PeriodsJson;
+    if (!r.CompletenessJson.empty())
+        out += ",\n" + r.CompletenessJson;
     out += "\n}\n";
     return out;
 }
@@ -176,12 +188,15 @@ std::string FormatPeriodsJson(const TProcessingRun& aRun, const TPeriodSplit& aP
         const TFrequencyTable table(data, *GlobalWindDirections, aView);
         out += i ? ",\n    " : "\n    ";
         out += "{\"period\": " + JsonString(aPeriods.Label(i)) +
-               ", \"hours\": " + std::to_string(data.GetTotalHours()) + ",\n     \"summary\": {" +
+               ", \"hours\": " + std::to_string(aPeriods.Hours(i)) + ",\n     \"summary\": {" +
                "\"start\": " + JsonString(SpanStartText(data.DateRange())) +
                ", \"end\": " + JsonString(SpanEndText(data.DateRange())) +
                ", \"calms\": " + std::to_string(s.CalmRecords) +
                ", \"calm_frequency\": " + FormatFixed2(s.CalmFrequency) +
                ", \"records_used\": " + std::to_string(s.RecordsUsed) +
+               ", \"incomplete\": " + std::to_string(s.Incomplete) +
+               ", \"records\": " + std::to_string(s.HoursAndRecords) +
+               ", \"availability\": " + FormatFixed2(s.Availability) +
                ", \"average_speed\": " + FormatFixed2(s.AverageSpeed) +
                ", \"maximum_speed\": " + FormatFixed2(s.MaximumSpeed) +
                ", \"unit\": " + JsonString(JsonUnit(s.Unit)) + "},\n     \"table\": " +
@@ -192,12 +207,14 @@ std::string FormatPeriodsJson(const TProcessingRun& aRun, const TPeriodSplit& aP
 }
 
 std::string FormatPeriodsText(const TProcessingRun& aRun, const TPeriodSplit& aPeriods, bool aKnots) {
-    std::vector<std::vector<std::string>> grid = {{"Period", "Hours", "Calms", "Average", "Maximum"}};
+    std::vector<std::vector<std::string>> grid = {
+        {"Period", "Hours", "Calms", "Missing", "Availability", "Average", "Maximum"}};
     for (std::size_t i = 0; i < aPeriods.Count(); ++i) {
         const WRData& data = aPeriods.Data(i);
         const TRunSummary s = aRun.SummaryOf(data, aKnots);
-        grid.push_back({aPeriods.Label(i), std::to_string(data.GetTotalHours()), s.CalmFrequencyText,
-                        s.AverageSpeedText, s.MaximumSpeedText});
+        grid.push_back({aPeriods.Label(i), std::to_string(aPeriods.Hours(i)), s.CalmFrequencyText,
+                        std::to_string(s.Incomplete), s.AvailabilityText, s.AverageSpeedText,
+                        s.MaximumSpeedText});
     }
     return FormatGridText(grid);
 }

@@ -4,6 +4,7 @@
 #include "engine/ProcessingRun.h"
 
 #include <string>
+#include <vector>
 
 class TDateRangeContainer;
 
@@ -23,6 +24,9 @@ struct TCliReport {
     std::string TableJson;               // the "table" object, when the frequency table is wanted
     std::string PeriodsJson;             // the "periods" list (--by), when the frequency table is wanted
     std::string PeriodsText;             // one line per period (--by) for the text output
+    std::vector<std::string> Warnings;   // hours read twice, stations mixed: said below the files
+    std::string CompletenessText;        // --completeness: the report for the text output
+    std::string CompletenessJson;        // --completeness --json: its three keys
 };
 
 struct TFrequencyView;

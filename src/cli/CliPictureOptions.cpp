@@ -141,7 +141,7 @@ void SetPictureOutputs(TPictureOutputsFunc aFunc) {
 
 bool NeedsPictureOutputs(const TCliOptions& o) {
     return !o.Pictures.Roses.empty() || !o.Pictures.Graphs.empty() || !o.Pictures.Pages.empty() ||
-           !o.Pictures.PrintReports.empty() || !o.Kml.Folder.empty();
+           !o.Pictures.PrintReports.empty() || !o.Kml.Folder.empty() || !o.PrintCompleteness.empty();
 }
 
 bool NeedsPictureOutputs(const std::vector<std::string>& aArgs) {

@@ -38,5 +38,7 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
 
 // Writes the print page and the printed report files asked for; raises an Exception naming the file
 // that could not be written. The page's title is --title, the rest comes from the stored preferences.
+// A GUI application for painting text, made on first use (offscreen when there is no display).
+void EnsureGuiApplication();
 void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& aReport, const TProcessingRun& aRun,
                        const TRunSummary& aSummary, const TFrequencyTable& aTable, const TReportHeader& aHeader);

@@ -30,47 +30,84 @@ mode_t CurrentUmask() {
 } // namespace
 
 void WriteFileSafely(const std::string& fileName, std::string_view data) {
+    TSafeFileWriter writer(fileName);
+    writer.Write(data);
+    writer.Commit();
+}
+
+TSafeFileWriter::TSafeFileWriter(const std::string& fileName) : fFileName(fileName) {
     if (fileName.empty())
         throw Exception("Cannot write a file without a name");
     std::string tmpl = fileName + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
+    fFile = ::mkstemp(tmpl.data());
+    if (fFile < 0)
         RaiseIo("Cannot create a temporary file for", fileName, errno);
-    const std::string tmpName = tmpl;
-    auto fail = [&](const char* what, int err) {
-        ::close(fd);
-        ::unlink(tmpName.c_str());
-        RaiseIo(what, fileName, err);
-    };
-    const char* p = data.data();
-    std::size_t left = data.size();
+    fTempName = tmpl;
+}
+
+TSafeFileWriter::~TSafeFileWriter() {
+    if (fFile >= 0) {
+        ::close(fFile);
+        ::unlink(fTempName.c_str());
+    }
+}
+
+void TSafeFileWriter::Fail(const char* what, int err) {
+    if (fFile >= 0) {
+        ::close(fFile);
+        ::unlink(fTempName.c_str());
+        fFile = -1;
+    }
+    RaiseIo(what, fFileName, err);
+}
+
+void TSafeFileWriter::Write(std::string_view data) {
+    if (fFile < 0)
+        throw Exception("Cannot write \"" + fFileName + "\": the file is closed");
+    fBuffer.append(data);
+    if (fBuffer.size() >= (1u << 16))
+        Flush();
+}
+
+void TSafeFileWriter::Flush() {
+    const char* p = fBuffer.data();
+    std::size_t left = fBuffer.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fFile, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write", errno);
+            Fail("Cannot write", errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0)
-        fail("Cannot flush", errno);
+    fBuffer.clear();
+}
+
+void TSafeFileWriter::Commit() {
+    if (fFile < 0)
+        throw Exception("Cannot write \"" + fFileName + "\": the file is closed");
+    Flush();
+    if (::fsync(fFile) != 0)
+        Fail("Cannot flush", errno);
     // Keep the old file's permissions (also a read-only file stays read-only); new files get the usual.
     struct stat old {};
     const mode_t mode =
-        ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd, mode) != 0)
-        fail("Cannot set the permissions of", errno);
+        ::stat(fFileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (::fchmod(fFile, mode) != 0)
+        Fail("Cannot set the permissions of", errno);
+    const int fd = fFile;
+    fFile = -1;
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(tmpName.c_str());
-        RaiseIo("Cannot write", fileName, err);
+        ::unlink(fTempName.c_str());
+        RaiseIo("Cannot write", fFileName, err);
     }
-    if (::rename(tmpName.c_str(), fileName.c_str()) != 0) {
+    if (::rename(fTempName.c_str(), fFileName.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmpName.c_str());
-        RaiseIo("Cannot replace", fileName, err);
+        ::unlink(fTempName.c_str());
+        RaiseIo("Cannot replace", fFileName, err);
     }
 }
 

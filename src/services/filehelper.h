@@ -9,6 +9,29 @@
 // of an existing file are kept (a read-only file stays read-only). Raises Exception on failure.
 void WriteFileSafely(const std::string& fileName, std::string_view data);
 
+// The same for a file written piece by piece (a listing too long to hold in memory): Write appends to the
+// temporary file, Commit puts it in place; a writer dropped without Commit removes its temporary file and
+// leaves the target as it was. Each operation raises Exception naming the target.
+class TSafeFileWriter {
+public:
+    explicit TSafeFileWriter(const std::string& fileName);
+    ~TSafeFileWriter();
+    TSafeFileWriter(const TSafeFileWriter&) = delete;
+    TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+    // Buffered; written out in large blocks.
+    void Write(std::string_view data);
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(const char* what, int err);
+    std::string fFileName;
+    std::string fTempName;
+    std::string fBuffer;
+    int fFile = -1;
+};
+
 // The whole file as bytes; raises Exception when it cannot be read.
 std::string ReadFileToString(const std::string& fileName);
 

@@ -104,7 +104,9 @@ TEST_F(ByPeriod, PeriodTablesAddUpToTheWholeTable) {
         long periodHours = 0;
         for (std::size_t p = 1; p < hours.size(); ++p)
             periodHours += hours[p];
-        EXPECT_EQ(periodHours, Numbers(r.out, "records_used").front());
+        // Incomplete hours belong to their periods too.
+        EXPECT_EQ(periodHours, Numbers(r.out, "records").front());
+        EXPECT_GT(Numbers(r.out, "records").front(), Numbers(r.out, "records_used").front());
     }
     EXPECT_NE(Kv({"--json", "--by", "hour", fDemo}).out.find("\"period\": \"18-23\""), std::string::npos);
 }

@@ -19,8 +19,6 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace {
-
 // Painting text needs a GUI application, and the charts are widgets, so a full one; the tool has no
 // display, so it paints offscreen.
 void EnsureGuiApplication() {
@@ -43,8 +41,6 @@ void EnsureGuiApplication() {
     static char* argv[] = {name, nullptr};
     static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
 }
-
-} // namespace
 
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
                    const std::string& aFormatName, const TPeriodSplit* aPeriods) {
