@@ -43,6 +43,7 @@ class TFrequencyTable;
 enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph };
 
 class TRosePeriods;
+class TCompletenessCommands;
 
 class TKavrelTable : public QMainWindow, private TRunMessages {
     Q_OBJECT
@@ -132,6 +133,9 @@ public:
     TFrequencyView CurrentView() const { return View(); }
     QString RunID() const; // the "Name:" field, the run id of the reports
     TRosePeriods* RosePeriods() const { return fRosePeriods; }
+    // Data completeness, the hourly listing, and what the line below the file list says.
+    TCompletenessCommands* CompletenessCommands() const { return fCompletenessCommands; }
+    QLabel* FileWarningsLabel() const { return lblFileWarnings; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
     // Tests stand in for the desktop's opener (browser, file manager, editor); false: nothing started.
@@ -312,4 +316,6 @@ private:
     QAction* actBrowse = nullptr;
     QAction* actEditor = nullptr;
     TPrintCommands* fPrintCommands = nullptr; // File > Print
+    TCompletenessCommands* fCompletenessCommands = nullptr; // File > Data Completeness, Export Hours
+    QLabel* lblFileWarnings = nullptr; // below the file list: hours read twice, stations mixed
 };

@@ -1,6 +1,7 @@
 // The main window's menus and their commands: reports, CSV export, pictures to a file or the clipboard,
 // help and the tools that open other programs. A new menu command is added in BuildMenus and enabled in
 // UpdateCommands; its handler goes in a file of its own unit.
+#include "mainwindow/CompletenessView.h"
 #include "mainwindow/KVRMAIN.h"
 
 #include "charts/ExportGraph.h"
@@ -67,6 +68,8 @@ void TKavrelTable::BuildMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     actSaveReports =
         mnuFile->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
+    fCompletenessCommands = new TCompletenessCommands(*this, mnuFile);
+    mnuFile->addSeparator();
     fPrintCommands = new TPrintCommands(*this, mnuFile);
     mnuFile->addAction(QStringLiteral("P&references..."), this, &TKavrelTable::PreferencesClick);
     mnuFile->addSeparator();
@@ -116,6 +119,8 @@ void TKavrelTable::BuildMenus() {
 void TKavrelTable::UpdateCommands() {
     const bool loaded = !fRun->Files().empty();
     actSaveReports->setEnabled(loaded);
+    fCompletenessCommands->CompletenessAction()->setEnabled(loaded);
+    fCompletenessCommands->ExportHoursAction()->setEnabled(loaded);
     fPrintCommands->UpdateEnabled();
     btnPreview->setEnabled(loaded);
     btnRemove->setEnabled(loaded);

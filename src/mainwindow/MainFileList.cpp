@@ -43,7 +43,14 @@ QWidget* TKavrelTable::BuildFileListGroup() {
     auto* files = new QGroupBox(QStringLiteral("Meteorological Data File(s) "));
     auto* filesLayout = new QHBoxLayout(files);
     StringGrid1 = new TMetFileGrid;
-    filesLayout->addWidget(StringGrid1, 1);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(StringGrid1, 1);
+    lblFileWarnings = new QLabel;
+    lblFileWarnings->setWordWrap(true);
+    lblFileWarnings->setStyleSheet(QStringLiteral("color: #b00000"));
+    lblFileWarnings->hide();
+    listColumn->addWidget(lblFileWarnings);
+    filesLayout->addLayout(listColumn, 1);
     auto* buttons = new QVBoxLayout;
     btnMetFile = new QPushButton(QStringLiteral("&Add File..."));
     btnMetFile->setStatusTip(QStringLiteral("Add a met data file to the list"));
@@ -310,6 +317,8 @@ void TKavrelTable::btnClearClick(bool aAsk) {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         fRun->ClearAll();
+        lblFileWarnings->clear();
+        lblFileWarnings->hide();
         RestoreUserClasses();
         if (fRun->RainUse)
             ApplyRainUse(false);

@@ -1,6 +1,7 @@
 // The main window's results: the count and distribution tables, the summary figures of the
 // "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
 // them.
+#include "mainwindow/CompletenessView.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/PrintCommands.h"
 
@@ -166,6 +167,9 @@ void TKavrelTable::DisplayInfo() {
     grdHourDistribution->Fill(table);
     FillSummary();
     SetDateCaptions();
+    const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
+    lblFileWarnings->setText(warnings);
+    lblFileWarnings->setVisible(!warnings.isEmpty());
 }
 
 void TKavrelTable::FillSummary() {

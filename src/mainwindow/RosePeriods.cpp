@@ -109,6 +109,19 @@ void TRosePeriods::Redraw() {
         fGrid->Subject = fWindow.PlotTitle();
         fGrid->Build();
         fView->SetGrid(fGrid.get());
+        // Each period's own figures, where the periods are shown.
+        QStringList lines;
+        for (std::size_t i = 0; i < periods->Count(); ++i) {
+            const TRunSummary s = fWindow.Run().SummaryOf(periods->Data(i), fWindow.Knots());
+            lines << QStringLiteral("%1: %2 hours, %3 missing, calms %4, availability %5, average %6")
+                         .arg(QString::fromStdString(periods->Label(i)))
+                         .arg(periods->Hours(i))
+                         .arg(s.Incomplete)
+                         .arg(QString::fromStdString(s.CalmFrequencyText),
+                              QString::fromStdString(s.AvailabilityText),
+                              QString::fromStdString(s.AverageSpeedText));
+        }
+        fView->setToolTip(lines.join(QLatin1Char('\n')));
     }
     fRoseArea->setVisible(!show);
     fView->setVisible(show);
