@@ -41,8 +41,8 @@ const QColor kShortfall(255, 214, 214);
 
 } // namespace
 
-TCompletenessView::TCompletenessView(std::function<TCompletenessReport(double)> aMake, const QString& aSubject,
-                                     QWidget* parent)
+TCompletenessView::TCompletenessView(std::function<TCompletenessReport(double)> aMake,
+                                     const QString& aSubject, QWidget* parent)
     : QDialog(parent), fMake(std::move(aMake)), fSubject(aSubject) {
     setWindowTitle(QStringLiteral("Data Completeness"));
     auto* layout = new QVBoxLayout(this);
@@ -171,9 +171,11 @@ void TCompletenessCommands::SetViewHook(std::function<void(TCompletenessView&)> 
 
 TCompletenessCommands::TCompletenessCommands(TKavrelTable& aWindow, QMenu* aMenu)
     : QObject(&aWindow), fWindow(aWindow) {
-    fCompleteness = aMenu->addAction(QStringLiteral("Data &Completeness..."), this, [this] { ShowCompleteness(); });
+    fCompleteness =
+        aMenu->addAction(QStringLiteral("Data &Completeness..."), this, [this] { ShowCompleteness(); });
     fCompleteness->setStatusTip(QStringLiteral("Valid hours per quarter and month against the calendar"));
-    fExportHours = aMenu->addAction(QStringLiteral("Export &Hours (CSV)..."), this, [this] { ExportHours(); });
+    fExportHours =
+        aMenu->addAction(QStringLiteral("Export &Hours (CSV)..."), this, [this] { ExportHours(); });
     fExportHours->setStatusTip(QStringLiteral("One row per hour read, as the tables count it"));
 }
 
@@ -198,7 +200,8 @@ void TCompletenessCommands::ShowCompleteness() {
     fWindow.RunGuarded("ShowCompleteness", [&] {
         const std::string station = GlobalWindData ? GlobalWindData->GetStationId() : std::string();
         TCompletenessView view([this](double t) { return MakeReport(t); },
-                               station.empty() ? QString() : QStringLiteral("Station #") + Q(station), &fWindow);
+                               station.empty() ? QString() : QStringLiteral("Station #") + Q(station),
+                               &fWindow);
         if (ViewHook()) {
             ViewHook()(view);
             return;

@@ -65,13 +65,13 @@ std::vector<std::string> CompletenessHeading(const TCompletenessReport& aReport)
                     Fixed2(aReport.Threshold) + " % of its hours are valid.");
     lines.push_back(aReport.Clock == hcEnding ? "Hours 01..24 as the files give them (hour ending)."
                                               : "Hours 00..23 as the files give them.");
-    lines.push_back("Filters: " + (aReport.Filters.empty() ? std::string("none, every hour of the calendar")
-                                                           : [&] {
-                                                                 std::string s;
-                                                                 for (const std::string& f : aReport.Filters)
-                                                                     s += (s.empty() ? "" : "; ") + f;
-                                                                 return s + " (other hours are no calendar hours)";
-                                                             }()));
+    lines.push_back("Filters: " +
+                    (aReport.Filters.empty() ? std::string("none, every hour of the calendar") : [&] {
+                        std::string s;
+                        for (const std::string& f : aReport.Filters)
+                            s += (s.empty() ? "" : "; ") + f;
+                        return s + " (other hours are no calendar hours)";
+                    }()));
     return lines;
 }
 
@@ -89,10 +89,12 @@ std::string CompletenessText(const TCompletenessReport& aReport) {
     if (aReport.Gaps.empty()) {
         out += ": none\n";
     } else {
-        out += " (" + std::to_string(aReport.Gaps.size()) + " of " + std::to_string(aReport.GapCount) + "):\n";
+        out +=
+            " (" + std::to_string(aReport.Gaps.size()) + " of " + std::to_string(aReport.GapCount) + "):\n";
         std::vector<std::vector<std::string>> gaps;
         for (const THourRun& g : aReport.Gaps)
-            gaps.push_back({"  " + g.Start, "to", g.End, std::to_string(g.Hours) + (g.Hours == 1 ? " hour" : " hours")});
+            gaps.push_back(
+                {"  " + g.Start, "to", g.End, std::to_string(g.Hours) + (g.Hours == 1 ? " hour" : " hours")});
         out += Table(gaps);
     }
     out += "Hours read twice: " + std::to_string(aReport.DuplicateHours) + "\n";
@@ -106,17 +108,19 @@ std::string CompletenessJson(const TCompletenessReport& aReport, const std::vect
     for (std::size_t i = 0; i < aReport.Rows.size(); ++i) {
         const TCompletenessRow& r = aReport.Rows[i];
         out += i ? ",\n    " : "\n    ";
-        out += "{\"period\": " + JsonString(r.Period) + ", \"calendar_hours\": " + std::to_string(r.CalendarHours) +
+        out += "{\"period\": " + JsonString(r.Period) +
+               ", \"calendar_hours\": " + std::to_string(r.CalendarHours) +
                ", \"present\": " + std::to_string(r.Present) + ", \"valid\": " + std::to_string(r.Valid) +
-               ", \"missing\": " + std::to_string(r.Missing) + ", \"availability\": " + Fixed2(r.Availability) +
+               ", \"missing\": " + std::to_string(r.Missing) +
+               ", \"availability\": " + Fixed2(r.Availability) +
                ", \"meets\": " + (r.Meets ? "true" : "false") + "}";
     }
     out += aReport.Rows.empty() ? "],\n" : "\n  ],\n";
     out += "  \"gaps\": [";
     for (std::size_t i = 0; i < aReport.Gaps.size(); ++i) {
         const THourRun& g = aReport.Gaps[i];
-        out += (i ? ", " : "") + std::string("{\"start\": ") + JsonString(g.Start) + ", \"end\": " + JsonString(g.End) +
-               ", \"hours\": " + std::to_string(g.Hours) + "}";
+        out += (i ? ", " : "") + std::string("{\"start\": ") + JsonString(g.Start) +
+               ", \"end\": " + JsonString(g.End) + ", \"hours\": " + std::to_string(g.Hours) + "}";
     }
     out += "],\n  \"duplicates\": [";
     for (std::size_t i = 0; i < aReport.Duplicates.size(); ++i) {
@@ -131,8 +135,8 @@ std::string CompletenessJson(const TCompletenessReport& aReport, const std::vect
 }
 
 std::string CompletenessCSV(const TCompletenessReport& aReport) {
-    std::vector<std::string> captions = {"period", "calendar_hours", "present", "valid", "missing", "availability",
-                                         "meets"};
+    std::vector<std::string> captions = {"period",  "calendar_hours", "present", "valid",
+                                         "missing", "availability",   "meets"};
     std::string out = FormatLineCSV(captions, ',') + "\r\n";
     for (const TCompletenessRow& r : aReport.Rows) {
         std::vector<std::string> cells = CompletenessCells(r);

@@ -57,8 +57,8 @@ void NextDay(int& aYear, int& aMonth, int& aDay) {
 } // namespace
 
 std::vector<std::string> THourListing::Captions() {
-    return {"file", "line",  "station", "date",  "hour",   "time",   "report_time",
-            "direction", "speed_ms", "sector", "class", "status", "reason"};
+    return {"file",      "line",     "station", "date",  "hour",   "time",  "report_time",
+            "direction", "speed_ms", "sector",  "class", "status", "reason"};
 }
 
 THourListing::THourListing(const std::string& aFileName, const TFrequencyTable& aTable)
@@ -108,8 +108,8 @@ void THourListing::Hour(const THourNote& n) {
     }
     l += ',';
     if (n.ReportTime >= 0) {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d", n.ReportDate / 10000, n.ReportDate / 100 % 100,
-                      n.ReportDate % 100, n.ReportTime / 100, n.ReportTime % 100);
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d", n.ReportDate / 10000,
+                      n.ReportDate / 100 % 100, n.ReportDate % 100, n.ReportTime / 100, n.ReportTime % 100);
         l += buf;
     }
     l += ',';

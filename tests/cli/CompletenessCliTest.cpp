@@ -70,7 +70,8 @@ TEST_F(CompletenessCli, JsonCsvAndTextTellTheSameRows) {
                          "\"present\": ([0-9]+), \"valid\": ([0-9]+), \"missing\": ([0-9]+), "
                          "\"availability\": ([0-9.]+), \"meets\": (true|false)\\}");
     std::vector<std::string> periods;
-    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), row); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), row); it != std::sregex_iterator();
+         ++it) {
         periods.push_back((*it)[1]);
         if ((*it)[1] == "1990 Q1") {
             EXPECT_EQ((*it)[2], "2160");
@@ -86,8 +87,9 @@ TEST_F(CompletenessCli, JsonCsvAndTextTellTheSameRows) {
     ASSERT_EQ(periods.size(), 16u);
     EXPECT_EQ(periods[0], "1990 Q1");
     EXPECT_EQ(periods[4], "1990-01");
-    EXPECT_NE(r.out.find("\"gaps\": [{\"start\": \"1990-02-01 01\", \"end\": \"1990-02-28 24\", \"hours\": 672}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("\"gaps\": [{\"start\": \"1990-02-01 01\", \"end\": \"1990-02-28 24\", \"hours\": 672}"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"duplicates\": []"), std::string::npos);
 
@@ -98,7 +100,8 @@ TEST_F(CompletenessCli, JsonCsvAndTextTellTheSameRows) {
 
     const Result table = Kv({"--completeness", "--completeness-threshold", "50", fCut});
     ASSERT_EQ(table.code, 0) << table.err;
-    EXPECT_TRUE(std::regex_search(table.out, std::regex("\n1990 Q1 +2160 +[0-9]+ +[0-9]+ +[0-9]+ +6[0-9]\\.[0-9]{2} +yes\n")))
+    EXPECT_TRUE(std::regex_search(
+        table.out, std::regex("\n1990 Q1 +2160 +[0-9]+ +[0-9]+ +[0-9]+ +6[0-9]\\.[0-9]{2} +yes\n")))
         << table.out;
     EXPECT_TRUE(std::regex_search(table.out, std::regex("\n1990-02 +672 +0 +0 +672 +0\\.00 +no\n")));
     EXPECT_NE(table.out.find("at least 50.00 %"), std::string::npos);
@@ -131,8 +134,10 @@ TEST_F(CompletenessCli, HoursCsvListsEveryHourOfTheTotal) {
     ASSERT_FALSE(total.empty());
     const std::string text = ReadAll(hours);
     EXPECT_EQ(Count(text, "\r\n"), std::stoul(total[1]) + 1);
-    EXPECT_EQ(text.rfind("file,line,station,date,hour,time,report_time,direction,speed_ms,sector,class,status,reason", 0),
-              0u);
+    EXPECT_EQ(
+        text.rfind(
+            "file,line,station,date,hour,time,report_time,direction,speed_ms,sector,class,status,reason", 0),
+        0u);
 }
 
 TEST_F(CompletenessCli, BadValuesAreRefused) {
@@ -148,7 +153,8 @@ TEST_F(CompletenessCli, BadValuesAreRefused) {
         {{"--completeness-threshold", "80", fDemo},
          "--completeness-threshold sets the threshold of --completeness, --completeness-csv or "
          "--print-completeness; none is given"},
-        {{"--print-completeness", "report.txt", fDemo}, "--print-completeness: 'report.txt' must end in .pdf"},
+        {{"--print-completeness", "report.txt", fDemo},
+         "--print-completeness: 'report.txt' must end in .pdf"},
         {{"--hours-csv=", fDemo}, "--hours-csv needs a file name"},
         {{"--completeness-csv"}, "--completeness-csv needs a value"},
     };

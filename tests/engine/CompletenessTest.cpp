@@ -37,7 +37,8 @@ std::string WriteSamson(const TempDir& aDir, const std::string& aName, int aFirs
         } else if (aCut && line.size() > 12) {
             const int yy = std::stoi(line.substr(1, 2));
             const int y = yy + (yy < 50 ? 2000 : 1900);
-            if (aCut(y, std::stoi(line.substr(4, 2)), std::stoi(line.substr(7, 2)), std::stoi(line.substr(10, 2))))
+            if (aCut(y, std::stoi(line.substr(4, 2)), std::stoi(line.substr(7, 2)),
+                     std::stoi(line.substr(10, 2))))
                 continue;
         }
         out += line + "\n";
@@ -83,16 +84,17 @@ protected:
 TEST_F(CompletenessTest, PeriodsHoldEveryHourReadIncompleteOnesIncluded) {
     // Speed: a SAMSON year with missing hours, and a line whose date cannot be read.
     std::string samson = TempDir::Read(WriteSamson(fDir, "speed.sam", 2010, 1, {}, "89999", 0.01));
-    samson += " 10 13 40  1 0    0    0    0       0       0     8  5   3.9  -1.1  70  937 180   3.1   11.3   "
-              "1524 999999999    9 0.000    0  99     0\n";
+    samson +=
+        " 10 13 40  1 0    0    0    0       0       0     8  5   3.9  -1.1  70  937 180   3.1   11.3   "
+        "1524 999999999    9 0.000    0  99     0\n";
     TempDir::Write(fDir.File("speed.sam"), samson);
     // Stability: preprocessed ISC hours, some with a missing speed.
     std::string isc = "14735 2010 14735 2010\n";
     for (int m = 1; m <= 12; ++m)
         for (int h = 1; h <= 24; ++h) {
             char line[96];
-            std::snprintf(line, sizeof line, "%2d%2d%2d%2d %9.4f %7.4f 273.2 %d  1200.0  1200.0\n", 10, m, 15, h,
-                          double(h * 15 % 360), h % 5 == 0 ? 999.0 : 1.0 + h % 7, 1 + h % 6);
+            std::snprintf(line, sizeof line, "%2d%2d%2d%2d %9.4f %7.4f 273.2 %d  1200.0  1200.0\n", 10, m, 15,
+                          h, double(h * 15 % 360), h % 5 == 0 ? 999.0 : 1.0 + h % 7, 1 + h % 6);
             isc += line;
         }
     TempDir::Write(fDir.File("stab.met"), isc);
@@ -103,8 +105,8 @@ TEST_F(CompletenessTest, PeriodsHoldEveryHourReadIncompleteOnesIncluded) {
     for (int m = 1; m <= 12; ++m)
         for (int h = 0; h < 24; ++h)
             csv += "2010," + std::to_string(m) + ",3," + std::to_string(h * 100) + "," +
-                   (h % 7 == 3 ? std::string("999") : std::to_string(h * 15)) + "," + std::to_string(1 + h % 5) +
-                   "," + std::to_string(h % 3) + "\n";
+                   (h % 7 == 3 ? std::string("999") : std::to_string(h * 15)) + "," +
+                   std::to_string(1 + h % 5) + "," + std::to_string(h % 3) + "\n";
     TempDir::Write(fDir.File("rain.csv"), csv);
 
     struct Case {
@@ -168,9 +170,10 @@ TEST_F(CompletenessTest, CalendarCountsTheHoursAFileLeavesOut) {
         int Valid;
         bool Meets;
     };
-    for (const Expect& e : {Expect{"2012 Q1", 91 * 24, 91 * 24, true}, Expect{"2012-02", 29 * 24, 29 * 24, true},
-                            Expect{"2012 Q2", 91 * 24, 81 * 24, false}, Expect{"2012-06", 30 * 24, 20 * 24, false},
-                            Expect{"2012 Q4", 92 * 24, 92 * 24, true}}) {
+    for (const Expect& e :
+         {Expect{"2012 Q1", 91 * 24, 91 * 24, true}, Expect{"2012-02", 29 * 24, 29 * 24, true},
+          Expect{"2012 Q2", 91 * 24, 81 * 24, false}, Expect{"2012-06", 30 * 24, 20 * 24, false},
+          Expect{"2012 Q4", 92 * 24, 92 * 24, true}}) {
         SCOPED_TRACE(e.Period);
         const TCompletenessRow* row = Row(r, e.Period);
         ASSERT_NE(row, nullptr);
@@ -217,8 +220,8 @@ TEST_F(CompletenessTest, FiltersShapeTheCalendar) {
 TEST_F(CompletenessTest, HoursReadTwiceAndStationsMixedAreSaid) {
     const std::string one = WriteSamson(fDir, "one.sam", 2010, 1);
     const std::string two = WriteSamson(fDir, "two.sam", 2009, 2, {}, "23234");
-    std::string twice = TempDir::Read(WriteSamson(fDir, "twice.sam", 2013, 1,
-                                                  [](int, int m, int, int) { return m > 1; }));
+    std::string twice =
+        TempDir::Read(WriteSamson(fDir, "twice.sam", 2013, 1, [](int, int m, int, int) { return m > 1; }));
     // The hours of January 5 once more at the end of the file.
     std::istringstream lines(twice);
     std::string again;
@@ -239,10 +242,10 @@ TEST_F(CompletenessTest, HoursReadTwiceAndStationsMixedAreSaid) {
     EXPECT_EQ(r.Duplicates[0].FileA, 0u);
     EXPECT_EQ(r.Duplicates[0].FileB, 1u);
     ASSERT_EQ(r.Warnings.size(), 2u);
-    EXPECT_EQ(r.Warnings[0], "8760 hours read twice, 2010-01-01 01 to 2010-12-31 24: in " + one + " and again in " +
-                                 two + "; both readings are counted");
-    EXPECT_EQ(r.Warnings[1], "Files of different stations are counted together: 89999 (" + one + "), 23234 (" +
-                                 two + ")");
+    EXPECT_EQ(r.Warnings[0], "8760 hours read twice, 2010-01-01 01 to 2010-12-31 24: in " + one +
+                                 " and again in " + two + "; both readings are counted");
+    EXPECT_EQ(r.Warnings[1],
+              "Files of different stations are counted together: 89999 (" + one + "), 23234 (" + two + ")");
     // Counted once in the calendar all the same.
     EXPECT_EQ(Row(r, "2010 Q1")->Valid, 90 * 24);
 

@@ -92,7 +92,8 @@ TEST_F(CompletenessViewTest, TheFileListSaysWhatWasReadTwice) {
     AddThroughDialog(w, WithoutMonth("b.sam", 2));
     ASSERT_EQ(w.Run().Files().size(), 2u);
     EXPECT_FALSE(w.FileWarningsLabel()->isHidden());
-    EXPECT_TRUE(w.FileWarningsLabel()->text().contains("read twice")) << w.FileWarningsLabel()->text().toStdString();
+    EXPECT_TRUE(w.FileWarningsLabel()->text().contains("read twice"))
+        << w.FileWarningsLabel()->text().toStdString();
     EXPECT_TRUE(w.FileWarningsLabel()->text().contains(QString::fromStdString(fRoot + "b.sam")));
     w.btnClearClick(false);
     EXPECT_TRUE(w.FileWarningsLabel()->isHidden());

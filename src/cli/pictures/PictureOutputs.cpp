@@ -25,9 +25,9 @@ int WritePictureOutputs(const TPictureJob& aJob) {
                                                                : LocalePaperSize();
         const std::string station = aJob.Data.GetStationId();
         EnsureGuiApplication();
-        SaveCompletenessReportPdf(o.PrintCompleteness,
-                                  aJob.Run.Completeness().Report(aJob.Run.Filter, o.Threshold(), paths),
-                                  QString::fromStdString(station.empty() ? "" : "Station #" + station), paper);
+        SaveCompletenessReportPdf(
+            o.PrintCompleteness, aJob.Run.Completeness().Report(aJob.Run.Filter, o.Threshold(), paths),
+            QString::fromStdString(station.empty() ? "" : "Station #" + station), paper);
     }
     if (!o.Kml.Folder.empty())
         return WriteKmlExport(o.Kml, aJob.View, aJob.Run, aJob.Data, aJob.Err);
