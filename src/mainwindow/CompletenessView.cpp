@@ -6,6 +6,7 @@
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
 #include "printing/CompletenessPages.h"
+#include "printing/prn_Form.h"
 #include "reports/CompletenessReport.h"
 #include "reports/FrequencyTable.h"
 #include "reports/HourListing.h"

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 class QDoubleSpinBox;
 class QLabel;

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 

@@ -223,7 +223,8 @@ TEST_F(HourListingTest, AnUnfinishedListingLeavesTheOldFile) {
         listing.Hour(n);
     }
     EXPECT_EQ(TempDir::Read(target), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fDir.Path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fDir.Path()), std::filesystem::directory_iterator{}),
+              1);
     EXPECT_THROW(THourListing(fDir.File("no/such/folder/hours.csv"),
                               TFrequencyTable(*GlobalWindData, *GlobalWindDirections, {})),
                  std::exception);
