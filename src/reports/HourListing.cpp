@@ -67,15 +67,22 @@ THourListing::THourListing(const std::string& aFileName, const TFrequencyTable& 
     for (int s = 0; s < fSectors; ++s)
         fSectorLabels.push_back(aTable.DirectionLabel(((s - fShift) % fSectors + fSectors) % fSectors));
     fClassLabels = aTable.ClassCaptions();
-    RunStarts();
+    // A file that cannot be made is said at once, before any reading.
+    fWriter = std::make_unique<TSafeFileWriter>(fFileName);
+    fWriter->Write(FormatLineCSV(Captions(), ',') + "\r\n");
 }
 
 void THourListing::RunStarts() {
     // A run that starts again (a file taken off the list part way) lists its hours afresh.
     fWriter.reset();
-    fWriter = std::make_unique<TSafeFileWriter>(fFileName);
-    fWriter->Write(FormatLineCSV(Captions(), ',') + "\r\n");
+    fError.clear();
     fRows = 0;
+    try {
+        fWriter = std::make_unique<TSafeFileWriter>(fFileName);
+        fWriter->Write(FormatLineCSV(Captions(), ',') + "\r\n");
+    } catch (const std::exception& e) {
+        fError = e.what();
+    }
 }
 
 void THourListing::FileStarts(std::size_t, const std::string& aPath) {
@@ -138,10 +145,18 @@ void THourListing::Hour(const THourNote& n) {
     l += ',';
     AppendCell(l, n.Reason);
     l += "\r\n";
-    fWriter->Write(l);
-    ++fRows;
+    if (!fError.empty())
+        return;
+    try {
+        fWriter->Write(l);
+        ++fRows;
+    } catch (const std::exception& e) {
+        fError = e.what();
+    }
 }
 
 void THourListing::Commit() {
+    if (!fError.empty())
+        throw Exception(fError);
     fWriter->Commit();
 }

@@ -27,7 +27,8 @@ public:
     void FileStarts(std::size_t aIndex, const std::string& aPath) override;
     void Hour(const THourNote& aNote) override;
 
-    // Puts the file in place; without it the target is left as it was.
+    // Puts the file in place; without it the target is left as it was. Raises the error of a write that
+    // failed while the hours were read (Hour itself never raises: the reading goes on undisturbed).
     void Commit();
     long Rows() const { return fRows; }
 
@@ -44,4 +45,5 @@ private:
     std::string fPath;
     std::string fLine;
     long fRows = 0;
+    std::string fError; // the first write that failed
 };
