@@ -49,8 +49,15 @@ struct Wind {
 std::vector<Wind> Winds(const std::vector<TCapturedRecord>& ARecords) {
     std::vector<Wind> w;
     for (const auto& r : ARecords) {
-        EXPECT_EQ(r.Integers.size(), 5u);
-        EXPECT_EQ(r.Integers.at(4), 1);
+        // Date and hour, the new-hour flag, then the date and time of the report the hour was built from
+        // (never after the hour's day, never a year before it).
+        EXPECT_EQ(r.Integers.size(), std::size_t(rpCount));
+        EXPECT_EQ(r.Integers.at(hsNewHour), 1);
+        const int reportDay = r.Integers.at(rpReportDate);
+        const int hourDay = (r.Integers.at(0) * 100 + r.Integers.at(1)) * 100 + r.Integers.at(2);
+        EXPECT_TRUE(reportDay == hourDay || (reportDay < hourDay && reportDay > hourDay - 10000))
+            << reportDay << " for " << hourDay;
+        EXPECT_GE(r.Integers.at(rpReportTime), 0);
         w.push_back({r.Integers.at(3), r.Floats.at(0), r.Floats.at(1)});
     }
     return w;
