@@ -304,10 +304,8 @@ TCompletenessReport TCompleteness::Report(const TDateFilter& aFilter, double aTh
                 ++month.Calendar;
                 month.Present += (g & kPresent) ? 1 : 0;
                 month.Valid += (g & kValid) ? 1 : 0;
-                if (!listed)
-                    continue;
-                // Runs of missing hours, within the months that are listed; hours the filters leave out
-                // neither count nor end a run.
+                // Runs of missing hours over the whole quarters, so that every missing hour of the rows is
+                // in one; hours the filters leave out neither count nor end a run.
                 if (g & kValid) {
                     closeGap();
                 } else {

@@ -192,6 +192,17 @@ TEST_F(CompletenessTest, CalendarCountsTheHoursAFileLeavesOut) {
     EXPECT_TRUE(Row(Report(run, 66.0), "2012-06")->Meets);
     EXPECT_TRUE(r.Duplicates.empty());
     EXPECT_TRUE(r.Warnings.empty());
+
+    // A file that ends with February: its quarter runs to the end of March, and so does its last gap.
+    const std::string early = WriteSamson(fDir, "early.sam", 2012, 1, [](int, int m, int, int) { return m > 2; });
+    run.ClearAll();
+    ASSERT_TRUE(run.AddMetFile(early));
+    const TCompletenessReport q = Report(run);
+    EXPECT_EQ(Periods(q), (std::vector<std::string>{"2012 Q1", "2012-01", "2012-02"}));
+    EXPECT_EQ(q.Rows[0].Missing, 31 * 24);
+    ASSERT_EQ(q.Gaps.size(), 1u);
+    EXPECT_EQ(q.Gaps[0].Start, "2012-03-01 01");
+    EXPECT_EQ(q.Gaps[0].Hours, 31 * 24);
 }
 
 // Hours the filters leave out are no calendar hours; the rows run from the first to the last month read.
