@@ -63,6 +63,11 @@ std::vector<Wind> Winds(const std::vector<TCapturedRecord>& ARecords) {
     return w;
 }
 
+// Date, hour and the new-hour flag of a record (the report time follows them).
+std::vector<std::int32_t> DateHourFlag(const TCapturedRecord& ARecord) {
+    return {ARecord.Integers.begin(), ARecord.Integers.begin() + std::ptrdiff_t(hsCount)};
+}
+
 MATCHER_P(WindsAre, AExpected, "") {
     if (arg.size() != AExpected.size()) {
         *result_listener << "got " << arg.size() << " records";
@@ -94,7 +99,7 @@ TEST(TD3505Reader, EachHourCarriesTheWindReportedBeforeIt) {
     EXPECT_EQ(r->StationID, "13960");
     EXPECT_EQ(r->AlternateStationID, "722583");
     EXPECT_EQ(r->StationPairID, "722583-13960");
-    EXPECT_EQ(records[0].Integers, (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
+    EXPECT_EQ(DateHourFlag(records[0]), (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
     EXPECT_THAT(Winds(records), WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {2, 5.1, 320}}));
     EXPECT_TRUE(r->ErrorList.empty());
 }
@@ -153,9 +158,9 @@ TEST(TD3505Reader, ReportsOfTheSameClockHourOnLaterDaysAreNewHours) {
                                                              Ish("20100103", "1253", "120", 'N', "0030")})));
     const auto records = ReadRecords(*r);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].Integers, (std::vector<std::int32_t>{2010, 1, 2, 12, 1}));
+    EXPECT_EQ(DateHourFlag(records[1]), (std::vector<std::int32_t>{2010, 1, 2, 12, 1}));
     EXPECT_EQ(records[1].Floats, (std::vector<double>{1.0, 100}));
-    EXPECT_EQ(records[2].Integers, (std::vector<std::int32_t>{2010, 1, 3, 12, 1}));
+    EXPECT_EQ(DateHourFlag(records[2]), (std::vector<std::int32_t>{2010, 1, 3, 12, 1}));
     EXPECT_EQ(records[2].Floats, (std::vector<double>{2.0, 110}));
 }
 
