@@ -127,7 +127,10 @@ void TCompletenessView::Fill() {
     if (fReport.Gaps.empty())
         notes << QStringLiteral("  none");
     for (const THourRun& g : fReport.Gaps)
-        notes << QStringLiteral("  %1 to %2: %3 hours").arg(Q(g.Start), Q(g.End)).arg(g.Hours);
+        notes << QStringLiteral("  %1 to %2: %3 %4")
+                     .arg(Q(g.Start), Q(g.End))
+                     .arg(g.Hours)
+                     .arg(g.Hours == 1 ? QStringLiteral("hour") : QStringLiteral("hours"));
     notes << QStringLiteral("Hours read twice: %1").arg(fReport.DuplicateHours);
     for (const std::string& w : fReport.Warnings)
         notes << QStringLiteral("  ") + Q(w);

@@ -45,10 +45,14 @@ public:
             throw EPrintPage("The printer could not start a new page.");
         fY = fArea.top();
     }
+    // A line of text, wrapped at the margin when it is longer.
     void Text(const QString& aText, int aFlags = Qt::AlignLeft) {
-        Need(1);
-        fCanvas.drawText(QRect(fArea.left(), fY, fArea.width(), fLine), aFlags | Qt::AlignVCenter, aText);
-        fY += fLine;
+        const int flags = aFlags | Qt::AlignTop | Qt::TextWordWrap;
+        const QRect wanted = fCanvas.boundingRect(QRect(fArea.left(), 0, fArea.width(), 100 * fLine), flags, aText);
+        const int lines = std::max(1, (wanted.height() + fLine - 1) / fLine);
+        Need(lines);
+        fCanvas.drawText(QRect(fArea.left(), fY, fArea.width(), lines * fLine), flags, aText);
+        fY += lines * fLine;
     }
     // One row of cells: the first left-aligned in its column, the others right-aligned.
     void Row(const std::vector<std::string>& aCells, bool aStandOut) {
@@ -60,7 +64,7 @@ public:
         font.setBold(aStandOut);
         fCanvas.setFont(font);
         const int n = int(aCells.size());
-        const int first = fArea.width() * 2 / 9;
+        const int first = fArea.width() / 8;
         const int other = n > 1 ? (fArea.width() - first) / (n - 1) : 0;
         for (int i = 0; i < n; ++i) {
             const QRect cell = i == 0 ? QRect(band.left() + fDpi / 20, fY, first, fLine)
@@ -131,9 +135,10 @@ void PaintReport(QPainter& aCanvas, QPagedPaintDevice& aDevice, const TCompleten
     if (aReport.Gaps.empty())
         w.Text(QStringLiteral("None"));
     for (const THourRun& g : aReport.Gaps)
-        w.Text(QStringLiteral("%1 to %2: %3 hours")
+        w.Text(QStringLiteral("%1 to %2: %3 %4")
                    .arg(QString::fromStdString(g.Start), QString::fromStdString(g.End))
-                   .arg(g.Hours));
+                   .arg(g.Hours)
+                   .arg(g.Hours == 1 ? QStringLiteral("hour") : QStringLiteral("hours")));
     w.Skip();
     w.SetFont(9, true);
     w.Text(QStringLiteral("Hours read twice: %1").arg(aReport.DuplicateHours));
