@@ -1,5 +1,7 @@
 #include "engine/DateFilter.h"
 
+#include "base/TextHelpers.h"
+
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -13,13 +15,6 @@ namespace {
 constexpr int kLeapMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kDaysBeforeMonth[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
-std::string TrimmedCopy(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 } // namespace
 
 int DaysInLeapMonth(int aMonth) {
@@ -75,7 +70,7 @@ bool TDateFilter::Accepts(int aYear, int aMonth, int aDay, int aHour) const {
 }
 
 void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
-    std::string name = TrimmedCopy(aFileName);
+    std::string name = Trimmed(aFileName);
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
     else if (!name.empty() && name.front() == '"')
@@ -89,7 +84,7 @@ void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        const std::string t = TrimmedCopy(line);
+        const std::string t = Trimmed(line);
         if (t.empty())
             continue; // a trailing blank line is no key
         std::int64_t key = 0;

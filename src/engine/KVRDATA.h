@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UnitFactors.h"
+#include "base/UnitFactors.h"
 // The wind statistics accumulator: every accepted record of every met file is counted here.
 
 #include <array>

@@ -1,5 +1,8 @@
 #include "engine/ProcessingRun.h"
 
+#include "base/TextHelpers.h"
+
+#include "base/Rounding.h"
 #include "engine/KVRDATA.h"
 #include "stations/MetStatDM.h"
 
@@ -13,18 +16,6 @@ namespace {
 
 // The WBAN number of a station that has none (TD-3505 files of stations outside the US).
 constexpr const char* kNoWBAN = "99999";
-
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// Round to the nearest integer, halves to even (the default rounding mode).
-int RoundInt(double x) {
-    return int(std::lrint(x));
-}
 
 // Shows the hourglass for as long as one file is read, also when the read fails.
 class TBusyGuard {
@@ -152,11 +143,9 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     reader.SetRunOptions(options);
     BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
-    // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
-    if ((entry.Layout == rlSamson && entry.Format.Code == fcSAMSON) || entry.Format.Code == fcAermetSurface ||
-        entry.Format.Code == fcGHCNh)
-        if (reader.Latitude != 0 || reader.Longitude != 0)
-            OfferPosition(reader.Latitude, reader.Longitude);
+    // 0, 0 is what a reader leaves without a position.
+    if (entry.Traits.PositionInHeader && (reader.Latitude != 0 || reader.Longitude != 0))
+        OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
     if (!FChekingErrors)
         reader.SetProcessing(RecordHandler(entry.Layout));
@@ -173,20 +162,19 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
-    // TD-3505 files name their station on every line; the reader knows it only once it has read one.
-    if (entry.Format.Code == fcTD3505) {
+    // The reader knows the station only once it has read a line.
+    if (entry.Traits.StationOnEveryLine) {
         fData.SetStationId(reader.StationID);
         aYear = std::to_string(reader.Year);
     }
-    // Rain-rate classes can be shown for the formats that carry a precipitation rate per hour.
-    if (entry.Layout == rlGenericCSV || (entry.Layout == rlGHCNh && reader.CarriesPrecipitation()))
+    if (entry.Traits.RainRateClasses && reader.CarriesPrecipitation())
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;
     fLastLabel = format.Label ? format.Label : "";
-    if (format.Code == fcSAMSON || format.Code == fcHUSWO ||
-        (format.Code == fcISC && reader.CarriesPrecipitation()))
+    fLastUnit = format.Unit;
+    if (entry.Traits.PrecipitationMode && reader.CarriesPrecipitation())
         ++CntSamson;
     ++CntTotal;
     aStation = reader.StationID;
@@ -215,8 +203,8 @@ void TProcessingRun::OfferPosition(double aLatitude, double aLongitude) {
 void TProcessingRun::LookupStationOf(const TKavrelReader& aReader) {
     Station = {aReader.StationID, "", "", ""};
     std::optional<TStationLookup> found;
-    const std::string id = Trimmed(aReader.StationID);
-    const std::string alternate = Trimmed(aReader.AlternateStationID);
+    const std::string id = Trimmed(aReader.StationID, kBlanksAndTabs);
+    const std::string alternate = Trimmed(aReader.AlternateStationID, kBlanksAndTabs);
     try {
         if (!id.empty() && id != kNoWBAN)
             found = LookupStation(id);
@@ -298,9 +286,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     RefreshYearFilter();
     DispersionFileAdded();
 
-    const int code = fData.TypeFlag;
-    fMetresSuggested = code == fcSCRAM || code == fcSAMSON || code == fcMetOne ||
-                       (code == fcHUSWO && UseMetricHuswoUnits);
+    fMetresSuggested =
+        fLastUnit == suMetresPerSecond || (fLastUnit == suMetresPerSecondWhenMetric && UseMetricHuswoUnits);
     UpdateSamsonOnly();
     if (yearsWereNarrowed && fFiles.size() > 1)
         Reprocess();
@@ -331,7 +318,7 @@ void TProcessingRun::Reprocess() {
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
             try {
-                ReadDataFile(Trimmed(f.Path), year, station, years, started);
+                ReadDataFile(Trimmed(f.Path, kBlanksAndTabs), year, station, years, started);
             } catch (const std::exception& e) {
                 failed = i;
                 reason = e.what();

@@ -11,8 +11,8 @@
 //   reader->Years, reader->ErrorList
 #pragma once
 
-#include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
-#include "engine/UnitFactors.h"
+#include "base/Calendar.h" // EConvertError: one class for number fields and date arithmetic
+#include "base/UnitFactors.h"
 #include "readers/FormatReader.h"
 #include "readers/RecordSlots.h"
 
@@ -112,6 +112,16 @@ protected:
     void UpdateYears(int AYear);
     // "%s - Corrupt Data : %s" with FormatName and the current line.
     [[noreturn]] void CorruptData() const;
+};
+
+// The usual base of a reader: its CheckFormat is the reader's own static Recognises on the file's head,
+// with the first line made current for ReadHeader. TBase is TKavrelReader or a reader this one refines.
+template <class TReader, class TBase = TKavrelReader> class TRecognisedReader : public TBase {
+public:
+    bool CheckFormat() override {
+        this->NewLine();
+        return TReader::Recognises(this->Head());
+    }
 };
 
 // Two-phase creation: construct, then run the open sequence with the derived class's checks.

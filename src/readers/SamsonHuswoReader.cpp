@@ -45,7 +45,8 @@ bool AllDigits(std::string_view s) {
 
 // "N39", or "N" standing alone before "39"; aLetters are the two hemisphere letters. Returns the number of
 // items the degrees take (1 or 2), 0 when the items there are not degrees.
-std::size_t HemisphereDegrees(const std::vector<std::string_view>& aItems, std::size_t k, const char* aLetters) {
+std::size_t HemisphereDegrees(const std::vector<std::string_view>& aItems, std::size_t k,
+                              const char* aLetters) {
     if (k >= aItems.size())
         return 0;
     const std::string_view s = aItems[k];
@@ -94,11 +95,6 @@ void TSAMSONWReader::Create(const std::string& AFileName) {
 bool TSAMSONWReader::Recognises(const TFileHead& AHead) {
     const std::string_view line = AHead.Line(0);
     return line.size() >= 2 && line[0] == '~';
-}
-
-bool TSAMSONWReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
 }
 
 void TSAMSONWReader::SetLatitude(std::string_view aDegrees, std::string_view aMinutes) {
@@ -244,14 +240,6 @@ void THUSWOWReader::Create(const std::string& AFileName) {
 
 bool THUSWOWReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfHUSWO);
-}
-
-bool THUSWOWReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void THUSWOWReader::ReadHeader() {

@@ -1,5 +1,7 @@
 #include "readers/fw_Samson.h"
 
+#include "base/TextHelpers.h"
+
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -15,11 +17,6 @@ namespace {
 // Adds a context line to an error on its way out, the way every layer of the program does.
 [[noreturn]] void Rethrow(const std::exception& e, const std::string& aContext) {
     throw EStackTrace::CreateTrace(e, aContext);
-}
-
-std::string Trimmed(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 std::string PadLeft(const std::string& s, int aWidth) {
@@ -115,9 +112,9 @@ std::string FormatFieldText(const Field& f, const TWriterAttributes::TValue* v) 
 std::string FormatField(const Field& f, const TWriterAttributes::TValue* v, int aFirstColumn) {
     std::string text = FormatFieldText(f, v);
     if (f.width > 0 && (int(text.size()) > f.width || text[0] != ' '))
-        throw std::runtime_error("Value " + Trimmed(text) + " is too wide for columns " +
-                                 std::to_string(aFirstColumn) + "-" + std::to_string(aFirstColumn + f.width - 1) +
-                                 " of a SAMSON data line");
+        throw std::runtime_error("Value " + Trimmed(text, " ") + " is too wide for columns " +
+                                 std::to_string(aFirstColumn) + "-" +
+                                 std::to_string(aFirstColumn + f.width - 1) + " of a SAMSON data line");
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/FrequencyTable.h"
 
+#include "base/Rounding.h"
+
 #include "engine/KVRDATA.h"
 #include "reports/ReportFormat.h"
 
@@ -223,9 +225,10 @@ std::string EmptyRoseMessage(int aDisplayType, bool aPrecipitation) {
     case dtRainRate:
         return "The rose is empty: no record counted has rain with a wind direction.";
     default:
-        return aPrecipitation ? "The rose is empty: no record counted has precipitation with a wind direction."
-                              : "The rose is empty: no record counted has a wind direction and a speed above "
-                                "calm.";
+        return aPrecipitation
+                   ? "The rose is empty: no record counted has precipitation with a wind direction."
+                   : "The rose is empty: no record counted has a wind direction and a speed above "
+                     "calm.";
     }
 }
 
@@ -309,13 +312,11 @@ TGridTexts TFrequencyTable::Grid(TFrequencyGrid aGrid) const {
 }
 
 std::vector<int> FrequencyGridColumnWidths(int aWidth, int aClasses, int aScrollBarWidth) {
-    // nearbyint rounds half to even in the default rounding mode.
-    auto round = [](double x) { return static_cast<int>(std::nearbyint(x)); };
     std::vector<int> widths;
-    widths.push_back(round(0.03 * aWidth));
-    widths.push_back(round(0.2 * aWidth));
+    widths.push_back(RoundInt(0.03 * aWidth));
+    widths.push_back(RoundInt(0.2 * aWidth));
     for (int c = 0; c < aClasses; ++c)
-        widths.push_back(round(0.77 * aWidth / (aClasses + 2)));
+        widths.push_back(RoundInt(0.77 * aWidth / (aClasses + 2)));
     int used = 0;
     for (int w : widths)
         used += w;

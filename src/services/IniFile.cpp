@@ -1,5 +1,7 @@
 #include "services/IniFile.h"
 
+#include "base/TextHelpers.h"
+
 #include "services/Errlog.h"
 #include "services/filehelper.h"
 
@@ -19,22 +21,6 @@ bool SameText(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string_view Trim(std::string_view s) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
 }
 
 } // namespace
@@ -141,7 +127,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     const Line* l = FindLine(section, key);
     if (!l)
         return def;
-    const std::string v = Lower(l->value);
+    const std::string v = ToLowerAscii(l->value);
     if (v == "true" || v == "yes" || v == "on")
         return true;
     if (v == "false" || v == "no" || v == "off")

@@ -1,5 +1,7 @@
 #include "services/dataHive.h"
 
+#include "base/TextHelpers.h"
+
 #include "EmbeddedResources.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
@@ -24,21 +26,6 @@ const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 // CR LF inside values must survive: no end-of-line normalisation; a value of blanks only stays.
 const unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 bool IsText(pugi::xml_node n) {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
 }
@@ -50,7 +37,7 @@ bool IsValueElement(pugi::xml_node n) {
 bool IsKeyElement(pugi::xml_node n) {
     if (!IsValueElement(n))
         return true;
-    return Trim(n.first_child().value()).empty();
+    return Trim(n.first_child().value(), kBlanksAndTabs).empty();
 }
 
 // Value elements and empty elements hold a value as far as reading goes.
@@ -86,7 +73,7 @@ std::string NormaliseKey(std::string_view k) {
         throw Exception("Key cannot consist of only \"\\\"s");
     while (!s.empty() && s.back() == '\\')
         s.remove_suffix(1);
-    s = Trim(s);
+    s = Trim(s, kBlanksAndTabs);
     if (s.empty())
         throw Exception("Keys cannot contain only \"\\\"s and spaces: \"" + std::string(k) + "\"");
     return std::string(s);
@@ -170,7 +157,7 @@ void TDataHiveXMLBase::WriteBoolean(std::string_view name, bool value) {
 
 int TDataHiveXMLBase::ReadInteger(std::string_view name, int def) {
     const std::string text = ReadString(name, "");
-    std::string_view v = Trim(text);
+    std::string_view v = Trim(text, kBlanksAndTabs);
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     int n = 0;
@@ -184,7 +171,7 @@ void TDataHiveXMLBase::WriteInteger(std::string_view name, int value) {
 
 double TDataHiveXMLBase::ReadFloat(std::string_view name, double def) {
     const std::string text = ReadString(name, "");
-    std::string_view v = Trim(text);
+    std::string_view v = Trim(text, kBlanksAndTabs);
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     double d = 0;
@@ -204,8 +191,8 @@ std::string TDataHiveXMLBase::MakeKeyPath(const std::vector<std::string>& keys) 
             base += "\\" + NormaliseKey(GetrootPath());
         if (keys.empty() || (keys.size() == 1 && keys.front().empty()))
             return "\\" + base + "\\";
-        const std::string first = Lower(NormaliseKey(keys.front()));
-        const std::string lowerBase = Lower(base);
+        const std::string first = ToLowerAscii(NormaliseKey(keys.front()));
+        const std::string lowerBase = ToLowerAscii(base);
         const bool absolute = first == lowerBase || first.rfind(lowerBase + "\\", 0) == 0;
         std::string result = absolute ? "\\" : "\\" + base + "\\";
         for (const std::string& k : keys)
@@ -327,14 +314,14 @@ pugi::xml_node TDataHive_NativeXml::Resolve(std::string_view keyPath, bool creat
     if (!rest.empty() && rest.front() == '\\')
         rest.remove_prefix(1);
     const std::size_t cut = rest.find('\\');
-    const std::string_view first = Trim(rest.substr(0, cut));
+    const std::string_view first = Trim(rest.substr(0, cut), kBlanksAndTabs);
     pugi::xml_node node = fNativeXml.document_element();
     if (!node || first != node.name())
         return {};
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     while (!rest.empty()) {
         const std::size_t next = rest.find('\\');
-        const std::string_view part = Trim(rest.substr(0, next));
+        const std::string_view part = Trim(rest.substr(0, next), kBlanksAndTabs);
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
         if (part.empty())
             continue; // "A\\B" means A\B

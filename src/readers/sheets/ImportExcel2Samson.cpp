@@ -1,7 +1,9 @@
 #include "readers/sheets/ImportExcel2Samson.h"
 
-#include "engine/DateRangeContainer.h"
-#include "engine/UnitFactors.h"
+#include "base/TextHelpers.h"
+
+#include "base/Calendar.h"
+#include "base/UnitFactors.h"
 
 #include "readers/fw_Samson.h"
 
@@ -16,18 +18,12 @@ namespace {
 
 constexpr double kMissingValue = -99;
 
-const char* const kInvalidHours = "Invalid Hours. Please make sure\ryou specified correct column or\runit for "
-                                  "hour (00 to 23 or 01 to 24).";
-
-std::string Trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
+const char* const kInvalidHours =
+    "Invalid Hours. Please make sure\ryou specified correct column or\runit for "
+    "hour (00 to 23 or 01 to 24).";
 
 bool ReadInteger(const std::string& aText, int& aValue) {
-    std::string t = Trim(aText);
+    std::string t = Trimmed(aText, kBlanksAndTabs);
     if (!t.empty() && t.front() == '+')
         t.erase(0, 1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
@@ -35,7 +31,7 @@ bool ReadInteger(const std::string& aText, int& aValue) {
 }
 
 bool ReadReal(const std::string& aText, double& aValue) {
-    std::string t = Trim(aText);
+    std::string t = Trimmed(aText, kBlanksAndTabs);
     if (!t.empty() && t.front() == '+')
         t.erase(0, 1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
@@ -97,9 +93,8 @@ void ToHour24OfDayBefore(int& y, int& m, int& d) {
 // ------------------------------------------------------------------------------------------- captions
 
 const char* ImportFieldName(TImportField aField) {
-    static const char* const names[ifFieldCount] = {"Year",           "Month",      "Day",
-                                                    "Hour",           "Wind Direction", "Wind Speed",
-                                                    "Hourly Precipitation"};
+    static const char* const names[ifFieldCount] = {
+        "Year", "Month", "Day", "Hour", "Wind Direction", "Wind Speed", "Hourly Precipitation"};
     return names[aField];
 }
 
@@ -130,7 +125,8 @@ std::string ImportCellText(const TSheetCell& aCell) {
     if (!hasPoint || std::fmod(std::trunc(a * 10), 10) == 0) {
         // The whole-number format rounds halves away from zero.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", std::round(aCell.Number) == 0 ? 0.0 : std::round(aCell.Number));
+        std::snprintf(buf, sizeof buf, "%.0f",
+                      std::round(aCell.Number) == 0 ? 0.0 : std::round(aCell.Number));
         return buf;
     }
     return aCell.Shown;
@@ -151,22 +147,24 @@ void CheckImportSettings(const TWorkSheet& aSheet, const TImportSettings& s) {
             col = -1;
         }
         if (col < 0 || col >= aSheet.ColCount())
-            throw EImportError(Printf("Column '%s' of your Excel File does not contain valid data.", letters), -1,
-                               -1, f, true);
+            throw EImportError(Printf("Column '%s' of your Excel File does not contain valid data.", letters),
+                               -1, -1, f, true);
     }
     for (int f = ifYear; f <= ifHour; ++f)
         if (s.Fields[f].Column.empty())
-            throw EImportError(Printf("Please specify column containing %s of data file.",
-                                      ImportFieldName(TImportField(f))),
-                               -1, -1, f, false);
+            throw EImportError(
+                Printf("Please specify column containing %s of data file.", ImportFieldName(TImportField(f))),
+                -1, -1, f, false);
     for (int f = 0; f < ifFieldCount; ++f)
         for (int g = f + 1; g < ifFieldCount; ++g)
-            if (!s.Fields[f].Column.empty() && ColumnIndex(s.Fields[f].Column) == ColumnIndex(s.Fields[g].Column)) {
+            if (!s.Fields[f].Column.empty() &&
+                ColumnIndex(s.Fields[f].Column) == ColumnIndex(s.Fields[g].Column)) {
                 std::string upper = s.Fields[f].Column;
                 std::transform(upper.begin(), upper.end(), upper.begin(),
                                [](unsigned char c) { return char(std::toupper(c)); });
-                throw EImportError(Printf("Excel Column '%s' was specified\rfor more than one data field.", upper),
-                                   -1, -1, g, true);
+                throw EImportError(
+                    Printf("Excel Column '%s' was specified\rfor more than one data field.", upper), -1, -1,
+                    g, true);
             }
 
     const int hourCol = ColumnIndex(s.Fields[ifHour].Column);
@@ -181,10 +179,11 @@ void CheckImportSettings(const TWorkSheet& aSheet, const TImportSettings& s) {
     const int h0 = hourOf(first);
     if (h0 < 0 || h0 > 24) {
         char buf[1024];
-        std::snprintf(buf, sizeof buf,
-                      "First Row to Import \"%d\" does not contain valid Hour \"%s\".\r\rPlease verify if you "
-                      "correctly specified the first row to import and/or columns were assigned properly.",
-                      first, ImportCellText(aSheet.Cell(first - 1, hourCol)).c_str());
+        std::snprintf(
+            buf, sizeof buf,
+            "First Row to Import \"%d\" does not contain valid Hour \"%s\".\r\rPlease verify if you "
+            "correctly specified the first row to import and/or columns were assigned properly.",
+            first, ImportCellText(aSheet.Cell(first - 1, hourCol)).c_str());
         throw EImportError(buf, first - 1, hourCol);
     }
     int previous = h0;
@@ -209,7 +208,8 @@ struct TImportExcel2SamsonObject::TRowValues {
     bool Write = false; // the row gives a data line
 };
 
-TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet, const TImportSettings& aSettings,
+TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet,
+                                                     const TImportSettings& aSettings,
                                                      std::filesystem::path AFileName)
     : fSheet(aSheet), fSettings(aSettings), FFileName(std::move(AFileName)),
       FHoursFormat(aSettings.Fields[ifHour].Unit), FWindSpeedFormat(aSettings.Fields[ifWindSpeed].Unit),
@@ -217,16 +217,11 @@ TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet, c
 
 namespace {
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
-
 TWriterAttributes HeaderValues(const TSamsonStation& st) {
     TWriterAttributes h;
-    h.DefineString("StationID", Upper(Trim(st.StationID)));
-    h.DefineString("City", Upper(Trim(st.City)));
-    h.DefineString("State", Upper(Trim(st.State)));
+    h.DefineString("StationID", ToUpperAscii(Trimmed(st.StationID, kBlanksAndTabs)));
+    h.DefineString("City", ToUpperAscii(Trimmed(st.City, kBlanksAndTabs)));
+    h.DefineString("State", ToUpperAscii(Trimmed(st.State, kBlanksAndTabs)));
     h.DefineInteger("TimeZone", st.TimeZone);
     h.DefineString("LatDir", st.North ? "N" : "S");
     h.DefineInteger("LatDeg", st.LatDeg);
@@ -296,11 +291,11 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     static const char* const names[] = {"year", "month", "day", "hour"};
     int date[4] = {};
     for (int f = ifYear; f <= ifHour; ++f) {
-        const std::string t = Trim(text(TImportField(f)));
+        const std::string t = Trimmed(text(TImportField(f)), kBlanksAndTabs);
         const std::string& letters = fSettings.Fields[f].Column;
         if (t.empty())
-            throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"", r - 1,
-                               column(TImportField(f)));
+            throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"",
+                               r - 1, column(TImportField(f)));
         if (!ReadInteger(t, date[f])) {
             char buf[512];
             std::snprintf(buf, sizeof buf, "Incorrect %s value (%s) at cell \"%s\"", names[f], t.c_str(),
@@ -318,10 +313,13 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     };
     if (month < 1 || month > 12)
         throw incorrect(ifMonth, month);
-    const int fullYear = year >= 0 && year <= 49 ? 2000 + year : year >= 50 && year <= 99 ? 1900 + year : year;
+    const int fullYear = year >= 0 && year <= 49    ? 2000 + year
+                         : year >= 50 && year <= 99 ? 1900 + year
+                                                    : year;
     if (day < 1 || day > DaysInMonth(fullYear, month))
         throw incorrect(ifDay, day);
-    if (hour < 0 || hour > 24 || (FHoursFormat == huOneTo24 && hour == 0) || (FHoursFormat == huZeroTo23 && hour == 24))
+    if (hour < 0 || hour > 24 || (FHoursFormat == huOneTo24 && hour == 0) ||
+        (FHoursFormat == huZeroTo23 && hour == 24))
         throw EImportError(kInvalidHours, r - 1, column(ifHour));
     p.PKey = r - fSettings.FirstRow + 1;
     fYear = year;
@@ -413,7 +411,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
             write(p, r);
         }
         if (AStatus)
-            AStatus(ipStep, int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
+            AStatus(ipStep,
+                    int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
     }
     if (FHoursFormat == huZeroTo23 && fHaveRecord) {
         // One more hour after the last row, so that every day runs from hour 1 to hour 24.
