@@ -2,9 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
-           libpugixml-dev libzip-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+           libpugixml-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
            libgeographiclib-dev xvfb xauth zlib1g-dev liborcus-dev libxlsxwriter-dev poppler-utils imagemagick \
-           desktop-file-utils appstream pandoc clang libclang-rt-14-dev lld zip
+           desktop-file-utils appstream pandoc clang libclang-rt-14-dev lld
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 

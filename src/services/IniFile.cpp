@@ -101,14 +101,6 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
     return FindLine(section, key) != nullptr;
 }
 
-std::vector<std::string> TIniFile::ReadSections() const {
-    std::vector<std::string> names;
-    for (const Section& s : fSections)
-        if (!s.name.empty())
-            names.push_back(s.name);
-    return names;
-}
-
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> keys;
     if (const Section* s = FindSection(section))
@@ -198,10 +190,6 @@ void TIniFile::WriteFloat(std::string_view section, std::string_view key, double
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (Section* s = FindSection(section))
         std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && SameText(l.key, key); });
-}
-
-void TIniFile::EraseSection(std::string_view section) {
-    std::erase_if(fSections, [&](const Section& s) { return !s.name.empty() && SameText(s.name, section); });
 }
 
 void TIniFile::UpdateFile() const {
