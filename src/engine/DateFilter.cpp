@@ -1,7 +1,6 @@
 #include "engine/DateFilter.h"
 
 #include "base/TextHelpers.h"
-
 #include "services/Errlog.h"
 
 #include <algorithm>

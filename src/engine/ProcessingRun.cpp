@@ -1,8 +1,7 @@
 #include "engine/ProcessingRun.h"
 
-#include "base/TextHelpers.h"
-
 #include "base/Rounding.h"
+#include "base/TextHelpers.h"
 #include "engine/KVRDATA.h"
 #include "stations/MetStatDM.h"
 

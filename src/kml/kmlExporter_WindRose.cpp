@@ -1,9 +1,7 @@
 #include "kml/kmlExporter_WindRose.h"
 
 #include "base/Rounding.h"
-
 #include "base/TextHelpers.h"
-
 #include "kavrel_version.h"
 #include "reports/FrequencyTable.h"
 #include "services/AppPath.h"

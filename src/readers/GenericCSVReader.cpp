@@ -1,7 +1,6 @@
 #include "readers/GenericCSVReader.h"
 
 #include "base/Rounding.h"
-
 #include "readers/ReaderDates.h"
 #include "readers/typ_meteoFormat.h"
 

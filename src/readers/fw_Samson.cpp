@@ -1,7 +1,6 @@
 #include "readers/fw_Samson.h"
 
 #include "base/TextHelpers.h"
-
 #include "services/Errlog.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "reports/FrequencyTable.h"
 
 #include "base/Rounding.h"
-
 #include "engine/KVRDATA.h"
 #include "reports/ReportFormat.h"
 

@@ -1,7 +1,6 @@
 #include "services/IniFile.h"
 
 #include "base/TextHelpers.h"
-
 #include "services/Errlog.h"
 #include "services/filehelper.h"
 

@@ -1,7 +1,6 @@
 #include "stations/StationEditing.h"
 
 #include "base/Rounding.h"
-
 #include "base/TextHelpers.h"
 
 #include <cmath>

@@ -1,10 +1,8 @@
 #include "stations/StationFiles.h"
 
-#include "base/Rounding.h"
-
 #include "base/GzipStream.h"
+#include "base/Rounding.h"
 #include "base/TextHelpers.h"
-
 #include "services/filehelper.h"
 
 #include <pugixml.hpp>

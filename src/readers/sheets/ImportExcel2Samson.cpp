@@ -1,10 +1,8 @@
 #include "readers/sheets/ImportExcel2Samson.h"
 
-#include "base/TextHelpers.h"
-
 #include "base/Calendar.h"
+#include "base/TextHelpers.h"
 #include "base/UnitFactors.h"
-
 #include "readers/fw_Samson.h"
 
 #include <algorithm>
