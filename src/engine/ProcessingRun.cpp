@@ -286,7 +286,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     DispersionFileAdded();
 
     fMetresSuggested =
-        fLastUnit == suMetresPerSecond || (fLastUnit == suMetresPerSecondWhenMetric && UseMetricHuswoUnits);
+        fLastUnit == uhMetresPerSecond || (fLastUnit == uhMetresPerSecondWhenMetric && UseMetricHuswoUnits);
     UpdateSamsonOnly();
     if (yearsWereNarrowed && fFiles.size() > 1)
         Reprocess();

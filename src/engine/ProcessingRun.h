@@ -239,7 +239,7 @@ private:
     std::unique_ptr<TPeriodSplit> fPeriods;
     std::vector<TMetFileEntry> fFiles;
     std::string fLastLabel;
-    TSuggestedUnit fLastUnit = suNone; // of the last file read
+    TUnitHint fLastUnit = uhNone; // of the last file read
     bool fMetresSuggested = false;
     bool fReadMetricHuswo = false; // units of the file being read
 };

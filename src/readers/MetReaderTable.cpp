@@ -28,13 +28,13 @@ namespace {
 // series, 120 generic CSV, 130 in-house format, 55 GHCNh.
 const std::vector<TMetReaderEntry>& Table() {
     static const std::vector<TMetReaderEntry> table = {
-        MetReader<TSAMSONWReader>("TSAMSONWReader", rlSamson, {fcSAMSON, "SAMSON", suMetresPerSecond}, {},
+        MetReader<TSAMSONWReader>("TSAMSONWReader", rlSamson, {fcSAMSON, "SAMSON", uhMetresPerSecond}, {},
                                   {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}},
                                   {.PositionInHeader = true, .PrecipitationMode = true}),
         MetReader<TPreProcessReader>(
-            "TPreProcessReader", rlPreProcess, {fcISC, "ISC FORMAT", suNone, dkPreprocessedISC}, {},
+            "TPreProcessReader", rlPreProcess, {fcISC, "ISC FORMAT", uhNone, dkPreprocessedISC}, {},
             {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}, {.PrecipitationMode = true}),
-        MetReader<TMET144Reader>("TMET144Reader", rlMET144, {fcSCRAM, "SCRAM", suMetresPerSecond},
+        MetReader<TMET144Reader>("TMET144Reader", rlMET144, {fcSCRAM, "SCRAM", uhMetresPerSecond},
                                  {fcCD144, "CD-144"},
                                  {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
                                   {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}),
@@ -44,10 +44,10 @@ const std::vector<TMetReaderEntry>& Table() {
         MetReader<TTimeSeriesTRCReader>("TTimeSeriesTRCReader", rlTimeSeriesTRC,
                                         {fcTimeSeriesTRC, "Time Series File"}, {},
                                         {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}),
-        MetReader<TMetOneReader>("TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE", suMetresPerSecond}),
+        MetReader<TMetOneReader>("TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE", uhMetresPerSecond}),
         MetReader<TCARBReader>("TCARBReader", rlNewHour, {fcCARB, "CARB"}, {},
                                {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}),
-        MetReader<THUSWOWReader>("THUSWOWReader", rlSamson, {fcHUSWO, "HUSWO", suMetresPerSecondWhenMetric},
+        MetReader<THUSWOWReader>("THUSWOWReader", rlSamson, {fcHUSWO, "HUSWO", uhMetresPerSecondWhenMetric},
                                  {}, {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}},
                                  {.PrecipitationMode = true}),
         MetReader<TAermetSurfaceReader>(
@@ -71,17 +71,17 @@ const std::vector<TMetReaderEntry>& Table() {
         MetReader<TKavrelMeteoReader>("TKavrelMeteoReader", rlNewHour, {fcTamsel, "Tamsel Format"}, {},
                                       {{130, "Tamsel Format (*.txt)", "*.txt"}}),
         MetReader<TAUSTALMeteoOldReader>("TAUSTALMeteoOldReader", rlAKTOld,
-                                         {fcAKT, "AKT", suNone, dkDispersionSeries}),
+                                         {fcAKT, "AKT", uhNone, dkDispersionSeries}),
         MetReader<TAUSTALMeteoNewReader>("TAUSTALMeteoNewReader", rlAKTNew,
-                                         {fcAKT, "AKT", suNone, dkDispersionSeries}),
+                                         {fcAKT, "AKT", uhNone, dkDispersionSeries}),
         MetReader<TMetStatReader>("TMetStatReader", rlMetStat,
-                                  {fcAKS, "AKS", suNone, dkDispersionStatistics}),
+                                  {fcAKS, "AKS", uhNone, dkDispersionStatistics}),
         MetReader<TAustalZFileReader>("TAustalZFileReader", rlAustalZ,
-                                      {fcAustalZ, "AustalZ", suNone, dkDispersionSeries}),
+                                      {fcAustalZ, "AustalZ", uhNone, dkDispersionSeries}),
         MetReader<TAustalMoninObukhovFileReader>("TAustalMoninObukhovFileReader", rlMoninObukhov,
                                                  {fcMoninObukhov, "Monin-Obukhov"}),
         MetReader<TAUSTALMeteoRainReader>("TAUSTALMeteoRainReader", rlAKTRain,
-                                          {fcAKTRain, "AKT (Rain)", suNone, dkDispersionSeries}),
+                                          {fcAKTRain, "AKT (Rain)", uhNone, dkDispersionSeries}),
     };
     return table;
 }

@@ -77,10 +77,10 @@ enum TFormatCode {
 };
 
 // The unit the window switches to after a file of the format is added.
-enum TSuggestedUnit {
-    suNone,                      // the unit chosen stays
-    suMetresPerSecond,           // m/s
-    suMetresPerSecondWhenMetric, // m/s when the files are read in metric units (HUSWO)
+enum TUnitHint {
+    uhNone,                      // the unit chosen stays
+    uhMetresPerSecond,           // m/s
+    uhMetresPerSecondWhenMetric, // m/s when the files are read in metric units (HUSWO)
 };
 
 // What kind of data a format holds, which decides what the window offers after reading it.
@@ -96,7 +96,7 @@ enum TDataKind {
 struct TReaderFormat {
     int Code = fcNone;
     const char* Label = nullptr;
-    TSuggestedUnit Unit = suNone;
+    TUnitHint Unit = uhNone;
     TDataKind Kind = dkWind;
 };
 
