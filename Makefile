@@ -8,7 +8,7 @@ PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev 
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 
-.PHONY: deps configure build test demo gui bench package clean fuzz
+.PHONY: deps configure build test demo gui bench package clean fuzz screenshots
 
 # Fuzzing (not part of build or test): clang with libFuzzer, AddressSanitizer and UBSan on every library.
 # FUZZ_TIME seconds per target; corpora and findings stay in $(FUZZ_BUILD).
@@ -55,6 +55,16 @@ gui: build
 	@mkdir -p samples
 	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
 	$(BUILD)/kavrel-view $(DEMO_FILE)
+
+# The guide's pictures (doc/guide/*.png), taken of the real window offscreen with the demo year. Run it
+# after changing the window and commit the pictures: the guide and the package take them from doc/guide/.
+screenshots: build
+	@cmake --build $(BUILD) -j $(JOBS) --target guide-screenshots
+	@mkdir -p samples doc/guide
+	@test -f $(DEMO_FILE) || $(KAVREL) --make-demo $(DEMO_FILE)
+	$(BUILD)/guide-screenshots doc/guide $(DEMO_FILE)
+	@# No time stamps or text chunks, so that pictures of an unchanged window are the same bytes.
+	@for f in doc/guide/*.png; do convert "$$f" -strip -define png:compression-level=9 -define png:exclude-chunks=date,time "$$f"; done
 
 # A Debian package of both programs, the data files and the manual: build/kavrel-view_*.deb.
 package: build

@@ -323,10 +323,12 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
     return result;
 }
 
+// Grouped as the manual's option list is; each option sits in one group.
 std::string UsageText() {
     return "Usage: kavrel [OPTIONS] FILE...\n"
            "Reads hourly met data files in list order and prints the Met Data Information figures.\n"
            "\n"
+           "Input and filters:\n"
            "  --sectors N            direction sectors, 4..36 (default 16)\n"
            "  --classes B1,B2,...    speed class lower bounds in m/s (up to nine, rising)\n"
            "  --days M/D-M/D[,...]   day ranges within the year, e.g. 6/1-8/31 or 1/1-1/31,7/1-7/31\n"
@@ -334,28 +336,42 @@ std::string UsageText() {
            "  --years Y1-Y2          first and last year counted\n"
            "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
            "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
-           ReportOptionsUsage() + PictureOptionsUsage() +
-           "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
-           "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
-           "                         the position the files or the station list give\n"
+           ReportCountingUsage() +
            "  --dispersion-class C   dispersion-class data: count class C only (I, II, III1, III2, IV, V,\n"
            "                         Unknown; default Total)\n"
            "  --only-rain-hours      dispersion-class series with rain: count the raining hours only\n"
            "  --precipitation LABEL  statistics (AKS) files: count the precipitation block LABEL only\n"
            "  --metric-huswo         HUSWO files hold metric units\n"
+           "\n"
+           "Tables and reports:\n"
+           "  --summary              the Met Data Information figures (the default output)\n" +
+           ReportTablesUsage() +
            "  --errors               print each file's report of incomplete/missing records\n"
-           "  --json                 the figures as one JSON object on standard output\n"
            "  --by season|month|hour|year\n"
            "                         also one table per period (DJF MAM JJA SON; Jan..Dec; the hour bands\n"
            "                         00-05 06-11 12-17 18-23 of the file's hours; each year) in the JSON,\n"
            "                         and with --rose one picture with a grid of roses, one per period\n"
-           "  --summary              the Met Data Information figures (the default output)\n"
-           "  --list-formats         the formats kavrel reads, in the order it tries them\n"
-           "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
+           "\n"
+           "Pictures and pages:\n" +
+           PictureOptionsUsage() +
+           "\n"
+           "Google Earth:\n"
+           "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
+           "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
+           "                         the position the files or the station list give\n"
+           "\n"
+           "Stations and import:\n"
            "  --import-stations FILE add the stations of FILE (NOAA station history CSV, XML list or\n"
            "                         semicolon text) to the user's station list\n" +
            ImportSheetUsage() +
-           "  --version, --help\n"
            "\n"
-           "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n";
+           "Output:\n"
+           "  --json                 the figures as one JSON object on standard output\n"
+           "  --list-formats         the formats kavrel reads, in the order it tries them\n"
+           "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
+           "  --version              the program's version\n"
+           "  --help                 this text\n"
+           "\n"
+           "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n"
+           "The manual: man kavrel; worked examples with pictures: Help > Contents in kavrel-view.\n";
 }

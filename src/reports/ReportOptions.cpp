@@ -108,13 +108,16 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
     return false;
 }
 
-std::string ReportOptionsUsage() {
+std::string ReportCountingUsage() {
     return "  --display speed|stability|rain  the table's columns (default speed)\n"
            "  --orientation from|to  wind direction (blowing from) or flow vector (blowing to)\n"
            "  --precipitation-intensity  precipitation intensity (mm/hr) in place of wind speed, for files\n"
            "                         that carry precipitation (SAMSON, HUSWO, ISC); --display rain on\n"
-           "                         such files switches to it\n"
-           "  --percent              the distribution table in percent instead of fractions\n"
+           "                         such files switches to it\n";
+}
+
+std::string ReportTablesUsage() {
+    return "  --percent              the distribution table in percent instead of fractions\n"
            "  --degrees | --compass  direction labels in degrees (default) or compass points\n"
            "  --report FILE.txt      the frequency report (counts, then normalized values)\n"
            "  --csv-count FILE.csv   the count table as CSV\n"

@@ -35,8 +35,10 @@ struct TReportOptions {
 // value throws std::invalid_argument with a message naming the option.
 bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportOptions& aOptions);
 
-// Usage lines of these options, for --help.
-std::string ReportOptionsUsage();
+// Usage lines of these options, for --help, by the group they are listed under: what is counted
+// (display, orientation, precipitation) and how the tables are shown and written.
+std::string ReportCountingUsage();
+std::string ReportTablesUsage();
 
 // The view the options ask for; the command-line tool always writes numbers with ".".
 TFrequencyView ReportView(const TReportOptions& aOptions);

@@ -18,21 +18,37 @@ for f in bin/kavrel bin/kavrel-view \
          share/metainfo/com.tamsel.kavrelview.metainfo.xml \
          share/mime/packages/kavrel-view.xml \
          share/bash-completion/completions/kavrel \
-         share/man/man1/kavrel.1 share/man/man1/kavrel-view.1 \
-         share/doc/kavrel-view/manual.html; do
+         share/man/man1/kavrel.1.gz share/man/man1/kavrel-view.1.gz \
+         share/doc/kavrel-view/manual.html share/doc/kavrel-view/licences.html \
+         share/doc/kavrel-view/copyright share/doc/kavrel-view/changelog.Debian.gz; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 ls "$prefix"/share/kavrel-view/Stations/MetStations.* >/dev/null 2>&1 || fail "no default station list installed"
 
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/share/applications/kavrel-view.desktop" || fail "desktop entry"
+    # Warnings too: it prints nothing for a clean file.
+    out=$(desktop-file-validate "$prefix/share/applications/kavrel-view.desktop" 2>&1) && [ -z "$out" ] ||
+        fail "desktop entry: $out"
 fi
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/com.tamsel.kavrelview.metainfo.xml" >/dev/null ||
-        fail "metainfo"
+    # Fails on warnings as well as errors; --no-net: the screenshots' addresses are not fetched.
+    out=$(appstreamcli validate --no-net "$prefix/share/metainfo/com.tamsel.kavrelview.metainfo.xml" 2>&1) ||
+        fail "metainfo: $out"
 fi
-grep -q "THE COMMAND-LINE TOOL" "$prefix/share/doc/kavrel-view/manual.html" || fail "manual.html lacks its content"
-grep -q '^\.TH "KAVREL" "1"' "$prefix/share/man/man1/kavrel.1" || fail "kavrel.1 has no .TH line"
+doc=$prefix/share/doc/kavrel-view
+grep -q "THE COMMAND-LINE TOOL" "$doc/manual.html" || fail "manual.html lacks its content"
+# Help > Contents shows the guide with its pictures: every picture it names is installed beside it.
+pictures=$(grep -o 'src="guide/[^"]*"' "$doc/manual.html" | sed 's/^src="//; s/"$//')
+[ -n "$pictures" ] || fail "manual.html shows no picture of the guide"
+for p in $pictures; do
+    [ -s "$doc/$p" ] || fail "the guide's picture $p is not installed"
+done
+gzip -dc "$prefix/share/man/man1/kavrel.1.gz" | grep -q '^\.TH "KAVREL" "1"' || fail "kavrel.1 has no .TH line"
+# The package's changelog names the version the programs report (both come from CHANGELOG.md).
+newest=$(gzip -dc "$prefix/share/doc/kavrel-view/changelog.Debian.gz" | sed -n '1s/^kavrel-view (\([^-]*\)-.*/\1/p')
+[ "$("$prefix/bin/kavrel" --version)" = "kavrel $newest" ] || fail "changelog's version '$newest' is not kavrel's"
+grep -q "<release version=\"$newest\"" "$prefix/share/metainfo/com.tamsel.kavrelview.metainfo.xml" ||
+    fail "the metainfo has no release entry for $newest"
 
 # The installed programs, run from a folder of their own, with no hint of the build folder.
 unset KAVREL_PROGRAM_DIR

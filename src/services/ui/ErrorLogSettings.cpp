@@ -118,7 +118,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QMessageBox(parent) {
     setWindowTitle(QString::fromLatin1(kMessageCaption));
     setIconPixmap(QPixmap());
     setText(QStringLiteral("<b>Kavrel View</b><p>Wind statistics and wind roses from hourly surface weather "
-                           "records.</p><p>Tamsel Software</p>"));
+                           "records.</p><p>Copyright 2026 Tamsel Software</p>"
+                           "<p>Licensed under the Apache License, Version 2.0. The program is distributed "
+                           "on an \"AS IS\" basis, without warranties or conditions of any kind.</p>"
+                           "<p>Built on Qt, liborcus, FreeXL, pugixml and zlib, each under its own licence: "
+                           "see Licences in Help &gt; Contents.</p>"));
     setStandardButtons(QMessageBox::Ok);
 }
 
