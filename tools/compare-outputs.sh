@@ -72,7 +72,8 @@ for file in "$@"; do
         "$kavrel" --rose rose.svg --kml kml --page page.pdf "$in" >pictures.out 2>pictures.err || rc=$?
         echo "$rc" >pictures.rc
         if [ -f page.pdf ]; then
-            pdftotext -layout page.pdf page.txt
+            # The page is dated the day it is printed: that date is not part of the comparison.
+            pdftotext -layout page.pdf - | sed "s/$(date +'%d %b %Y')/<today>/; s/$(date +'%-d %b %Y')/<today>/" >page.txt
             rm page.pdf
         fi
         rm "$in"
