@@ -68,8 +68,7 @@ TWorkSheet LoadSheetWithFreeXL(const std::filesystem::path& aFileName) {
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                result.SetString(int(r), c, v.value.text_value ? v.value.text_value : "");
-                result.At(int(r), c).IsDate = true;
+                result.SetDateText(int(r), c, v.value.text_value ? v.value.text_value : "");
                 break;
             default:
                 break;
