@@ -71,6 +71,8 @@ const TFieldRow kRows[] = {
     {ifWindDirection, "degrees", "Integer"},
     {ifWindSpeed, nullptr, "Decimal"},
     {ifHourlyPrecipitation, nullptr, "Integer"},
+    // Instead of the first four rows, for sheets with one time-stamp column.
+    {ifDateTime, "N/A", "YYYY-MM-DD hh:00"},
 };
 
 QString Q(const std::string& s) {
