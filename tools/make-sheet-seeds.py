@@ -46,7 +46,18 @@ def main() -> int:
     for book in sorted(samples.glob("*")) if samples.is_dir() else []:
         if book.suffix in (".xls", ".xlsx", ".ods") and book.stat().st_size <= 65536:
             shutil.copyfile(book, out / book.name)
+            if book.suffix == ".xls":
+                (out / (book.stem + ".long-name.xls")).write_bytes(long_directory_name(book.read_bytes()))
     return 0
+
+
+def long_directory_name(xls: bytes) -> bytes:
+    """The book with its second directory entry naming itself in 16406 bytes: what made FreeXL read past a
+    buffer on its stack before the import refused such books."""
+    shift = int.from_bytes(xls[0x1E:0x20], "little")
+    first_dir = int.from_bytes(xls[0x30:0x34], "little")
+    at = (first_dir + 1) * (1 << shift) + 128 + 64
+    return xls[:at] + (16406).to_bytes(2, "little") + xls[at + 2:]
 
 
 if __name__ == "__main__":

@@ -373,3 +373,42 @@ TEST(SheetBook, RealWorkbooksOpen) {
         }
     }
 }
+
+// A damaged directory in an Excel 97-2003 book is refused before FreeXL reads it: FreeXL takes an entry's
+// name length as given (and reads past a 64-byte buffer on its stack) and a stream's size as given.
+TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
+    TempDir dir;
+    const auto good = dir.Path() / "good.xls";
+    WriteXls(good, kBook);
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(LoadFirstSheet(good).Cell(1, 0).Number, 1990);
+    // The directory is sector 1 (at 1024); its second entry is the workbook stream.
+    const std::size_t workbook = 1024 + 128;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::string patch;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"name of 16406 bytes", workbook + 64, std::string("\x16\x40", 2), "gives its name as 16406 bytes long"},
+        {"stream of 4 GB", workbook + 120, std::string("\x74\x00\x00\xFF", 4), "claims 4278190196 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string b = bytes;
+        b.replace(c.at, c.patch.size(), c.patch);
+        const std::string p = dir.Write("damaged.xls", b);
+        try {
+            LoadFirstSheet(p);
+            ADD_FAILURE() << "loaded";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+    }
+}

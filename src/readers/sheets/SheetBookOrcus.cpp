@@ -442,8 +442,8 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
     std::unique_ptr<orcus::iface::import_filter> filter;
     switch (aKind) {
     case sbkOds: {
-        // liborcus inflates each part whole: what the archive claims is checked first, and a part that
-        // inflates beyond its claim is cut there by the inflater.
+        // liborcus inflates each part whole, into the size the archive claims for it: the claims are checked
+        // against the bound first.
         TSheetZip zip(aFileName);
         if (zip.DeclaredSize() > kMaxInflatedBookBytes)
             throw ESheetError(InflatedBoundMessage());

@@ -187,8 +187,12 @@ private:
             fCollect = false;
         else if (n == "rPh")
             --fPhonetic;
-        else if (n == "si")
+        else if (n == "si") {
+            if (Texts.size() >= kMaxSheetCells)
+                throw ESheetError("part " + fPart + " holds more than " + std::to_string(kMaxSheetCells) +
+                                  " texts, the most this program imports");
             Texts.push_back(fSheet.AddText(fText));
+        }
     }
     void Text(const char* p, int n) override {
         if (fCollect)

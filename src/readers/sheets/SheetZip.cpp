@@ -79,9 +79,14 @@ bool TSheetZip::Stream(const std::string& aPart, const std::function<void(const 
     return true;
 }
 
-std::optional<std::string> TSheetZip::Read(const std::string& aPart) {
+std::optional<std::string> TSheetZip::Read(const std::string& aPart, std::size_t aMaxBytes) {
     std::string text;
-    if (!Stream(aPart, [&](const char* p, std::size_t n) { text.append(p, n); }))
+    if (!Stream(aPart, [&](const char* p, std::size_t n) {
+            if (text.size() + n > aMaxBytes)
+                throw ESheetError("part " + aPart + " inflates to more than " + std::to_string(aMaxBytes >> 20) +
+                                  " MiB, the most this program reads of such a part");
+            text.append(p, n);
+        }))
         return std::nullopt;
     return text;
 }

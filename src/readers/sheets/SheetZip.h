@@ -25,8 +25,9 @@ public:
     static bool LooksLikeZip(std::string_view aFirstBytes);
 
     bool Has(const std::string& aPart) const;
-    // The whole part; nothing when the archive has no such part.
-    std::optional<std::string> Read(const std::string& aPart);
+    // The whole part, for the small ones (relationships, workbook, styles); nothing when the archive has no
+    // such part. A part beyond aMaxBytes is refused with a message naming the bound.
+    std::optional<std::string> Read(const std::string& aPart, std::size_t aMaxBytes = std::size_t(64) << 20);
     // The part in pieces of some tens of kilobytes, for parts too big to hold. False when there is no such part.
     bool Stream(const std::string& aPart, const std::function<void(const char*, std::size_t)>& aPiece);
     // What the archive says its parts inflate to, all together.
