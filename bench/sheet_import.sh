@@ -10,7 +10,12 @@ BUILD=${1:-build}
 KAVREL=$BUILD/kavrel
 [ -x "$KAVREL" ] && [ -x "$BUILD/kavrel-pictures" ] || { echo "build kavrel and kavrel-pictures first"; exit 1; }
 TMP=$(mktemp -d /tmp/kavrel-sheet-bench.XXXXXX)
-trap 'rm -rf "$TMP"' EXIT
+[ -n "${KEEP_BOOKS:-}" ] || trap 'rm -rf "$TMP"' EXIT
+# openpyxl may be installed for the system's python only (Debian's python3-openpyxl).
+PY=
+for p in python3 /usr/bin/python3; do
+    if command -v "$p" > /dev/null && "$p" -c 'import openpyxl' 2> /dev/null; then PY=$p; break; fi
+done
 
 python3 - "$TMP" <<'PY'
 import sys, zipfile, datetime
@@ -63,16 +68,18 @@ ls -l "$TMP"
 # cpu seconds, peak memory in MB and the last line of the messages.
 measure() {
     /usr/bin/time -f "%U %S %M" -o "$TMP/time" "$@" > /dev/null 2> "$TMP/err" || true
-    read -r user sys kb < "$TMP/time"
+    read -r user sys kb <<EOT
+$(tail -n 1 "$TMP/time")
+EOT
     echo "$(echo "$user + $sys" | bc) s cpu, $((kb / 1024)) MB peak: $(tail -n 1 "$TMP/err")"
 }
 IMPORT="--columns year=A,month=B,day=C,hour=D,direction=E,speed=F --first-row 2 --station 1 --name BENCH --state XX --lat 32 --lon -96 --tz -6"
 echo "== kavrel --import-sheet, 100,000 rows"
 # shellcheck disable=SC2086
 measure "$KAVREL" --import-sheet "$TMP/hourly.xlsx" $IMPORT --out "$TMP/hourly.sam"
-if python3 -c 'import openpyxl' 2>/dev/null; then
+if [ -n "$PY" ]; then
     echo "== openpyxl reading the same cells (read-only mode)"
-    measure python3 -c "
+    measure "$PY" -c "
 import openpyxl, sys
 wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
 n = sum(1 for row in wb.worksheets[0].iter_rows(values_only=True) for v in row)

@@ -189,7 +189,7 @@ TEST_F(ImportForm, RealBooksGiveTheHoursOfTheirSource) {
     if (!fs::exists(root))
         GTEST_SKIP() << "no shared data";
     const std::vector<THour> expected = Hours(root / "DAL2010.SAM");
-    ASSERT_EQ(expected.size(), 5088u);
+    ASSERT_EQ(expected.size(), 4987u); // the hours with a direction and a speed
     for (const char* name : {"DAL2010.openpyxl.xlsx", "DAL2010.datetime.xlsx", "DAL2010.libreoffice.xlsx",
                              "DAL2010.libreoffice.ods", "DAL2010.libreoffice.xls", "DAL2010.comma.csv",
                              "DAL2010.semicolon.csv"}) {

@@ -177,8 +177,14 @@ std::string ImportCellText(const TSheetCell& aCell) {
     const bool hasPoint = aCell.Shown.find('.') != std::string::npos;
     if (!hasPoint || std::fmod(std::trunc(a * 10), 10) == 0) {
         // The whole-number format rounds halves away from zero.
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", std::round(aCell.Number) == 0 ? 0.0 : std::round(aCell.Number));
+        const double whole = std::round(aCell.Number);
+        if (std::fabs(whole) < 1e18) {
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, whole == 0 ? 0LL : static_cast<long long>(whole));
+            return std::string(buf, r.ptr);
+        }
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.0f", whole);
         return buf;
     }
     return aCell.Shown;
@@ -367,19 +373,25 @@ void TImportExcel2SamsonObject::ReadDateTime(int r, int (&aDate)[4]) const {
 }
 
 bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues& v) {
-    auto column = [&](TImportField f) { return ColumnIndex(fSettings.Fields[f].Column); };
-    auto text = [&](TImportField f) -> std::string {
-        const int c = column(f);
-        if (c < 0)
-            return {};
-        const std::string t = ImportCellText(fSheet.Cell(r - 1, c));
-        return t == fSettings.Fields[f].MissingIndicator ? std::string() : t;
-    };
+    // Each field's cell and its text are made once for the row.
+    int columns[ifFieldCount];
+    TSheetCell cells[ifFieldCount];
+    std::string texts[ifFieldCount];
+    for (int f = 0; f < ifFieldCount; ++f) {
+        columns[f] = ColumnIndex(fSettings.Fields[f].Column);
+        if (columns[f] < 0)
+            continue;
+        cells[f] = fSheet.Cell(r - 1, columns[f]);
+        texts[f] = ImportCellText(cells[f]);
+        if (texts[f] == fSettings.Fields[f].MissingIndicator)
+            texts[f].clear();
+    }
+    auto column = [&](TImportField f) { return columns[f]; };
+    auto text = [&](TImportField f) -> const std::string& { return texts[f]; };
     auto value = [&](TImportField f) {
-        const int c = column(f);
-        if (c < 0)
+        if (columns[f] < 0)
             return kMissingValue;
-        const TSheetCell& cell = fSheet.Cell(r - 1, c);
+        const TSheetCell& cell = cells[f];
         double x = kMissingValue;
         if (cell.Type == sctNumber)
             return cell.Number;
@@ -398,7 +410,7 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
                 throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"", r - 1,
                                    column(TImportField(f)));
             // A cell that holds a date gives its year, month or day; one that holds a time its hour.
-            if (const auto when = CellTime(fSheet.Cell(r - 1, column(TImportField(f))));
+            if (const auto when = CellTime(cells[f]);
                 when && (f == ifHour || when->Year > 0)) {
                 if (f == ifHour && (when->Minute != 0 || when->Second != 0)) {
                     char buf[512];

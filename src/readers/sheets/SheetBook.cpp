@@ -27,8 +27,8 @@ std::string GeneralText(double x) {
         return "0";
     char buf[64];
     if (std::fabs(x) < 1e11 && x == std::trunc(x)) {
-        std::snprintf(buf, sizeof buf, "%.0f", x);
-        return buf;
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
+        return std::string(buf, r.ptr);
     }
     const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 10);
     return std::string(buf, r.ptr);
@@ -378,17 +378,31 @@ void TWorkSheet::Normalize() const {
     }
     fCells.swap(kept);
     fSorted = true;
+    fRowHint = 0;
 }
 
 const TWorkSheet::TStoredCell* TWorkSheet::Find(int aRow, int aCol) const {
     if (aRow < 0 || aCol < 0)
         return nullptr;
     Normalize();
-    const auto it = std::lower_bound(fCells.begin(), fCells.end(), std::pair(std::uint32_t(aRow), aCol),
-                                     [](const TStoredCell& c, const std::pair<std::uint32_t, int>& k) {
-                                         return c.Row != k.first ? c.Row < k.first : c.Col < k.second;
-                                     });
-    return it != fCells.end() && it->Row == std::uint32_t(aRow) && it->Col == aCol ? &*it : nullptr;
+    const std::uint32_t row = std::uint32_t(aRow);
+    // The import and the view ask for the cells of one row after another: look in the row of the last
+    // question first.
+    if (fRowHint < fCells.size() && fCells[fRowHint].Row == row) {
+        for (std::size_t i = fRowHint; i < fCells.size() && fCells[i].Row == row; ++i)
+            if (fCells[i].Col >= aCol)
+                return fCells[i].Col == aCol ? &fCells[i] : nullptr;
+        return nullptr;
+    }
+    const auto first = std::lower_bound(fCells.begin(), fCells.end(), row,
+                                        [](const TStoredCell& c, std::uint32_t r) { return c.Row < r; });
+    if (first == fCells.end() || first->Row != row)
+        return nullptr;
+    fRowHint = std::size_t(first - fCells.begin());
+    for (auto it = first; it != fCells.end() && it->Row == row; ++it)
+        if (it->Col >= aCol)
+            return it->Col == aCol ? &*it : nullptr;
+    return nullptr;
 }
 
 int TWorkSheet::RowCount() const {

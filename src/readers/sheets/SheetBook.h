@@ -76,6 +76,7 @@ private:
 
     mutable std::vector<TStoredCell> fCells;
     mutable bool fSorted = true;
+    mutable std::size_t fRowHint = 0; // first cell of the row asked for last
     std::vector<std::string> fTexts;
     std::vector<std::string> fFormats{std::string()};
     std::vector<bool> fFormatIsDate{false};
