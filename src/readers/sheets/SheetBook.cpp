@@ -510,6 +510,10 @@ void TWorkSheet::SetBoolean(int aRow, int aCol, bool aValue) {
     Add(aRow, aCol, c);
 }
 
+void TWorkSheet::ReserveCells(std::size_t aCount) {
+    fCells.reserve(std::min(aCount, kMaxSheetCells));
+}
+
 void TWorkSheet::Reserve(int aRowCount, int aColCount) {
     fRowCount = std::max(fRowCount, std::min(aRowCount, kMaxSheetRows));
     fColCount = std::max(fColCount, std::min(aColCount, kMaxSheetCols));

@@ -53,6 +53,8 @@ public:
     // A text the book gives for a date or a time (FreeXL writes them so).
     void SetDateText(int aRow, int aCol, const std::string& aText);
     void SetBoolean(int aRow, int aCol, bool aValue);
+    // Room for this many cells (at most the bound), so that a big sheet is not moved while it grows.
+    void ReserveCells(std::size_t aCount);
     // The sheet is at least this big, also where it has no cells (the book's own dimension).
     void Reserve(int aRowCount, int aColCount);
 

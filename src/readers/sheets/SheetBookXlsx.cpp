@@ -435,6 +435,8 @@ TWorkSheet LoadSheetFromXlsx(const std::filesystem::path& aFileName) {
             sst.Feed("", 0, true);
         strings = std::move(sst.Texts);
     }
+    // A cell takes some 35 bytes of XML (<c r="A2" t="n"><v>2010</v></c>): room for what the part may hold.
+    sheet.ReserveCells(std::size_t(zip.DeclaredSize(sheetPart) / 32));
     TSheetPart parser(sheetPart, sheet, strings, formats, date1904);
     zip.Stream(sheetPart, [&](const char* p, std::size_t n) { parser.Feed(p, n, false); });
     parser.Feed("", 0, true);

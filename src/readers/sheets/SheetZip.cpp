@@ -49,6 +49,12 @@ std::uint64_t TSheetZip::DeclaredSize() const {
     return total;
 }
 
+std::uint64_t TSheetZip::DeclaredSize(const std::string& aPart) const {
+    const std::int64_t index = Locate(aPart);
+    zip_stat_t st;
+    return index >= 0 && zip_stat_index(fZip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+}
+
 void TSheetZip::Count(std::size_t aBytes) {
     fInflated += aBytes;
     if (fInflated > kMaxInflatedBookBytes)

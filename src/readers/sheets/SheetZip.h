@@ -30,8 +30,9 @@ public:
     std::optional<std::string> Read(const std::string& aPart, std::size_t aMaxBytes = std::size_t(64) << 20);
     // The part in pieces of some tens of kilobytes, for parts too big to hold. False when there is no such part.
     bool Stream(const std::string& aPart, const std::function<void(const char*, std::size_t)>& aPiece);
-    // What the archive says its parts inflate to, all together.
+    // What the archive says its parts inflate to, all together or one part (0 when it has no such part).
     std::uint64_t DeclaredSize() const;
+    std::uint64_t DeclaredSize(const std::string& aPart) const;
 
 private:
     std::int64_t Locate(const std::string& aPart) const;
