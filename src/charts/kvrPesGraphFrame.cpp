@@ -8,12 +8,14 @@
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
+#include "services/filehelper.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -23,9 +25,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -593,22 +595,26 @@ void TPESGraphFrame::btnExportClick() {
     dialog.InitDirOptions = {idoForceUserAppDocs};
     if (!dialog.Execute(this))
         return;
-    const QString file = QString::fromStdString(dialog.FileName);
+    // What is written is CSV: a name typed with another extension (".xlsx") gets ".csv" added, so that no
+    // program takes the text for a workbook.
+    QString file = QString::fromStdString(dialog.FileName);
+    if (QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        file += QStringLiteral(".csv");
     // Captions and values of the shown charts, one bar a line; written whole or not at all.
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        auto write = [&](const TGraphChartData& g) {
-            out.write(("\"" + g.Title + "\"\r\n").toUtf8());
-            for (size_t i = 0; i < g.Values.size(); ++i)
-                out.write(QString("\"%1\",%2\r\n")
-                              .arg(g.Labels.value(int(i)).trimmed(), QString::asprintf("%.2f", g.Values[i]))
-                              .toUtf8());
-        };
-        write(fContent.Graph1);
-        if (fContent.ShowGraph2)
-            write(fContent.Graph2);
-        if (out.commit())
-            return;
+    QByteArray text;
+    auto write = [&](const TGraphChartData& g) {
+        text += ("\"" + g.Title + "\"\r\n").toUtf8();
+        for (size_t i = 0; i < g.Values.size(); ++i)
+            text += QString("\"%1\",%2\r\n")
+                        .arg(g.Labels.value(int(i)).trimmed(), QString::asprintf("%.2f", g.Values[i]))
+                        .toUtf8();
+    };
+    write(fContent.Graph1);
+    if (fContent.ShowGraph2)
+        write(fContent.Graph2);
+    try {
+        WriteFileSafely(file.toStdString(), std::string_view(text.constData(), std::size_t(text.size())));
+    } catch (const std::exception& e) {
+        ::ShowMessage(this, QMessageBox::Critical, QString::fromStdString(e.what()));
     }
-    ::ShowMessage(this, QMessageBox::Critical, "Cannot write \"" + file + "\": " + out.errorString());
 }

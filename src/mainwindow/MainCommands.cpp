@@ -39,7 +39,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -256,18 +255,12 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
                 // for.
                 int width = kRoseSheetSize;
                 if (aMetafile) {
-                    QBuffer svg;
-                    svg.open(QIODevice::WriteOnly);
-                    QSvgGenerator generator;
-                    generator.setOutputDevice(&svg);
-                    generator.setSize(QSize(width, width));
-                    generator.setViewBox(QRect(0, 0, width, width));
-                    {
-                        QPainter painter(&generator);
-                        PaintGraphsPicture(painter, FPESGraphFrame->Content(), width,
-                                           LoadGraphPrintOptions());
-                    }
-                    mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+                    mime->setData(QStringLiteral("image/svg+xml"),
+                                  PictureBytes(ptSvg, QSize(width, width), QStringLiteral("Class frequency charts"),
+                                               [&](QPainter& painter, const TPictureSurface&) {
+                                                   PaintGraphsPicture(painter, FPESGraphFrame->Content(), width,
+                                                                      LoadGraphPrintOptions());
+                                               }));
                 } else {
                     const std::optional<int> asked = AskBitmapWidth();
                     if (!asked) {

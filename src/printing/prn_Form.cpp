@@ -1,6 +1,7 @@
 #include "printing/prn_Form.h"
 
-#include <QBuffer>
+#include "graphics/PictureWriter.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,10 +9,7 @@
 #include <QLocale>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -46,16 +44,6 @@ std::string Lower(std::string s) {
 
 std::string Extension(const std::string& aFileName) {
     return Lower(QFileInfo(QString::fromStdString(aFileName)).suffix().toStdString());
-}
-
-// Writes bytes made by aWrite into aFileName through a temporary file renamed over it when complete.
-void WriteSafely(const std::string& aFileName, const std::function<void(QIODevice&)>& aWrite) {
-    QSaveFile file(QString::fromStdString(aFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPrintPage("Cannot write the page to \"" + aFileName + "\": " + file.errorString().toStdString());
-    aWrite(file);
-    if (!file.commit())
-        throw EPrintPage("Cannot write the page to \"" + aFileName + "\": " + file.errorString().toStdString());
 }
 
 } // namespace
@@ -889,89 +877,88 @@ private:
 };
 } // namespace
 
+namespace {
+// The page's file errors are the page's.
+template <class F> void AsPageError(F&& aWrite) {
+    try {
+        aWrite();
+    } catch (const EPictureExport& e) {
+        throw EPrintPage(e.Message());
+    }
+}
+} // namespace
+
+QString TPrintFormDriver::DocumentTitle() const { return fTitle1.isEmpty() ? JobName : fTitle1; }
+
 void TPrintFormDriver::SaveToPdf(const std::string& aFileName) {
     constexpr int kPdfDpi = 1200;
     TExportLook look(*this);
-    WriteSafely(aFileName, [&](QIODevice& out) {
-        QPdfWriter writer(&out);
-        writer.setResolution(kPdfDpi);
-        writer.setCreator(QStringLiteral("Kavrel View"));
-        writer.setTitle(fTitle1.isEmpty() ? JobName : fTitle1);
-        writer.setPageLayout(QPageLayout(fPaper.isValid() ? fPaper : QPageSize(QPageSize::Letter),
-                                         Orientation == PagePortrait ? QPageLayout::Portrait
-                                                                     : QPageLayout::Landscape,
-                                         QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
-        try {
-            DrawPage(painter, kPdfDpi, kPdfDpi, true, bsAll);
-        } catch (...) {
-            painter.end();
-            throw;
-        }
-        painter.end();
+    TPictureLayout options;
+    options.Types = 1u << ptPdf;
+    options.PdfDpi = kPdfDpi;
+    options.PdfPage = QPageLayout(fPaper.isValid() ? fPaper : QPageSize(QPageSize::Letter),
+                                  Orientation == PagePortrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                                  QMarginsF(0, 0, 0, 0));
+    AsPageError([&] {
+        WritePicture(
+            aFileName, {}, DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, kPdfDpi, kPdfDpi, true, bsAll); },
+            options);
     });
 }
 
 void TPrintFormDriver::SaveToSvg(const std::string& aFileName) {
     constexpr int kSvgDpi = 300;
     TExportLook look(*this);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setResolution(kSvgDpi);
-        const QSize size(RoundEvenInt(PageWidth() * kSvgDpi), RoundEvenInt(PageHeight() * kSvgDpi));
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(fTitle1);
-        QPainter painter;
-        if (!painter.begin(&svg))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
-        try {
-            DrawPage(painter, kSvgDpi, kSvgDpi, true, bsAll);
-        } catch (...) {
-            painter.end();
-            throw;
-        }
-        painter.end();
-    }
-    WriteSafely(aFileName, [&](QIODevice& out) { out.write(buffer.data()); });
+    TPictureLayout options;
+    options.Types = 1u << ptSvg;
+    options.Dpi = kSvgDpi;
+    const QSize size(RoundEvenInt(PageWidth() * kSvgDpi), RoundEvenInt(PageHeight() * kSvgDpi));
+    AsPageError([&] {
+        WritePicture(
+            aFileName, size, DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, kSvgDpi, kSvgDpi, true, bsAll); },
+            options);
+    });
 }
 
-QImage TPrintFormDriver::RenderToBitmap(int aWidth) {
+namespace {
+void CheckPageBitmapWidth(int aWidth) {
     if (aWidth < 1 || aWidth > kMaxPageBitmapWidth)
         throw EPrintPage("The page picture must be 1 to " + std::to_string(kMaxPageBitmapWidth) +
                          " pixels wide, not " + std::to_string(aWidth) + ".");
-    const int height = RoundEvenInt(aWidth * PageHeight() / PageWidth());
+}
+} // namespace
+
+QSize TPrintFormDriver::BitmapSize(int aWidth) const {
+    return {aWidth, RoundEvenInt(aWidth * PageHeight() / PageWidth())};
+}
+
+QImage TPrintFormDriver::RenderToBitmap(int aWidth) {
+    CheckPageBitmapWidth(aWidth);
     const int dpi = std::max(1, RoundEvenInt(aWidth / PageWidth()));
-    QImage image(aWidth, height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EPrintPage("Not enough memory for a page picture of " + std::to_string(aWidth) + " x " +
-                         std::to_string(height) + " pixels.");
-    image.setDotsPerMeterX(RoundEvenInt(dpi / 0.0254));
-    image.setDotsPerMeterY(RoundEvenInt(dpi / 0.0254));
-    image.fill(Qt::white);
     TExportLook look(*this);
-    QPainter painter(&image);
-    try {
-        DrawPage(painter, dpi, dpi, true, bsAll);
-    } catch (...) {
-        painter.end();
-        throw;
-    }
-    painter.end();
+    QImage image;
+    AsPageError([&] {
+        image = PictureImage(
+            BitmapSize(aWidth),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, dpi, dpi, true, bsAll); }, dpi);
+    });
     return image;
 }
 
 void TPrintFormDriver::SaveToBitmap(const std::string& aFileName, int aWidth) {
-    const std::string ext = Extension(aFileName);
-    const QImage image = RenderToBitmap(aWidth);
-    WriteSafely(aFileName, [&](QIODevice& out) {
-        if (!image.save(&out, ext == "bmp" ? "BMP" : "PNG"))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
+    CheckPageBitmapWidth(aWidth);
+    const int dpi = std::max(1, RoundEvenInt(aWidth / PageWidth()));
+    TExportLook look(*this);
+    TPictureLayout options;
+    options.Types = (1u << ptPng) | (1u << ptBmp);
+    options.Dpi = dpi;
+    AsPageError([&] {
+        WritePicture(
+            aFileName, BitmapSize(aWidth), DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, dpi, dpi, true, bsAll); },
+            options);
     });
 }
 

@@ -417,6 +417,9 @@ public:
     // dpi = Round(width / PageWidth). Raises EPrintPage for a width outside 1..kMaxPageBitmapWidth.
     void SaveToBitmap(const std::string& aFileName, int aWidth);
     QImage RenderToBitmap(int aWidth);
+    QSize BitmapSize(int aWidth) const;
+    // The title of the page's files: the first title line, else the job's name.
+    QString DocumentTitle() const;
     // .pdf, .svg, .png or .bmp by extension; aBitmapWidth for the bitmaps (0: 150 dpi).
     void SaveToFile(const std::string& aFileName, int aBitmapWidth = 0);
 
