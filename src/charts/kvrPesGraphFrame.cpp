@@ -306,6 +306,9 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     y->setTickInterval(step);
     y->setLabelFormat("%.0f");
     y->setGridLineVisible(true);
+    // The value axis in the chart's own type too, not the application's (two sans fonts in one PDF).
+    y->setLabelsFont(QFont("Arial", 7));
+    y->setTitleFont(QFont("Arial", 8));
     aChart.addAxis(x, Qt::AlignBottom);
     aChart.addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -332,11 +335,22 @@ void RenderChart(QPainter& canvas, const TGraphChartData& data, const QRectF& ta
         canvas.fillRect(target.translated(offset, offset), QColor(128, 128, 128));
     }
     scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
+    // The chart sets its texts in points of a 96-dpi screen: on a finer device (a printer, a print PDF) it is
+    // laid out at screen size and scaled up, so that its texts keep their size on paper.
+    const double k = std::max(1.0, (canvas.device() ? canvas.device()->logicalDpiY() : 96) / 96.0);
+    const QSizeF layout = target.size() / k;
+    chart->setGeometry(QRectF(QPointF(0, 0), layout));
     if (chart->layout())
         chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
-    scene.render(&canvas, target, QRectF(QPointF(0, 0), target.size()));
+    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
+    scene.render(&canvas, target, QRectF(QPointF(0, 0), layout));
+    if (shadow) { // a shadow needs the edge it falls from
+        canvas.save();
+        canvas.setPen(QPen(Qt::black, 0));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(target);
+        canvas.restore();
+    }
 }
 
 } // namespace
@@ -401,6 +415,25 @@ void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double
 
 double GraphPictureLayoutSize(double aSide) {
     return std::clamp(aSide, kGraphLayoutMin, kGraphLayoutMax);
+}
+
+void PaintGraphsPage(QPainter& aCanvas, QPaintDevice& aDevice, const TGraphContent& aContent,
+                     const TGraphPrintOptions& aOptions) {
+    aCanvas.setRenderHint(QPainter::Antialiasing, true);
+    aCanvas.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawGraphs(aCanvas, aContent, aDevice.width(), true, aDevice.height(), QStringLiteral("Kavrel View"), aOptions);
+}
+
+void SaveGraphsPdf(const std::string& aFileName, const TGraphContent& aContent, const QPageSize& aPaper,
+                   const TGraphPrintOptions& aOptions) {
+    TPictureLayout layout;
+    layout.Types = 1u << ptPdf;
+    layout.PdfDpi = 1200; // as a high-resolution printer
+    layout.PdfPage = QPageLayout(aPaper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    WritePicture(
+        aFileName, {}, QStringLiteral("Class frequency charts"),
+        [&](QPainter& painter, const TPictureSurface& s) { PaintGraphsPage(painter, *s.Pages, aContent, aOptions); },
+        layout);
 }
 
 QImage RenderGraphsImage(const TGraphContent& aContent, int aSize, const TGraphPrintOptions& aOptions) {

@@ -31,8 +31,6 @@ TPrintDialogHook& DialogHook() {
     return hook;
 }
 
-QString HourText(int aHour) { return QStringLiteral("%1:00").arg(aHour, 2, 10, QLatin1Char('0')); }
-
 } // namespace
 
 void SetWindRosePreview(TWindRosePreviewFunc aPreview) { PreviewSlot() = std::move(aPreview); }
@@ -145,16 +143,10 @@ void TPrintCommands::PrintFrequencyReportTo(QPrinter& aPrinter) {
 
 void TPrintCommands::PrintDateReportTo(QPrinter& aPrinter) {
     aPrinter.setFullPage(true);
-    const TProcessingRun& run = fWindow.Run();
-    // The calendar shows the year the year filter starts with, this year when there is none.
-    int year = run.Filter.fYearStart;
-    if (year <= 0 || year > 9999)
-        year = QDate::currentDate().year();
-    const TDateRangeReport report(year, run.Filter.DateRanges, fWindow.StationIDField()->text().toStdString(),
-                                  fWindow.RunID().toStdString(),
-                                  (HourText(run.Filter.StartHour) + QStringLiteral(" - ") +
-                                   HourText(run.Filter.EndHour))
-                                      .toStdString());
+    const TDateRangeContainer& counted = GlobalWindData->DateRange();
+    const TDateRangeReport report =
+        RunDateRangeReport(fWindow.Run().Filter, counted.IsEmpty() ? 0 : counted.StartYear(),
+                           fWindow.StationIDField()->text().toStdString(), fWindow.RunID().toStdString());
     PrintDateRangeReport(aPrinter, report);
 }
 
@@ -175,8 +167,7 @@ void TPrintCommands::PrintGraphTo(QPrinter& aPrinter) {
     if (!painter.begin(&aPrinter))
         throw EPrintPage("The printer could not start the print job.");
     try {
-        DrawGraphs(painter, fWindow.GraphFrame()->Content(), aPrinter.width(), true, aPrinter.height(),
-                   QStringLiteral("Kavrel View"), LoadGraphPrintOptions());
+        PaintGraphsPage(painter, aPrinter, fWindow.GraphFrame()->Content(), LoadGraphPrintOptions());
     } catch (...) {
         painter.end();
         throw;

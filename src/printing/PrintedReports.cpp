@@ -300,3 +300,11 @@ void PrintDateRangeReport(QPagedPaintDevice& aDevice, const TDateRangeReport& aR
     }
     painter.end();
 }
+
+void SaveDateRangeReportPdf(const std::string& aFileName, const TDateRangeReport& aReport, const QPageSize& aPaper) {
+    SaveReportPdf(aFileName, Q(TDateRangeReport::Title()), aPaper, [&](QPainter& painter, QPagedPaintDevice& device) {
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintDateRangeReport(painter, FullPage(device), device.logicalDpiY(), aReport);
+    });
+}
