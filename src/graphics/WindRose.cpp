@@ -358,7 +358,8 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         LabelOut(canvas, 80, 4050, QStringLiteral("WEST"), area);
         LabelOut(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
                  QStringLiteral("EAST"), area);
-        for (int k = 1; k <= 5; ++k) {
+        // A rose without petals has no scale to read: its message takes the middle, the rings stay bare.
+        for (int k = 1; k <= 5 && !fOwner.IsEmpty(); ++k) {
             const QPoint p =
                 RotatePoint(QPoint(e + Rings[static_cast<std::size_t>(k)], f), kCentre, false, 315);
             LabelOut(canvas, p.x() + 50, p.y() + 50, fOwner.RingLabel(k), area);
@@ -573,6 +574,9 @@ QString TWindRoseDrawing::RingLabel(int k) const {
             g > 0 ? o.ScalingCount() * fIntervalSize / g * k / 5.0 : k * o.ScalingCount() / 5.0;
         return QString::number(RoundEvenInt(hours));
     }
+    // No share of the hours is above all of them: a ring past 100 % stays unlabelled.
+    if (k * fIntervalSize > 100.0 + 1e-9)
+        return {};
     return RingLabelNumber(k * fIntervalSize) + "%";
 }
 
