@@ -159,7 +159,8 @@ void TKavrelTable::BrowseClick() {
         ShowMessage(this, QMessageBox::Information,
                     QStringLiteral("No file manager could be started to show the folder:\n") + folder);
     else
-        statusBar()->showMessage(QStringLiteral("The folder was opened in the file manager: ") + folder, 10000);
+        statusBar()->showMessage(QStringLiteral("The folder was opened in the file manager: ") + folder,
+                                 10000);
 }
 
 void TKavrelTable::EditorClick() {

@@ -268,8 +268,10 @@ TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
 TEST_F(Kavrel, PrecipitationWithACalmWindIsCountedApartFromTheSectors) {
     // Rain with a calm wind twice, from the east and from the north once each, two dry hours.
     const std::string sam = std::string(KAVREL_FIXTURES) + "/samson/rain-calm.sam";
-    const fs::path report = fs::temp_directory_path() / ("kavrel_rain_calm" + std::to_string(getpid()) + ".txt");
-    const Result r = Kv({"--json", "--precipitation-intensity", "--sectors", "4", "--report", report.string(), sam});
+    const fs::path report =
+        fs::temp_directory_path() / ("kavrel_rain_calm" + std::to_string(getpid()) + ".txt");
+    const Result r =
+        Kv({"--json", "--precipitation-intensity", "--sectors", "4", "--report", report.string(), sam});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     const std::string table = r.out.substr(r.out.find("\"table\""));
     EXPECT_EQ(JsonNumber(table, "calm_wind"), 2);

@@ -220,7 +220,8 @@ TEST_F(MainWindowWorkday, WithoutAPrinterEveryPrintCommandWritesAPdfOnThePrefere
     const struct {
         const char* Preference;
         QPageSize Paper;
-    } cases[] = {{"", LocalePaperSize()}, {"letter", QPageSize(QPageSize::Letter)}, {"a4", QPageSize(QPageSize::A4)}};
+    } cases[] = {
+        {"", LocalePaperSize()}, {"letter", QPageSize(QPageSize::Letter)}, {"a4", QPageSize(QPageSize::A4)}};
     for (const auto& c : cases) {
         {
             THiveHandle hive = GetUserHive();
@@ -241,8 +242,10 @@ TEST_F(MainWindowWorkday, WithoutAPrinterEveryPrintCommandWritesAPdfOnThePrefere
             EXPECT_TRUE(Messages[0].contains("PDF file")) << Messages[0].toStdString();
             const QSizeF page = PdfPageSize(QString::fromStdString(ChosenFile));
             // Portrait or landscape, the paper is the same.
-            EXPECT_NEAR(std::min(page.width(), page.height()), std::min(expected.width(), expected.height()), 1);
-            EXPECT_NEAR(std::max(page.width(), page.height()), std::max(expected.width(), expected.height()), 1);
+            EXPECT_NEAR(std::min(page.width(), page.height()), std::min(expected.width(), expected.height()),
+                        1);
+            EXPECT_NEAR(std::max(page.width(), page.height()), std::max(expected.width(), expected.height()),
+                        1);
         }
     }
     // Declining the PDF file prints nothing.
@@ -380,7 +383,8 @@ TEST_F(MainWindowWorkday, HelpOfEachDialogOpensTheManualAtItsSectionAndTheAboutB
     // The sections exist in the manual the build makes the page from.
     std::ifstream in(std::string(KAVREL_SOURCE_DIR) + "/doc/manual.md");
     const std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const auto& [url, section] : {std::pair{Opened[0], "google-earth-export"}, {Opened[1], "station-list"}}) {
+    for (const auto& [url, section] :
+         {std::pair{Opened[0], "google-earth-export"}, {Opened[1], "station-list"}}) {
         EXPECT_EQ(url.fragment(), section);
         EXPECT_EQ(url.toLocalFile(), QString::fromStdString(ManualPath()));
         EXPECT_NE(manual.find(std::string("{#") + section + "}"), std::string::npos) << section;
@@ -417,15 +421,16 @@ TEST_F(MainWindowWorkday, TheSavedReportIsTheCommandLinesByteForByte) {
     run.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     // The same options as the window's.
     run.start(kavrel, {QStringLiteral("--sectors"), w.WindDirList()->currentText(), QStringLiteral("--units"),
-                       w.Knots() ? QStringLiteral("knots") : QStringLiteral("ms"), QStringLiteral("--report"), cli,
-                       QString::fromStdString(met)});
+                       w.Knots() ? QStringLiteral("knots") : QStringLiteral("ms"), QStringLiteral("--report"),
+                       cli, QString::fromStdString(met)});
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     QFile a(QString::fromStdString(ChosenFile)), b(cli);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray window = a.readAll(), line = b.readAll();
-    EXPECT_TRUE(window.contains("Run ID: " + w.NameField()->text().toUtf8())) << window.left(200).toStdString();
+    EXPECT_TRUE(window.contains("Run ID: " + w.NameField()->text().toUtf8()))
+        << window.left(200).toStdString();
     EXPECT_EQ(window.toStdString(), line.toStdString());
 }
 
@@ -452,7 +457,8 @@ TEST_F(MainWindowWorkday, CommandsSayWhatTheyDidAndTheImportGridTakesEnterToTheN
     });
     w.ExportKmlClick();
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].contains(QString::fromStdString(kml + "/KML Exports.kml"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QString::fromStdString(kml + "/KML Exports.kml")))
+        << Messages[0].toStdString();
 
     // The preview's Copy says it copied.
     TPrintPreviewBaseForm::SetPrinterInstalledHook([] { return false; });
@@ -498,7 +504,8 @@ TEST_F(MainWindowWorkday, TheGraphsOfADispersionClassFileShowEveryLabelOfTheirAx
     QApplication::processEvents();
     for (QChart* chart : {w.GraphFrame()->Chart1(), w.GraphFrame()->Chart2()}) {
         SCOPED_TRACE(chart->title().toStdString());
-        if (!chart->isVisible() || !chart->scene()->views().value(0) || !chart->scene()->views()[0]->isVisible())
+        if (!chart->isVisible() || !chart->scene()->views().value(0) ||
+            !chart->scene()->views()[0]->isVisible())
             continue;
         const auto axes = chart->axes(Qt::Vertical);
         ASSERT_EQ(axes.size(), 1);
@@ -516,7 +523,8 @@ TEST_F(MainWindowWorkday, TheGraphsOfADispersionClassFileShowEveryLabelOfTheirAx
                 if (number && text->sceneBoundingRect().right() <= chart->plotArea().left())
                     shown << text->toPlainText();
             }
-        std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+        std::sort(shown.begin(), shown.end(),
+                  [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
         EXPECT_EQ(shown, expected);
     }
 }

@@ -8,9 +8,9 @@
 #include "printing/ui/ProgressWindow.h"
 #include "printing/ui/ViewOptionsForm.h"
 #include "services/AppPath.h"
-#include "services/ui/ManualHelp.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
+#include "services/ui/ManualHelp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -755,7 +755,8 @@ bool PdfPageSetup(QWidget* aParent, QPrinter& aPrinter) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     aPrinter.setPageSize(QPageSize(QPageSize::PageSizeId(paper->currentData().toInt())));
-    aPrinter.setPageOrientation(orientation->currentIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    aPrinter.setPageOrientation(orientation->currentIndex() == 1 ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait);
     return true;
 }
 
