@@ -16,6 +16,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -294,21 +295,31 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     auto* y = new QValueAxis;
     const double yMax = std::max(aData.YMax, 1.0);
     y->setRange(0, yMax);
-    // Ticks on round numbers from 0; the maximum itself is the program's, not rounded.
-    double step = 1;
-    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0})
-        if (yMax / s <= 6) {
-            step = s;
-            break;
-        }
+    // Ticks on round numbers from 0, as many as the chart's height has room for; the maximum itself is the
+    // program's, not rounded. Labels closer than their height would be dropped by the axis here and there
+    // (0, 10, 30, 40, 50 of 0..60), as in the two charts of a dispersion-class file on one tab.
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
-    y->setTickInterval(step);
     y->setLabelFormat("%.0f");
-    y->setGridLineVisible(true);
     // The value axis in the chart's own type too, not the application's (two sans fonts in one PDF).
     y->setLabelsFont(QFont("Arial", 7));
     y->setTitleFont(QFont("Arial", 8));
+    const auto fitTicks = [y, yMax](double aPlotHeight) {
+        const double room = 2.0 * QFontMetricsF(y->labelsFont()).height();
+        const double most = std::max(1.0, std::floor(aPlotHeight / room));
+        double step = 100;
+        for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0})
+            if (yMax / s <= std::min(most, 6.0)) {
+                step = s;
+                break;
+            }
+        if (y->tickInterval() != step)
+            y->setTickInterval(step);
+    };
+    fitTicks(6 * 2.0 * QFontMetricsF(y->labelsFont()).height());
+    QObject::connect(&aChart, &QChart::plotAreaChanged, y,
+                     [fitTicks](const QRectF& aPlot) { fitTicks(aPlot.height()); });
+    y->setGridLineVisible(true);
     aChart.addAxis(x, Qt::AlignBottom);
     aChart.addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

@@ -209,6 +209,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     const TRunSummary summary = run.Summary(knots);
     TReportOptions view = o.Report;
     view.Knots = knots;
+    // The window's Run ID is its Name field, which shows the station's name: the same report by default.
+    if (!view.RunIDGiven)
+        view.RunID = run.Station.Name;
     if (rainUse) {
         view.RainUse = true;
         view.DisplayType = dtWindSpeed;

@@ -87,12 +87,19 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return
             [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
                 const int direction = I[ssDirection];
-                double value = F[wsSpeed];
-                if (!AcceptHour(I, direction, value))
+                if (I[ssRainFlag] != 1) {
+                    if (AcceptHour(I, direction, F[wsSpeed]))
+                        fData.SEntry(direction, F[wsSpeed], 0);
                     return;
-                if (I[ssRainFlag] == 1)
-                    value = value / 100.0 * MillimetresPerInch;
-                fData.SEntry(direction, value, 0);
+                }
+                if (!AcceptHour(I, direction, F[wsRain]))
+                    return;
+                const double rain = F[wsRain] / 100.0 * MillimetresPerInch;
+                // A calm hour's 0 degrees is no direction: its rain must not land in the north sector.
+                if (F[wsSpeed] == 0.0)
+                    fData.CalmWindRainEntry(rain);
+                else
+                    fData.SEntry(direction, rain, 0);
             };
     case rlMET144:
         // SCRAM and CD-144: tens of degrees and whole knots, spread by the random offset of the hour.

@@ -463,7 +463,11 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     QStringList calmLines;
     if (!(fOwner.OnlyAKSLoaded() && !rain)) {
         if (rain) {
-            const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
+            // Precipitation mode: the rain hours whose wind was calm, which no petal holds.
+            const double calmRain = data == nullptr ? 0.0
+                                    : fOwner.fDisplayType == rdtRainRate
+                                        ? data->GetRainCalmPercent()
+                                        : data->NormalizeValue(data->CalmWindRainHours, true);
             calmLines << "Calm Rain: " + FixedNumber(calmRain, 2) + "%"
                       << "Dry Records: " + QString::fromStdString(fOwner.CalmCaption());
         } else {

@@ -1,5 +1,5 @@
-// The error window: a met file line by line, numbered, with the lines its reader rejected in red and
-// buttons that jump between them.
+// The error window: a met file line by line, numbered, with the lines its reader rejected in red, a list
+// of them with their line numbers and reasons, and buttons that jump between them.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -43,6 +44,8 @@ public:
     QString LineText(int aRow) const;
     bool IsErrorRow(int aRow) const;
     QString ShownError() const; // text of the error panel, empty when hidden
+    // The list of bad lines as shown: "Line N: reason" each, in the order they were added.
+    QStringList ErrorListTexts() const;
     QPushButton* NextButton() const { return btnNext; }
     QPushButton* PrevButton() const { return btnPrev; }
     QTableView* Grid() const { return StringGrid1; }
@@ -63,6 +66,7 @@ private:
     QPushButton* btnNext;
     QWidget* pnlError;
     QLabel* labError;
+    QListWidget* lstErrors;
     std::vector<int> FErrors;
     QStringList FErrorMsg;
     int fExpectedRows = 0;

@@ -5,8 +5,10 @@
 #include "engine/kvrWindClasses.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
 #include "printing/PrintedReports.h"
 #include "printing/WindRosePreferences.h"
+#include "printing/ui/BasePrintPrev.h"
 #include "reports/DateRangeReport.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
@@ -88,12 +90,33 @@ void TPrintCommands::Guard(const char* aContext, const std::function<void()>& aC
 }
 
 bool TPrintCommands::ChoosePrinter(QPrinter& aPrinter, const QString& aTitle) {
+    aPrinter.setPageSize(PreferredPaperSize());
     if (DialogHook())
         return DialogHook()(aPrinter);
-    // Qt's dialog always offers printing to a PDF file, so this works without any printer installed.
+    if (!TPrintPreviewBaseForm::AnyPrinterInstalled())
+        return ChoosePdfFile(aPrinter, aTitle);
     QPrintDialog dialog(&aPrinter, &fWindow);
     dialog.setWindowTitle(aTitle);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TPrintCommands::ChoosePdfFile(QPrinter& aPrinter, const QString& aTitle) {
+    if (ShowMessage(&fWindow, QMessageBox::Question,
+                    QStringLiteral("No printer is installed.\n\nPrint to a PDF file instead?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return false;
+    TNvSaveDialog dialog;
+    dialog.Title = (aTitle + QStringLiteral(" to PDF File")).toStdString();
+    dialog.Filter = "PDF Documents (*.pdf)|*.pdf";
+    dialog.DefaultExt = "pdf";
+    dialog.HistoryIdentifier = "PrintToPdf";
+    if (!dialog.Execute(&fWindow))
+        return false;
+    const QPageLayout layout = aPrinter.pageLayout(); // a new output format starts from its own page
+    aPrinter.setOutputFormat(QPrinter::PdfFormat);
+    aPrinter.setOutputFileName(QString::fromStdString(dialog.FileName));
+    aPrinter.setPageLayout(layout);
+    return true;
 }
 
 void TPrintCommands::Print1Click() {

@@ -264,3 +264,25 @@ TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
     const Result text = Kv({"--display", "rain", sam});
     EXPECT_NE(text.out.find("6.35 mm/hr"), std::string::npos) << text.out;
 }
+
+TEST_F(Kavrel, PrecipitationWithACalmWindIsCountedApartFromTheSectors) {
+    // Rain with a calm wind twice, from the east and from the north once each, two dry hours.
+    const std::string sam = std::string(KAVREL_FIXTURES) + "/samson/rain-calm.sam";
+    const fs::path report =
+        fs::temp_directory_path() / ("kavrel_rain_calm" + std::to_string(getpid()) + ".txt");
+    const Result r =
+        Kv({"--json", "--precipitation-intensity", "--sectors", "4", "--report", report.string(), sam});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const std::string table = r.out.substr(r.out.find("\"table\""));
+    EXPECT_EQ(JsonNumber(table, "calm_wind"), 2);
+    EXPECT_EQ(JsonNumber(table, "subtotal"), 2);
+    EXPECT_EQ(JsonNumber(table, "total"), 6);
+    std::smatch north;
+    ASSERT_TRUE(std::regex_search(table, north, std::regex("\"row_totals\": \\[([0-9]+)")));
+    EXPECT_EQ(north[1], "1") << table;
+
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(report);
+    EXPECT_TRUE(std::regex_search(text, std::regex("Calm Wind: +2\r\n"))) << text;
+}
