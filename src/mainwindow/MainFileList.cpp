@@ -366,6 +366,7 @@ void TKavrelTable::btnShowErrorClick() {
         try {
             TErrorWindow window(this);
             window.SetRowCount(fRun->FLineCount);
+            window.SetNotKept(entry.ErrorsNotKept);
             window.LoadFile(entry.Path);
             for (const std::string& line : entry.ErrorReport) {
                 const auto p = line.find("  Line ");
