@@ -62,8 +62,8 @@ run() {
     seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
                 for (i = 1; i <= n; ++i) s = s * 60 + t[i]; printf "%.1f", s}' "$WORK/time")
     grep -q "bad_alloc\|Cannot allocate\|Out of memory" "$WORK/err" && exit=limit
-    printf '%-34s %10.1f %10s %9s %6s %10.1f\n' "$name" "$(($(stat -c %s "$file") / 1024))e-3" \
-        "$peak" "$seconds" "$exit" "$(($(stat -c %s "$WORK/err") / 1024))"
+    printf '%-34s %10s %10s %9s %6s %10s\n' "$name" "$(stat -c %s "$file" | awk '{printf "%.2f", $1 / 1048576}')" \
+        "$peak" "$seconds" "$exit" "$(stat -c %s "$WORK/err" | awk '{printf "%.1f", $1 / 1024}')"
 }
 run "SAMSON, $BLANK_LINES blank lines" "$WORK/blank.sam" "$WORK/blank.sam"
 run "  the same with --errors" "$WORK/blank.sam" --errors "$WORK/blank.sam"
