@@ -216,6 +216,7 @@ TEST_F(Kavrel, RefusesAnOutputThatIsOneOfTheInputs) {
     fs::copy_file(fDemo, met);
     const std::string original = FileText(met);
     fs::create_symlink(met, dir / "link.sam");
+    fs::copy_file(fDemo, dir / "m.svg");
     const fs::path hours = dir / "hours.txt";
     std::ofstream(hours) << "1990010101\n";
     // Other spellings and links of the same file are the same file.
@@ -224,7 +225,8 @@ TEST_F(Kavrel, RefusesAnOutputThatIsOneOfTheInputs) {
         {"--report", met.string(), met.string()},
         {"--csv-count", viaSub, met.string()},
         {"--csv-dist", (dir / "link.sam").string(), met.string()},
-        {"--rose", met.string(), met.string()},
+        // Met files are known by their content, whatever their names.
+        {"--rose", (dir / "m.svg").string(), (dir / "m.svg").string()},
         {"--report", hours.string(), "--hours-file", hours.string(), met.string()},
     };
     for (const auto& args : cases) {
@@ -233,6 +235,7 @@ TEST_F(Kavrel, RefusesAnOutputThatIsOneOfTheInputs) {
         EXPECT_NE(r.err.find(args[0] + " " + args[1] + ": this is the input file"), std::string::npos) << r.err;
         EXPECT_EQ(FileText(met), original) << args[0];
     }
+    EXPECT_EQ(FileText(dir / "m.svg"), original);
     EXPECT_EQ(FileText(hours), "1990010101\n");
     // A file beside the input is fine.
     EXPECT_EQ(Kv({"--report", (dir / "x.txt").string(), met.string()}).code, kExitOk);
