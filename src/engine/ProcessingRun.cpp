@@ -191,6 +191,9 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     if (entry.Layout == rlGenericCSV || (entry.Layout == rlGHCNh && reader.CarriesPrecipitation()))
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
+    const std::vector<std::string> notKept = reader.NotKeptReport();
+    ErrList.insert(ErrList.end(), notKept.begin(), notKept.end());
+    fErrorsNotKept = static_cast<int>(std::min<long long>(reader.NotKeptCount(), INT_MAX / 2));
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;
     fLastLabel = format.Label ? format.Label : "";
@@ -267,6 +270,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
         }
     TBusyGuard busy(fMessages);
     ErrList.clear();
+    fErrorsNotKept = 0;
     fCurrentDateRange.Reset();
     // Adding a file shows all years again; files counted under a narrower choice are re-read below, so
     // that every listed file is counted under the same filters.
@@ -303,7 +307,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.Station = station.substr(0, 16);
     entry.Years = years;
     entry.Span = fCurrentDateRange;
-    entry.ErrorCount = CountErrorLines(ErrList);
+    entry.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+    entry.ErrorsNotKept = fErrorsNotKept;
     entry.ErrorReport = ErrList;
     entry.FormatLabel = fLastLabel;
     entry.FormatCode = fData.TypeFlag;
@@ -341,6 +346,7 @@ void TProcessingRun::Reprocess() {
             TMetFileEntry& f = fFiles[i];
             TBusyGuard busy(fMessages);
             ErrList.clear();
+            fErrorsNotKept = 0;
             std::string year, station, years;
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
@@ -351,7 +357,8 @@ void TProcessingRun::Reprocess() {
                 reason = e.what();
                 continue;
             }
-            f.ErrorCount = CountErrorLines(ErrList);
+            f.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+            f.ErrorsNotKept = fErrorsNotKept;
             f.ErrorReport = ErrList;
         }
         if (!failed)

@@ -72,6 +72,8 @@ struct TMetFileEntry {
     TDateRangeContainer Span;             // first and last date-hour asked about when the file was added
     int ErrorCount = 0;                   // incomplete/missing records of the last read
     std::vector<std::string> ErrorReport; // the reader's error report of the last read
+    // Records of ErrorCount the report does not list (past the reader's first ones): only counted.
+    int ErrorsNotKept = 0;
     std::string FormatLabel;
     int FormatCode = 0;
     // HUSWO speeds of this file are in m/s, not mph: the answer given when it was added, kept with the
@@ -241,6 +243,7 @@ private:
     std::string fLastLabel;
     bool fMetresSuggested = false;
     bool fReadMetricHuswo = false; // units of the file being read
+    int fErrorsNotKept = 0;        // error records of the file read last that ErrList does not list
 };
 
 // Fixed notation with two decimals and the given decimal separator, whatever the process locale.

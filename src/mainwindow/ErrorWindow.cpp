@@ -311,7 +311,9 @@ void TErrorWindow::SetAppearaence() {
     if (width > this->width())
         resize(width, height());
     laTotal->setText(QString::number(RowCount()));
-    laError->setText(QString::number(FErrors.size()));
+    laError->setText(fNotKept > 0 ? QStringLiteral("%1 marked, %2 more not kept")
+                                        .arg(QString::number(FErrors.size()), QString::number(fNotKept))
+                                  : QString::number(FErrors.size()));
     AdjustButtons(0);
     btnNextClick();
     StringGrid1->scrollTo(StringGrid1->currentIndex(), QAbstractItemView::PositionAtCenter);

@@ -34,6 +34,9 @@ public:
 
     int RowCount() const;
     void SetRowCount(int aCount) { fExpectedRows = aCount; }
+    // Error records of the file that are counted but were not kept, so cannot be marked; said beside the
+    // count of the marked ones.
+    void SetNotKept(int aCount) { fNotKept = aCount; }
     QString LabelCaption_Errors() const;
     void SetLabelCaption_Errors(const QString& aCaption);
 
@@ -70,5 +73,6 @@ private:
     std::vector<int> FErrors;
     QStringList FErrorMsg;
     int fExpectedRows = 0;
+    int fNotKept = 0;
     int fLongestLine = 0; // pixels: the line column is never narrower, the rest is scrolled to
 };

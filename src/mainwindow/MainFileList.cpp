@@ -403,6 +403,7 @@ void TKavrelTable::ShowFileLines(int aRow, const QString& aTitle) {
     try {
         TErrorWindow window(this);
         window.SetRowCount(fRun->FLineCount);
+        window.SetNotKept(entry.ErrorsNotKept);
         window.LoadFile(entry.Path);
         for (const auto& [line, reason] : BadLines(entry.ErrorReport))
             window.AddError(line, reason);

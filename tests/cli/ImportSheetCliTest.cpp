@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,4 +206,48 @@ TEST_F(ImportSheetCli, TextBookSeparatorAndDecimalMarkCanBeGiven) {
     const Result wrong = Kv(Args({"--csv-separator", "colon"}));
     EXPECT_EQ(wrong.code, kExitBadArguments);
     EXPECT_NE(wrong.err.find("--csv-separator must be"), std::string::npos) << wrong.err;
+}
+
+TEST_F(ImportSheetCli, RefusesToWriteOverTheWorkbook) {
+    const std::string book = FileText(fDir / "site.csv");
+    fs::create_symlink(fDir / "site.csv", fDir / "link.csv");
+    for (const fs::path out : {fDir / "site.csv", fDir / "link.csv", fDir / "." / "site.csv"}) {
+        const Result r = Kv(Args({"--out", out.string()}));
+        EXPECT_EQ(r.code, kExitBadArguments) << out;
+        EXPECT_NE(r.err.find("--out " + out.string() + ": this is the workbook"), std::string::npos) << r.err;
+        EXPECT_EQ(FileText(fDir / "site.csv"), book);
+    }
+}
+
+TEST_F(ImportSheetCli, AFailingWriteKeepsTheOldFileAndSaysWhy) {
+    std::ofstream(fDir / "site.sam", std::ios::binary) << "kept";
+    // A file size limit makes the write fail the way a full disk does, without needing one.
+    struct TSizeLimit {
+        rlimit Old{};
+        void (*OldHandler)(int) = nullptr;
+        TSizeLimit() {
+            getrlimit(RLIMIT_FSIZE, &Old);
+            OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = Old;
+            small.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~TSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &Old);
+            std::signal(SIGXFSZ, OldHandler);
+        }
+    };
+    Result r;
+    {
+        TSizeLimit limit;
+        r = Kv(Args({}));
+    }
+    EXPECT_EQ(r.code, kExitUnreadable);
+    EXPECT_NE(r.err.find("Cannot write \"" + (fDir / "site.sam").string() + "\": File too large"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("TSamsonWriter"), std::string::npos) << "no internal names: " << r.err;
+    EXPECT_EQ(r.err.find("Row "), std::string::npos) << "the disk failed, not a row: " << r.err;
+    EXPECT_EQ(FileText(fDir / "site.sam"), "kept");
+    for (const auto& e : fs::directory_iterator(fDir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }

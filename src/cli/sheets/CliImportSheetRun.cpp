@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliImportSheet.h"
+#include "services/filehelper.h"
 
 #include <algorithm>
 #include <charconv>
@@ -239,6 +240,11 @@ int RunImportSheet(const std::vector<std::string>& aArgs, std::ostream& aOut, st
     std::string error;
     if (!ParseImportSheetOptions(aArgs, o, error)) {
         aErr << "kavrel: " << error << "\nTry 'kavrel --help'.\n";
+        return kExitBadArguments;
+    }
+    if (SameFile(o.Book, o.Out)) {
+        aErr << "kavrel: --out " << o.Out << ": this is the workbook " << o.Book
+             << "; writing it would replace it\nTry 'kavrel --help'.\n";
         return kExitBadArguments;
     }
     try {

@@ -521,6 +521,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
         try {
             writer.ProcessRecord(RecordValues(p));
             ++fLinesWritten;
+        } catch (const ESamsonWriteError& e) {
+            throw EImportError(e.Message()); // the disk's failure, not the row's
         } catch (const std::exception& e) {
             std::string where = aRow > 0 ? "\r\rRow " + std::to_string(aRow) + " of the sheet."
                                          : std::string("\r\rThe closing record after the last row.");
