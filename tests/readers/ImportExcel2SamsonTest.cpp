@@ -91,7 +91,7 @@ std::vector<Read> ReadBack(const fs::path& p, bool aRain = false) {
     reader->IsRain = aRain;
     std::vector<Read> out;
     reader->SetProcessing([&](std::span<const std::int32_t> i, std::span<const double> f,
-                              std::span<const std::string>) { out.push_back({i[0], i[1], i[2], i[3], i[4], f[0]}); });
+                              std::span<const std::string>) { out.push_back({i[0], i[1], i[2], i[3], i[4], i[5] ? f[2] : f[0]}); });
     reader->Execute();
     return out;
 }
