@@ -1,6 +1,7 @@
 #include "engine/DateFilter.h"
 
 #include "base/TextHelpers.h"
+#include "engine/DateRangeContainer.h"
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -79,21 +81,34 @@ void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
         return;
     std::ifstream in(name, std::ios::binary);
     std::vector<std::int64_t> keys;
-    std::string line;
+    // A key is ten digits: anything much longer is no key, and only its start is held and shown.
+    char buffer[64];
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    const auto refuse = [&](const std::string& aText, const std::string& aWhy) {
+        throw Exception(name + ", line " + std::to_string(lineNo) + ": '" + aText + "' " + aWhy);
+    };
+    for (;;) {
+        in.getline(buffer, sizeof buffer);
+        if (in.gcount() == 0 && !in.good())
+            break; // the end of the file (or a read error: what was read stands as read)
         ++lineNo;
-        const std::string t = Trimmed(line);
-        if (t.empty())
-            continue; // a trailing blank line is no key
-        std::int64_t key = 0;
-        const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
-        if (err != std::errc() || p != t.data() + t.size())
-            throw EStackTrace::CreateTrace(std::runtime_error("'" + t + "' is not a valid integer value (" +
-                                                              name + ", line " + std::to_string(lineNo) +
-                                                              ")"),
-                                           "TDateFilter.LoadAvailableHours");
-        keys.push_back(key);
+        const std::string t = Trimmed(buffer);
+        if (in.fail() && !in.eof()) // the buffer filled before the line ended
+            refuse(t.substr(0, 20) + "...", "is not an hour YYYYMMDDHH");
+        if (!t.empty()) { // a blank line (a trailing one, say) is no key
+            std::int64_t key = 0;
+            const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
+            if (err != std::errc() || p != t.data() + t.size() || t.size() != 10)
+                refuse(t, "is not an hour YYYYMMDDHH");
+            const int hour = int(key % 100);
+            if (!IsValidDateHour(int(key / 1000000), int(key / 10000 % 100), int(key / 100 % 100), 0))
+                refuse(t, "is not a date YYYYMMDD and an hour");
+            if (hour > 23)
+                refuse(t, "has hour " + std::to_string(hour) + "; hours run from 00 to 23");
+            keys.push_back(key);
+        }
+        if (!in.good())
+            break;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -15,6 +15,8 @@ namespace {
 
 // The WBAN number of a station that has none (TD-3505 files of stations outside the US).
 constexpr const char* kNoWBAN = "99999";
+// The USAF number of a station that has none (TD-3505 files of old US stations known by their WBAN number).
+constexpr const char* kNoUSAF = "999999";
 
 // Shows the hourglass for as long as one file is read, also when the read fails.
 class TBusyGuard {
@@ -75,12 +77,19 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return
             [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
                 const int direction = I[ssDirection];
-                double value = F[wsSpeed];
-                if (!AcceptHour(I, direction, value))
+                if (I[ssRainFlag] != 1) {
+                    if (AcceptHour(I, direction, F[wsSpeed]))
+                        fData.SEntry(direction, F[wsSpeed], 0);
                     return;
-                if (I[ssRainFlag] == 1)
-                    value = value / 100.0 * MillimetresPerInch;
-                fData.SEntry(direction, value, 0);
+                }
+                if (!AcceptHour(I, direction, F[wsRain]))
+                    return;
+                const double rain = F[wsRain] / 100.0 * MillimetresPerInch;
+                // A calm hour's 0 degrees is no direction: its rain must not land in the north sector.
+                if (F[wsSpeed] == 0.0)
+                    fData.CalmWindRainEntry(rain);
+                else
+                    fData.SEntry(direction, rain, 0);
             };
     case rlMET144:
         // SCRAM and CD-144: tens of degrees and whole knots, spread by the random offset of the hour.
@@ -169,6 +178,9 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     if (entry.Traits.RainRateClasses && reader.CarriesPrecipitation())
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
+    const std::vector<std::string> notKept = reader.NotKeptReport();
+    ErrList.insert(ErrList.end(), notKept.begin(), notKept.end());
+    fErrorsNotKept = static_cast<int>(std::min<long long>(reader.NotKeptCount(), INT_MAX / 2));
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;
     fLastLabel = format.Label ? format.Label : "";
@@ -204,18 +216,23 @@ void TProcessingRun::LookupStationOf(const TKavrelReader& aReader) {
     std::optional<TStationLookup> found;
     const std::string id = Trimmed(aReader.StationID, kBlanksAndTabs);
     const std::string alternate = Trimmed(aReader.AlternateStationID, kBlanksAndTabs);
+    const std::string pair = Trimmed(aReader.StationPairID, kBlanksAndTabs);
+    const TStationLists lists = aReader.OwnStationNumbers ? slUserOnly : slUserAndDefault;
     try {
-        if (!id.empty() && id != kNoWBAN)
-            found = LookupStation(id);
-        if (!found && !alternate.empty())
-            found = LookupStation(alternate);
+        // The pair of NOAA numbers names one station; each number alone may name several.
+        if (!pair.empty())
+            found = LookupStation(pair, lists);
+        if (!found && !id.empty() && id != kNoWBAN)
+            found = LookupStation(id, lists);
+        if (!found && !alternate.empty() && alternate != kNoUSAF)
+            found = LookupStation(alternate, lists);
     } catch (const std::exception&) {
         // A station list that cannot be searched leaves the station unnamed; the read stands.
         found.reset();
     }
     if (!found)
         return;
-    Station.LookupID = std::to_string(found->StationNo);
+    Station.LookupID = found->Key;
     Station.Name = found->StationName;
     Station.State = found->State;
     // The list keeps longitudes positive east, as the export wants them: taken as they are.
@@ -240,6 +257,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
         }
     TBusyGuard busy(fMessages);
     ErrList.clear();
+    fErrorsNotKept = 0;
     fCurrentDateRange.Reset();
     // Adding a file shows all years again; files counted under a narrower choice are re-read below, so
     // that every listed file is counted under the same filters.
@@ -276,7 +294,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.Station = station.substr(0, 16);
     entry.Years = years;
     entry.Span = fCurrentDateRange;
-    entry.ErrorCount = CountErrorLines(ErrList);
+    entry.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+    entry.ErrorsNotKept = fErrorsNotKept;
     entry.ErrorReport = ErrList;
     entry.FormatLabel = fLastLabel;
     entry.FormatCode = fData.TypeFlag;
@@ -313,6 +332,7 @@ void TProcessingRun::Reprocess() {
             TMetFileEntry& f = fFiles[i];
             TBusyGuard busy(fMessages);
             ErrList.clear();
+            fErrorsNotKept = 0;
             std::string year, station, years;
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
@@ -323,7 +343,8 @@ void TProcessingRun::Reprocess() {
                 reason = e.what();
                 continue;
             }
-            f.ErrorCount = CountErrorLines(ErrList);
+            f.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+            f.ErrorsNotKept = fErrorsNotKept;
             f.ErrorReport = ErrList;
         }
         if (!failed)

@@ -46,7 +46,7 @@ inline constexpr const char* FileTakenOffMessage =
 // What the station look-up after the last read found.
 struct TRunStation {
     std::string StationID; // as the reader gave it
-    std::string LookupID;  // the number the station list knows it by; empty when not found
+    std::string LookupID;  // the key the station list knows it by ("719590-26394" for a pair); empty when not found
     std::string Name;
     std::string State;
 };
@@ -72,6 +72,8 @@ struct TMetFileEntry {
     TDateRangeContainer Span;             // first and last date-hour asked about when the file was added
     int ErrorCount = 0;                   // incomplete/missing records of the last read
     std::vector<std::string> ErrorReport; // the reader's error report of the last read
+    // Records of ErrorCount the report does not list (past the reader's first ones): only counted.
+    int ErrorsNotKept = 0;
     std::string FormatLabel;
     int FormatCode = 0;
     // HUSWO speeds of this file are in m/s, not mph: the answer given when it was added, kept with the
@@ -242,6 +244,7 @@ private:
     TUnitHint fLastUnit = uhNone; // of the last file read
     bool fMetresSuggested = false;
     bool fReadMetricHuswo = false; // units of the file being read
+    int fErrorsNotKept = 0;        // error records of the file read last that ErrList does not list
 };
 
 // Fixed notation with two decimals and the given decimal separator, whatever the process locale.

@@ -1,13 +1,14 @@
 #include "mainwindow/ErrorWindow.h"
 
+#include "readers/FormatReader.h"
 #include "services/Errlog.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 class TErrorLinesModel : public QAbstractTableModel {
@@ -150,6 +152,12 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
     pnlError->hide();
     layout->addWidget(pnlError);
 
+    // Every bad line with its number and reason at a glance; a click shows it in the file.
+    lstErrors = new QListWidget;
+    lstErrors->setMaximumHeight(6 * (lstErrors->fontMetrics().height() + 4));
+    lstErrors->hide();
+    layout->addWidget(lstErrors);
+
     auto* panel1 = new QHBoxLayout;
     panel1->addStretch();
     auto* close = new QPushButton(QStringLiteral("&Close"));
@@ -165,25 +173,40 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
     connect(btnPrev, &QPushButton::clicked, this, &TErrorWindow::btnPrevClick);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { AdjustButtons(current.row()); });
+    connect(lstErrors, &QListWidget::currentRowChanged, this, [this](int aItem) {
+        if (aItem >= 0 && aItem < int(FErrors.size()) && CurrentRow() != FErrors[size_t(aItem)])
+            SelectRow(FErrors[size_t(aItem)]);
+    });
     resize(720, 480);
 }
 
 TErrorWindow::~TErrorWindow() = default;
 
 void TErrorWindow::LoadFile(const std::string& FName) {
-    QFile file(QString::fromStdString(FName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file " + FName);
+    // Through the readers' own input, so that a gzip-compressed met file shows the lines its reader numbered,
+    // not its compressed bytes.
     QStringList lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    QByteArray line;
+    const auto take = [&] {
+        while (line.endsWith('\r'))
             line.chop(1);
         // Met files are bytes; anything beyond ASCII is shown as Latin-1.
         QString text = QString::fromLatin1(line);
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         lines << text;
+        line.clear();
+    };
+    TGzInput input(FName); // raises the reason a file cannot be opened or inflated
+    while (input.Fill()) {
+        const char* feed = static_cast<const char*>(std::memchr(input.Cur, '\n', input.End - input.Cur));
+        const char* end = feed ? feed : input.End;
+        line.append(input.Cur, end - input.Cur);
+        input.Cur = feed ? feed + 1 : end;
+        if (feed)
+            take();
     }
+    if (!line.isEmpty())
+        take();
     // Fixed pitch: the line with the most characters is the widest.
     const QString* longest = nullptr;
     for (const QString& l : lines)
@@ -204,6 +227,16 @@ void TErrorWindow::AddError(int ALineNo, const QString& ErrorMsg) {
     FErrors.push_back(ALineNo - 1);
     FErrorMsg << ErrorMsg;
     fModel->MarkError(ALineNo - 1);
+    lstErrors->addItem(ErrorMsg.isEmpty() ? QStringLiteral("Line %1").arg(ALineNo)
+                                          : QStringLiteral("Line %1: %2").arg(ALineNo).arg(ErrorMsg));
+    lstErrors->show();
+}
+
+QStringList TErrorWindow::ErrorListTexts() const {
+    QStringList texts;
+    for (int i = 0; i < lstErrors->count(); ++i)
+        texts << lstErrors->item(i)->text();
+    return texts;
 }
 
 int TErrorWindow::RowCount() const {
@@ -241,6 +274,8 @@ void TErrorWindow::AdjustButtons(int ALineNo) {
     const QString message = it == FErrors.end() ? QString() : FErrorMsg[int(it - FErrors.begin())];
     labError->setText(message);
     pnlError->setVisible(!message.isEmpty());
+    if (it != FErrors.end())
+        lstErrors->setCurrentRow(int(it - FErrors.begin()));
 }
 
 void TErrorWindow::SelectRow(int aRow) {
@@ -276,7 +311,9 @@ void TErrorWindow::SetAppearaence() {
     if (width > this->width())
         resize(width, height());
     laTotal->setText(QString::number(RowCount()));
-    laError->setText(QString::number(FErrors.size()));
+    laError->setText(fNotKept > 0 ? QStringLiteral("%1 marked, %2 more not kept")
+                                        .arg(QString::number(FErrors.size()), QString::number(fNotKept))
+                                  : QString::number(FErrors.size()));
     AdjustButtons(0);
     btnNextClick();
     StringGrid1->scrollTo(StringGrid1->currentIndex(), QAbstractItemView::PositionAtCenter);

@@ -38,7 +38,9 @@ void TKavrelTable::StationsClick() {
     RunGuarded("StationsClick", [&] {
         TMetStatEditForm form(MetStatDataModule(), this);
         form.SetCanSelect(false);
-        form.LocateStationId(edtStationID->text().toStdString()); // opens on the file's station
+        // Opens on the file's station: the one its look-up found (a WBAN number may name several).
+        const std::string& found = fRun->Station.LookupID;
+        form.LocateStationId(found.empty() ? edtStationID->text().toStdString() : found);
         form.exec();
     });
 }

@@ -46,6 +46,7 @@ bool TAUSTALMeteoOldReader::Recognises(const TFileHead& AHead) {
 }
 
 void TAUSTALMeteoOldReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = "AKT (Old)";
     for (;;) {
         FLine = std::string(TrimBlanks(FLine));
@@ -131,6 +132,7 @@ bool TAUSTALMeteoNewReader::Recognises(const TFileHead& AHead) {
 }
 
 void TAUSTALMeteoNewReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = MeteoFormatName(mfAKTNew);
     while (FLine.empty() || FLine[0] == '*') {
         if (!NewLine()) {

@@ -70,6 +70,7 @@ bool TAustalZFileReader::Recognises(const TFileHead& AHead) {
 }
 
 void TAustalZFileReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     Roughness = 0;
     FormatName = MeteoFormatName(mfAustalZ);
     for (;;) {
@@ -205,6 +206,7 @@ bool TAustalMoninObukhovFileReader::Recognises(const TFileHead& AHead) {
 }
 
 void TAustalMoninObukhovFileReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = MeteoFormatName(mfMoninObukhov);
     // Line 1, the heading, is current and holds nothing the statistics use.
 }

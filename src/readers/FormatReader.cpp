@@ -1,6 +1,7 @@
 #include "readers/FormatReader.h"
 
 #include "base/GzipStream.h"
+#include "services/filehelper.h"
 
 #include <algorithm>
 #include <atomic>
@@ -193,7 +194,8 @@ private:
 // TGzInput
 
 TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
-    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe with no writer would stop the program here.
+    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fFile < 0) {
         throw EInOutError("Cannot open file \"" + AFileName + "\". " + SystemError(errno));
     }
@@ -201,6 +203,11 @@ TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
         struct stat st {};
         if (::fstat(fFile, &st) == 0) {
             fSize = st.st_size;
+        }
+        // A file is read more than once (its head, then the whole): a pipe cannot be, and a device
+        // such as /dev/zero never ends.
+        if (!S_ISREG(st.st_mode)) {
+            throw EInOutError("Cannot open file \"" + AFileName + "\". " + WhyNotReadable(AFileName));
         }
         unsigned char magic[2] = {0, 0};
         if (::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
@@ -452,16 +459,28 @@ bool TFormatTextReader::NewLine() {
         return false;
     }
     TGzInput& in = *FDataFile;
+    LineCut = false;
     while (in.Fill()) {
         const char* lf =
             static_cast<const char*>(std::memchr(in.Cur, '\n', static_cast<std::size_t>(in.End - in.Cur)));
+        const char* end = lf != nullptr ? lf : in.End;
+        // Past the longest line any format has, the rest of the line is skipped, not held.
+        const std::size_t room = MaxLineLength + 1 > FLine.size() ? MaxLineLength + 1 - FLine.size() : 0;
+        FLine.append(in.Cur, std::min<std::size_t>(room, static_cast<std::size_t>(end - in.Cur)));
+        in.Cur = lf != nullptr ? lf + 1 : in.End;
         if (lf != nullptr) {
-            FLine.append(in.Cur, lf);
-            in.Cur = lf + 1;
             break;
         }
-        FLine.append(in.Cur, in.End);
-        in.Cur = in.End;
+    }
+    if (FLine.size() > MaxLineLength) {
+        // One character past the limit tells a cut line from one exactly at it (a CR before the LF is
+        // not text: a line of MaxLineLength characters and its CR is whole).
+        if (FLine.size() == MaxLineLength + 1 && FLine.back() == '\r') {
+            FLine.pop_back();
+        } else {
+            LineCut = true;
+            FLine.resize(MaxLineLength);
+        }
     }
     // A carriage return before the line feed ends the line with it; one standing alone is dropped.
     if (FLine.find('\r') != std::string::npos) {

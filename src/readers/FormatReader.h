@@ -111,8 +111,13 @@ public:
     const TOnProcessing& Processing() const { return FProcessing; }
     void SetProcessing(TOnProcessing AValue) { FProcessing = std::move(AValue); }
 
+    // No format has lines of more than a few hundred characters. A longer line than this is no data: it is
+    // read past, and FLine holds only its start (LineCut set), so that one endless line costs no memory.
+    static constexpr std::size_t MaxLineLength = 64 * 1024;
+
     char Separator = ' ';
     std::string FLine;
+    bool LineCut = false; // the current line was longer than MaxLineLength
     int FLineNumber = 0;
     // Fields of the current line. Cutting reuses the strings of the previous line, so short fields
     // cost no allocation.

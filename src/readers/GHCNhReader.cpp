@@ -121,6 +121,7 @@ bool TGHCNhReader::CheckFormat() {
     fSpeed = Column("wind_speed");
     fSpeedCode = Column("wind_speed_Measurement_Code");
     fSpeedQuality = Column("wind_speed_Quality_Code");
+    fSpeedSource = Column("wind_speed_Source_Station_ID");
     fPrecipitation = Column("precipitation");
     fPrecipitationCode = Column("precipitation_Measurement_Code");
     fPrecipitationQuality = Column("precipitation_Quality_Code");
@@ -151,6 +152,15 @@ void TGHCNhReader::ReadHeader() {
     AlternateStationID = StationID.size() == 11 && StationID.compare(0, 6, "USW000") == 0
                              ? StationID.substr(6)
                              : std::string();
+    // The wind of a report comes from an ISD station, named by NOAA's pair of numbers ("723530-13967"):
+    // the pair names one station where the WBAN number may name several.
+    const std::string_view source = TrimBlanks(Field(fSpeedSource));
+    const auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    StationPairID = source.size() == 12 && source[6] == '-' && digits(source.substr(0, 6)) && digits(source.substr(7))
+                        ? std::string(source)
+                        : std::string();
     double value = 0;
     if (TryStrToFloat(Field(fLatitude), value)) {
         Latitude = value;

@@ -43,6 +43,6 @@ private:
     int fStation = -1, fName = -1, fYear = -1, fMonth = -1, fDay = -1, fHour = -1, fMinute = -1;
     int fLatitude = -1, fLongitude = -1;
     int fDirection = -1, fDirectionCode = -1, fDirectionQuality = -1;
-    int fSpeed = -1, fSpeedCode = -1, fSpeedQuality = -1;
+    int fSpeed = -1, fSpeedCode = -1, fSpeedQuality = -1, fSpeedSource = -1;
     int fPrecipitation = -1, fPrecipitationCode = -1, fPrecipitationQuality = -1;
 };

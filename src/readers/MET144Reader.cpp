@@ -21,27 +21,38 @@ namespace {
 
 enum class TMet144Layout { None, Scram, CD144 };
 
-// The layout a line has by its length, its first characters and the date of its record (columns 6 to 13,
-// yymmddhh, in both layouts).
-TMet144Layout LineLayout(std::string_view ALine) {
+// The layout a line has by its shape: its length, its first characters and the digits of its record's date
+// (columns 6 to 13, yymmddhh, in both layouts). Whether that date exists is the line's own matter.
+TMet144Layout LineShape(std::string_view ALine) {
     const std::size_t n = ALine.size();
     const bool scram = n == 27 || n == 28;
     const bool cd144 = n >= 79 && n <= 99;
     if ((!scram && !cd144) || ALine[0] < '0' || ALine[0] > '9' || ALine[4] == '/' || ALine[5] == ' ') {
         return TMet144Layout::None;
     }
-    std::int32_t yy = 0, mm = 0, dd = 0, hh = 0;
-    if (!TryStrToInt(CopyColumns(ALine, 6, 2), yy) || !TryStrToInt(CopyColumns(ALine, 8, 2), mm) ||
-        !TryStrToInt(CopyColumns(ALine, 10, 2), dd) || !TryStrToInt(CopyColumns(ALine, 12, 2), hh) ||
-        !IsValidDateHour(ExpandYear(yy), mm, dd, hh)) {
-        return TMet144Layout::None;
+    std::int32_t value = 0;
+    for (int column = 6; column <= 12; column += 2) {
+        if (!TryStrToInt(CopyColumns(ALine, column, 2), value)) {
+            return TMet144Layout::None;
+        }
     }
     return scram ? TMet144Layout::Scram : TMet144Layout::CD144;
 }
 
-// The layout of the file by its first lines: the first must be a record of either layout, and most of
-// those after it too; one line of the longer layout among them makes the file CD-144. A damaged line
-// among them stays a line error of the read; a blank last line decides nothing.
+// The layout of a line that is a whole record: its shape, and a date that exists.
+TMet144Layout LineLayout(std::string_view ALine) {
+    const TMet144Layout shape = LineShape(ALine);
+    if (shape == TMet144Layout::None) {
+        return shape;
+    }
+    const auto field = [ALine](int column) { return StrToInt(CopyColumns(ALine, column, 2)); };
+    return IsValidDateHour(ExpandYear(field(6)), field(8), field(10), field(12)) ? shape : TMet144Layout::None;
+}
+
+// The layout of the file by its first lines: the first must have the shape of a record of either layout,
+// and most of the lines looked at must be whole records; one line of the longer layout among them makes the
+// file CD-144. A damaged line among them, the first one included (an impossible date), stays a line error of
+// the read; a blank last line decides nothing.
 TMet144Layout FileLayout(const TFileHead& AHead) {
     constexpr int kLinesLooked = 24;
     bool cd144 = false;
@@ -52,14 +63,14 @@ TMet144Layout FileLayout(const TFileHead& AHead) {
         if (TrimBlanks(line).empty()) {
             continue;
         }
-        const TMet144Layout l = LineLayout(line);
-        if (looked++ == 0 && l == TMet144Layout::None) {
+        if (looked++ == 0 && LineShape(line) == TMet144Layout::None) {
             break;
         }
+        const TMet144Layout l = LineLayout(line);
         if (l != TMet144Layout::None) {
             ++records;
         }
-        cd144 = cd144 || l == TMet144Layout::CD144;
+        cd144 = cd144 || LineShape(line) == TMet144Layout::CD144;
     }
     if (records == 0 || records * 2 <= looked) {
         return TMet144Layout::None;

@@ -154,6 +154,7 @@ bool TMetStatReader::CheckFormat() {
 }
 
 void TMetStatReader::ReadHeader() {
+    OwnStationNumbers = true; // the German weather service's numbers, not NOAA's
     FormatName = "Meteorological Statistics";
     fMinRain = 0;
     fMaxRain = 0;

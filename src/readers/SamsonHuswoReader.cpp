@@ -27,6 +27,13 @@ bool AllColumnsFound(const std::array<int, scColumnCount>& APosition) {
     return true;
 }
 
+// The wind of a rain hour only says whether the hour was calm (0); a speed that cannot be read is not a calm,
+// and no reason to refuse the hour's precipitation.
+double RainHourWind(std::string_view aSpeed) {
+    double v = -1;
+    return TryStrToFloat(aSpeed, v) ? v : -1;
+}
+
 int IntOrZero(std::string_view s) {
     std::int32_t v = 0;
     return TryStrToInt(s, v) ? v : 0;
@@ -190,7 +197,7 @@ void TSAMSONWReader::ReadHeader() {
 void TSAMSONWReader::Execute() {
     TKavrelReader::Execute();
     std::array<std::int32_t, ssCount> integers{};
-    std::array<double, 1> floats{};
+    std::array<double, wsRain + 1> floats{};
     ForEachLine([&] {
         if (!FLine.empty() && FLine[0] == '~') {
             return;
@@ -223,7 +230,8 @@ void TSAMSONWReader::Execute() {
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
         integers[ssRainFlag] = IsRain ? 1 : 0;
-        floats[wsSpeed] = value;
+        floats[wsSpeed] = IsRain ? RainHourWind(field(scSpeed)) : value;
+        floats[wsRain] = IsRain ? value : 0.0;
         Deliver(integers, floats);
     });
 }
@@ -267,7 +275,7 @@ void THUSWOWReader::ReadHeader() {
 void THUSWOWReader::Execute() {
     TKavrelReader::Execute();
     std::array<std::int32_t, ssCount> integers{};
-    std::array<double, 1> floats{};
+    std::array<double, wsRain + 1> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
             FErrorType = erUnknown;
@@ -299,7 +307,8 @@ void THUSWOWReader::Execute() {
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
         integers[ssRainFlag] = IsRain ? 1 : 0;
-        floats[wsSpeed] = value;
+        floats[wsSpeed] = IsRain ? RainHourWind(field(scSpeed)) : value;
+        floats[wsRain] = IsRain ? value : 0.0;
         Deliver(integers, floats);
     });
 }

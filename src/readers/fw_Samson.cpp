@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -192,25 +196,58 @@ const char* const TSamsonWriter::kColumnHeaderLine = "~YR MO DA HR I    1    2  
                                                      "16   17     18   19  20      21";
 
 TSamsonWriter::TSamsonWriter(const std::filesystem::path& aFileName) : fTarget(aFileName) {
-    fTempName = fTarget;
-    fTempName += ".tmp" + std::to_string(::getpid());
-    Text.open(fTempName, std::ios::binary | std::ios::trunc);
-    if (!Text)
-        throw std::runtime_error("Cannot create file \"" + fTarget.string() + "\"\nTSamsonWriter.Create");
+    std::string name = fTarget.string() + ".tmpXXXXXX";
+    fFile = ::mkstemp(name.data());
+    if (fFile < 0)
+        throw ESamsonWriteError("Cannot create \"" + fTarget.string() + "\": " + std::strerror(errno));
+    fTempName = name;
+    // The permissions a new file gets (mkstemp makes it private), or those of the file it replaces.
+    struct stat old {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fFile, ::stat(fTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
 }
 
 TSamsonWriter::~TSamsonWriter() {
     if (!fCommitted) {
-        Text.close();
+        if (fFile >= 0)
+            ::close(fFile);
         std::error_code ec;
         std::filesystem::remove(fTempName, ec);
     }
 }
 
+void TSamsonWriter::Fail(const char* aWhat, int aError) {
+    ::close(fFile);
+    fFile = -1;
+    std::error_code ec;
+    std::filesystem::remove(fTempName, ec);
+    throw ESamsonWriteError(std::string(aWhat) + " \"" + fTarget.string() + "\": " + std::strerror(aError));
+}
+
+void TSamsonWriter::WriteOut() {
+    if (fFile < 0)
+        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": an earlier write failed");
+    const char* p = fBuffer.data();
+    std::size_t left = fBuffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fFile, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Cannot write", errno);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    fBuffer.clear();
+}
+
 void TSamsonWriter::WriteLine(const std::string& aLine) {
-    Text << aLine << "\r\n";
-    if (!Text)
-        throw std::runtime_error("Cannot write to file \"" + fTarget.string() + "\"");
+    fBuffer += aLine;
+    fBuffer += "\r\n";
+    if (fBuffer.size() >= 64 * 1024)
+        WriteOut();
 }
 
 std::string TSamsonWriter::FormatHeaderLine(const TAttributeCollectionRef& header) {
@@ -282,6 +319,8 @@ void TSamsonWriter::ProcessBegin(const TAttributeCollectionRef& header,
     HeaderWritten = false;
     try {
         WriteLine(FormatHeaderLine(header));
+    } catch (const ESamsonWriteError&) {
+        throw;
     } catch (const std::exception& e) {
         Rethrow(e, "TSamsonWriter.processbegin");
     }
@@ -295,6 +334,8 @@ void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
             HeaderWritten = true;
         }
         WriteLine(line);
+    } catch (const ESamsonWriteError&) {
+        throw;
     } catch (const std::exception& e) {
         Rethrow(e, "TSamsonWriter.processRecord");
     }
@@ -303,14 +344,23 @@ void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
 void TSamsonWriter::ProcessFinish(const TAttributeCollectionRef& footer) {
     if (fCommitted)
         return;
-    Text.close();
-    if (!Text)
-        throw std::runtime_error("Cannot write to file \"" + fTarget.string() +
-                                 "\"\nTSamsonWriter.ProcessFinish");
-    std::error_code ec;
-    std::filesystem::rename(fTempName, fTarget, ec);
-    if (ec)
-        throw std::runtime_error("Cannot replace file \"" + fTarget.string() + "\": " + ec.message() +
-                                 "\nTSamsonWriter.ProcessFinish");
+    WriteOut();
+    // Every byte on the disk before the old file goes: a full disk shows here at the latest.
+    if (::fsync(fFile) != 0)
+        Fail("Cannot write", errno);
+    const int file = fFile;
+    fFile = -1;
+    if (::close(file) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        std::filesystem::remove(fTempName, ec);
+        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": " + std::strerror(error));
+    }
+    if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        std::filesystem::remove(fTempName, ec);
+        throw ESamsonWriteError("Cannot replace \"" + fTarget.string() + "\": " + std::strerror(error));
+    }
     fCommitted = true;
 }

@@ -160,7 +160,11 @@ int TFrequencyTable::SubTotal() const {
             sum += ColumnSum(c);
         return sum;
     }
-    return fData.GetTotalRecords(false) - Calms() - fData.RotatedHours();
+    return fData.GetTotalRecords(false) - Calms() - fData.RotatedHours() - CalmWind();
+}
+
+int TFrequencyTable::CalmWind() const {
+    return fView.RainUse && fView.DisplayType == dtWindSpeed ? fData.CalmWindRainHours : 0;
 }
 
 int TFrequencyTable::CalmRain() const {
@@ -172,6 +176,8 @@ int TFrequencyTable::CalmRain() const {
 std::vector<TSummaryRow> TFrequencyTable::SummaryRows() const {
     if (fView.DisplayType == dtRainRate)
         return {srSubTotal, srCalmRain, srCalms, srMissing, srTotal};
+    if (fView.RainUse && fView.DisplayType == dtWindSpeed)
+        return {srSubTotal, srCalmWind, srCalms, srMissing, srTotal};
     return {srSubTotal, srCalms, srMissing, srTotal};
 }
 
@@ -181,6 +187,8 @@ std::string TFrequencyTable::SummaryLabel(TSummaryRow aRow) const {
         return "Sub-Total";
     case srCalmRain:
         return "Calm/No Rain Value";
+    case srCalmWind:
+        return "Calm Wind";
     case srCalms:
         return CalmLabel();
     case srMissing:
@@ -196,6 +204,8 @@ int TFrequencyTable::SummaryValue(TSummaryRow aRow) const {
         return SubTotal();
     case srCalmRain:
         return CalmRain();
+    case srCalmWind:
+        return CalmWind();
     case srCalms:
         return Calms();
     case srMissing:

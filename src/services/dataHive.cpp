@@ -16,6 +16,7 @@
 #include <iterator>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -241,15 +242,30 @@ void TDataHive_NativeXml::LoadFromString(std::string_view text) {
 
 namespace {
 
+std::vector<std::string> gHiveNotices;
+
 // The user's settings are about to be replaced by an empty document: keep what was there, under a name no
-// later copy takes ("settings.xml.bad", then ".bad.2", ...). A copy that cannot be made is not a reason to
-// stop the program.
-void KeepBadCopy(const std::string& aFileName) {
+// later copy takes ("settings.xml.bad", then ".bad.2", ...), unless a copy of the same text is there
+// already: a broken file that is never written over (a run that saves nothing) is found again at every
+// start, and is kept and said once. A copy that cannot be made is not a reason to stop the program.
+void KeepBadCopy(const std::string& aFileName, const std::string& aText) {
     std::error_code ec;
     std::string copy = aFileName + ".bad";
-    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n)
+    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n) {
+        if (fs::file_size(copy, ec) == aText.size()) {
+            try {
+                if (ReadFileToString(copy) == aText)
+                    return;
+            } catch (const std::exception&) {
+            }
+        }
         copy = aFileName + ".bad." + std::to_string(n);
-    fs::copy_file(aFileName, copy, fs::copy_options::none, ec);
+    }
+    if (!fs::copy_file(aFileName, copy, fs::copy_options::none, ec))
+        return;
+    gHiveNotices.push_back("The settings file " + aFileName +
+                           " could not be read; the default settings are used. The broken file was kept as " +
+                           copy + ".");
 }
 
 } // namespace
@@ -274,7 +290,7 @@ void TDataHive_NativeXml::SetHiveFilePath(const std::string& value) {
         pugi::xml_document probe;
         if (!probe.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) ||
             !probe.document_element())
-            KeepBadCopy(name);
+            KeepBadCopy(name, text);
     }
     fHiveFilePath = name;
 }
@@ -858,4 +874,8 @@ void THive_StringList::StoreStrings(const TStrings& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         Hive->WriteString("Entry_" + std::to_string(i), list[i]);
     Hive->CloseKey();
+}
+
+std::vector<std::string> TakeHiveNotices() {
+    return std::exchange(gHiveNotices, {});
 }

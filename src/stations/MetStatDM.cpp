@@ -36,6 +36,7 @@ namespace {
 TStationLookup LookupOf(const TStationRecord& r) {
     TStationLookup found;
     found.StationNo = r.StationNo;
+    found.Key = StationPairKeyOf(r).value_or(StationKey(r));
     found.StationName = r.StationName;
     found.State = r.State;
     found.Latitude = r.Latitude.value_or(-1E20);
@@ -55,35 +56,75 @@ std::string StationKey(const TStationRecord& record) {
     return StationKeyOfNumber(record.StationNo);
 }
 
+std::string StationPairKey(int usaf, int wban) {
+    std::string digits = std::to_string(wban);
+    if (digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), '0');
+    return UsafKey(usaf) + "-" + digits;
+}
+
+std::optional<std::string> StationPairKeyOf(const TStationRecord& record) {
+    if (!record.USAF || !record.WBAN)
+        return std::nullopt;
+    return StationPairKey(*record.USAF, *record.WBAN);
+}
+
+std::string StationIdentity(const TStationRecord& record) {
+    return StationPairKeyOf(record).value_or(StationKey(record));
+}
+
+namespace {
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
 std::optional<std::string> StationKeyOfId(std::string_view id) {
     while (!id.empty() && (id.front() == ' ' || id.front() == '\t'))
         id.remove_prefix(1);
     while (!id.empty() && (id.back() == ' ' || id.back() == '\t'))
         id.remove_suffix(1);
-    if (id.empty() || id.size() > 9)
+    // NOAA's pair, "USAF-WBAN".
+    if (id.size() == 12 && id[6] == '-' && AllDigits(id.substr(0, 6)) && AllDigits(id.substr(7))) {
+        int usaf = 0, wban = 0;
+        std::from_chars(id.data(), id.data() + 6, usaf);
+        std::from_chars(id.data() + 7, id.data() + 12, wban);
+        // A station without a WBAN number is keyed by its USAF number; "999999-26394" is a pair of its own
+        // (NOAA's stations known only by their WBAN number).
+        if (wban == 99999)
+            return usaf == kNoUsafNumber ? std::nullopt : std::optional<std::string>(UsafKey(usaf));
+        return StationPairKey(usaf, wban);
+    }
+    if (id.size() > 9 || !AllDigits(id))
         return std::nullopt;
-    for (const char c : id)
-        if (c < '0' || c > '9')
-            return std::nullopt;
     int value = 0;
     std::from_chars(id.data(), id.data() + id.size(), value);
     // Exactly six digits is how NOAA writes a USAF number; other widths are plain numbers ("0013960").
     return id.size() == 6 ? UsafKey(value) : std::to_string(value);
 }
 
+void TStationTable::IndexRecord(std::size_t at) const {
+    const TStationRecord& r = fRecords[at];
+    fIndex.try_emplace(StationKey(r), at);
+    if (const std::optional<std::string> pair = StationPairKeyOf(r))
+        fSecondIndex.try_emplace(*pair, at);
+    else
+        fUnpairedKeys.insert(StationKey(r));
+    // A station keyed by its WBAN number is also found by its USAF number (a TMY3 file carries 723170 for
+    // Greensboro, WBAN 13723), unless a station is keyed by that number itself (Find). 999999 is no number.
+    if (r.USAF && !r.IsUsafKeyed() && *r.USAF != kNoUsafNumber)
+        fSecondIndex.try_emplace(UsafKey(*r.USAF), at);
+}
+
 void TStationTable::BuildIndex() const {
     if (fIndexValid)
         return;
     fIndex.clear();
-    fUsafIndex.clear();
+    fSecondIndex.clear();
+    fUnpairedKeys.clear();
     fIndex.reserve(fRecords.size());
-    for (std::size_t i = 0; i < fRecords.size(); ++i) {
-        fIndex.try_emplace(StationKey(fRecords[i]), i);
-        // A station keyed by its WBAN number is also found by its USAF number (a TMY3 file carries 723170
-        // for Greensboro, WBAN 13723), unless a station is keyed by that number itself (Find).
-        if (fRecords[i].USAF && !fRecords[i].IsUsafKeyed())
-            fUsafIndex.try_emplace(UsafKey(*fRecords[i].USAF), i);
-    }
+    for (std::size_t i = 0; i < fRecords.size(); ++i)
+        IndexRecord(i);
     fIndexValid = true;
 }
 
@@ -91,7 +132,7 @@ std::optional<std::size_t> TStationTable::Find(const std::string& key) const {
     BuildIndex();
     if (const auto it = fIndex.find(key); it != fIndex.end())
         return it->second;
-    if (const auto it = fUsafIndex.find(key); it != fUsafIndex.end())
+    if (const auto it = fSecondIndex.find(key); it != fSecondIndex.end())
         return it->second;
     return std::nullopt;
 }
@@ -111,6 +152,14 @@ bool TStationTable::ContainsKey(const std::string& key) const {
     return fIndex.count(key) != 0;
 }
 
+bool TStationTable::ContainsStation(const TStationRecord& record) const {
+    BuildIndex();
+    // A station of the user's own that has the number takes it from every NOAA station.
+    if (const std::optional<std::string> pair = StationPairKeyOf(record))
+        return fSecondIndex.count(*pair) != 0 || fUnpairedKeys.count(StationKey(record)) != 0;
+    return fIndex.count(StationKey(record)) != 0;
+}
+
 bool TStationTable::Locate(int stationNo) {
     return LocateKey(StationKeyOfNumber(stationNo));
 }
@@ -120,12 +169,9 @@ bool TStationTable::Contains(int stationNo) const {
 }
 
 void TStationTable::Append(TStationRecord record) {
-    if (fIndexValid) {
-        fIndex.try_emplace(StationKey(record), fRecords.size());
-        if (record.USAF && !record.IsUsafKeyed())
-            fUsafIndex.try_emplace(UsafKey(*record.USAF), fRecords.size());
-    }
     fRecords.push_back(std::move(record));
+    if (fIndexValid)
+        IndexRecord(fRecords.size() - 1);
     fCurrent = RecordCount() - 1;
 }
 
@@ -222,8 +268,10 @@ TStationTable* TMetStatDataModule::LocateStation(int AStationNo) {
     return LocateStationKey(StationKeyOfNumber(AStationNo));
 }
 
-TStationTable* TMetStatDataModule::LocateStationKey(const std::string& aKey) {
+TStationTable* TMetStatDataModule::LocateStationKey(const std::string& aKey, TStationLists aLists) {
     for (TStationTable* table : {&cdsUserDefined, &cdsDefault}) {
+        if (aLists == slUserOnly && table == &cdsDefault)
+            break;
         if (table->LocateKey(aKey))
             return table;
         table->First();
@@ -249,14 +297,17 @@ std::unique_ptr<TMetStatCopyPasteRecord> TMetStatDataModule::GetCurrent(const TS
     record->CLongitude = optReal(r->Longitude);
     record->CTimeZone = optInt(r->TimeZone);
     record->CHeight = optInt(r->Height);
+    record->CUSAF = r->USAF ? UsafKey(*r->USAF) : std::string();
+    record->CWBAN = optInt(r->WBAN);
     return record;
 }
 
-std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string& stationId) {
+std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string& stationId,
+                                                              TStationLists aLists) {
     const std::optional<std::string> key = StationKeyOfId(stationId);
     if (!key)
         return std::nullopt;
-    const TStationTable* table = LocateStationKey(*key);
+    const TStationTable* table = LocateStationKey(*key, aLists);
     if (!table)
         return std::nullopt;
     return LookupOf(*table->Current());
@@ -292,7 +343,7 @@ TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& 
     result.Read = cdsTemp.RecordCount();
     result.Merged = fLastMerged;
     for (const TStationRecord& temp : cdsTemp.Records()) {
-        if (cdsUserDefined.ContainsKey(StationKey(temp))) {
+        if (cdsUserDefined.ContainsStation(temp)) {
             ++result.Skipped;
             result.Warnings.push_back("Station # " + StationKey(temp) + " already exists!");
             continue;
@@ -330,7 +381,7 @@ TStationImportResult TMetStatDataModule::ImportToUserDefined(const std::string& 
 }
 
 bool TMetStatDataModule::AddUserStation(TStationRecord record) {
-    if (cdsUserDefined.ContainsKey(StationKey(record)))
+    if (cdsUserDefined.ContainsStation(record))
         return false;
     record.PKey = TakeKey();
     cdsUserDefined.Append(std::move(record));
@@ -411,7 +462,8 @@ bool gListsScanned = false;
 constexpr std::uintmax_t kScanBeforeLoading = std::uintmax_t(1) << 20;
 
 // As TStationTable::Find on the list loaded whole: the first station keyed so, else the first one that has
-// the key as its USAF number beside a number of its own. scannedBytes grows by the size of a list read whole.
+// the key as its pair of NOAA numbers or as its USAF number beside a number of its own. scannedBytes grows by
+// the size of a list read whole.
 std::optional<TStationRecord> FindInStationList(const std::string& fileName, const std::string& key,
                                                 std::uintmax_t& scannedBytes) {
     std::error_code ec;
@@ -431,7 +483,8 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
                 return;
             if (StationKey(r) == key)
                 own = std::move(r);
-            else if (!second && r.USAF && !r.IsUsafKeyed() && UsafKey(*r.USAF) == key)
+            else if (!second && (StationPairKeyOf(r) == key || (r.USAF && !r.IsUsafKeyed() &&
+                                                                 *r.USAF != kNoUsafNumber && UsafKey(*r.USAF) == key)))
                 second = std::move(r);
         });
     } catch (const std::exception&) {
@@ -441,7 +494,7 @@ std::optional<TStationRecord> FindInStationList(const std::string& fileName, con
 }
 
 std::optional<TStationLookup> FindInLists(const TStationPaths& paths, const std::string& stationId,
-                                          std::uintmax_t& scannedBytes) {
+                                          TStationLists lists, std::uintmax_t& scannedBytes) {
     const std::optional<std::string> key = StationKeyOfId(stationId);
     if (!key)
         return std::nullopt;
@@ -449,9 +502,12 @@ std::optional<TStationLookup> FindInLists(const TStationPaths& paths, const std:
     // The database would move a user list left in the program folder to the shared folder and read it there.
     const std::string& user =
         !paths.UserList.empty() && !fs::exists(paths.UserList, ec) ? paths.LegacyUserList : paths.UserList;
-    for (const std::string* list : {&user, &paths.DefaultList})
+    for (const std::string* list : {&user, &paths.DefaultList}) {
+        if (lists == slUserOnly && list == &paths.DefaultList)
+            break;
         if (const std::optional<TStationRecord> r = FindInStationList(*list, *key, scannedBytes))
             return LookupOf(*r);
+    }
     return std::nullopt;
 }
 } // namespace
@@ -461,19 +517,20 @@ void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module) {
     gListsScanned = false;
 }
 
-std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId) {
+std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId,
+                                                TStationLists lists) {
     std::uintmax_t scanned = 0;
-    return FindInLists(paths, stationId, scanned);
+    return FindInLists(paths, stationId, lists, scanned);
 }
 
-std::optional<TStationLookup> LookupStation(const std::string& stationId) {
+std::optional<TStationLookup> LookupStation(const std::string& stationId, TStationLists lists) {
     // Until the window opens the database, each look-up asks the lists (through their indexes, a fraction of
     // a millisecond). Once a large list had to be read whole, the database is loaded for the next ones.
     if (!gMetStatDataModule && !gListsScanned) {
         std::uintmax_t scanned = 0;
-        std::optional<TStationLookup> found = FindInLists(DefaultStationPaths(), stationId, scanned);
+        std::optional<TStationLookup> found = FindInLists(DefaultStationPaths(), stationId, lists, scanned);
         gListsScanned = scanned > kScanBeforeLoading;
         return found;
     }
-    return MetStatDataModule().FindStation(stationId);
+    return MetStatDataModule().FindStation(stationId, lists);
 }

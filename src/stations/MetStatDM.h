@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // One station as the tables hold it. Fields a file leaves out stay empty (no value), as in the files.
@@ -44,13 +45,25 @@ inline std::string StationNumberText(const TStationRecord& record) {
     return StationKey(record);
 }
 // The key of a station id a met file or the user gives: digits only, blanks around allowed; exactly six
-// digits are a USAF number and keep their leading zeros. Nothing when it is no number.
+// digits are a USAF number and keep their leading zeros; six digits, "-" and five digits are NOAA's pair
+// (StationPairKey), or the USAF number alone when the WBAN number is NOAA's "none" (99999). Nothing when
+// it is no number.
 std::optional<std::string> StationKeyOfId(std::string_view id);
 // USAF numbers are six digits, leading zeros included: the key a station is also found by when it has a
 // number of its own beside its USAF number.
 std::string UsafKey(int usaf);
 // The key of a plain station number, as the user types it.
 std::string StationKeyOfNumber(int stationNo);
+// NOAA's two numbers of one station as TD-3505 and GHCNh files write them, "719590-26394": one WBAN number
+// can name several stations (WBAN 26394 is Flin Flon, Cheticamp and Tuktoyaktuk), the pair names one.
+std::string StationPairKey(int usaf, int wban);
+// The pair key of a station that has both numbers; nothing otherwise.
+std::optional<std::string> StationPairKeyOf(const TStationRecord& record);
+// What makes two stations of one list the same station: their pair of numbers where they have both, their
+// key otherwise.
+std::string StationIdentity(const TStationRecord& record);
+// USAF 999999 is NOAA's "no USAF number" (stations known only by their WBAN number).
+constexpr int kNoUsafNumber = 999999;
 
 // A station file or import that cannot be used. The message names the file and, where it can, the line.
 class EStationFile : public Exception {
@@ -82,11 +95,15 @@ public:
     // Makes the first record with that number current; false (current record kept) when there is none.
     bool Locate(int stationNo);
     bool Contains(int stationNo) const;
-    // The same by key (StationKey). LocateKey also finds a station with both NOAA numbers by its USAF
-    // number when no station is keyed by that number; ContainsKey tells whether a station is keyed by it
-    // (the test of a duplicate).
+    // The same by key (StationKey). LocateKey also finds a station with both NOAA numbers by their pair
+    // (StationPairKey) and by its USAF number when no station is keyed by that; ContainsKey tells whether a
+    // station is keyed by it.
     bool LocateKey(const std::string& key);
     bool ContainsKey(const std::string& key) const;
+    // Whether the table holds that station already (the test of a duplicate): one keyed by its key, but for
+    // a station with both NOAA numbers only one with the same pair or one without a pair (the user's own
+    // station by that number). Stations that share a WBAN number but not their USAF number are two stations.
+    bool ContainsStation(const TStationRecord& record) const;
 
     // The record's position (1, 2, ...) in the table's order.
     int OrderNo(int recNo) const { return recNo + 1; }
@@ -102,8 +119,11 @@ private:
 
     std::vector<TStationRecord> fRecords;
     int fCurrent = -1;
-    mutable std::unordered_map<std::string, std::size_t> fIndex;     // key -> first record
-    mutable std::unordered_map<std::string, std::size_t> fUsafIndex; // USAF key of a WBAN station -> record
+    mutable std::unordered_map<std::string, std::size_t> fIndex; // key -> first record
+    // Pair key, and USAF key of a station keyed by its WBAN number -> first record.
+    mutable std::unordered_map<std::string, std::size_t> fSecondIndex;
+    mutable std::unordered_set<std::string> fUnpairedKeys; // keys of stations without both NOAA numbers
+    void IndexRecord(std::size_t at) const;
     std::optional<std::size_t> Find(const std::string& key) const;
     mutable bool fIndexValid = false;
 };
@@ -112,11 +132,19 @@ private:
 // Numbers are written with "." whatever the locale, so that the texts read back anywhere.
 struct TMetStatCopyPasteRecord {
     std::string CStationNo, CStationName, CState, CLatitude, CLongitude, CTimeZone, CHeight;
+    // NOAA's numbers of the station, empty when it has none: a station pasted keeps them.
+    std::string CUSAF, CWBAN;
 };
+
+// Which lists a look-up asks: station numbers of NOAA are looked up in the user's list, then in the
+// default list made from NOAA's history; numbers of another service (the German weather service's in
+// AKTerm and AUSTAL files) only in the user's own list.
+enum TStationLists { slUserAndDefault, slUserOnly };
 
 // What the processing run shows after reading a file.
 struct TStationLookup {
     int StationNo = 0;
+    std::string Key; // the station's own key: its pair of NOAA numbers where it has both (StationPairKey)
     std::string StationName;
     std::string State;
     double Latitude = -1E20;  // -1E20: not known
@@ -156,16 +184,17 @@ public:
     // The user-defined table first, then the default one; the table holding the station with that
     // record current, or nullptr. A table without the station is moved to its first record.
     TStationTable* LocateStation(int AStationNo);
-    // The same by key (StationKeyOfId).
-    TStationTable* LocateStationKey(const std::string& aKey);
+    // The same by key (StationKeyOfId); slUserOnly asks the user-defined table alone.
+    TStationTable* LocateStationKey(const std::string& aKey, TStationLists aLists = slUserAndDefault);
     // Whether the user-defined table holds the number; its current record is kept.
     bool IsStationExists(int AStationNo) const;
     // The current record's texts; nullptr for an empty table.
     std::unique_ptr<TMetStatCopyPasteRecord> GetCurrent(const TStationTable& table) const;
 
     // The processing run's look-up: a station id as a reader gives it (blanks around are allowed);
-    // nothing when it is not an integer or no table knows it.
-    std::optional<TStationLookup> FindStation(const std::string& stationId);
+    // nothing when it is not a station id (StationKeyOfId) or no table knows it.
+    std::optional<TStationLookup> FindStation(const std::string& stationId,
+                                              TStationLists aLists = slUserAndDefault);
 
     // Replaces the user-defined table with the stations of the file (XML, semicolon text or NOAA
     // station history), or reloads the user list when no file is given. The file is read whole
@@ -220,8 +249,9 @@ void SetMetStatDataModule(std::unique_ptr<TMetStatDataModule> module);
 // While the process has no database, look-ups ask the lists for the one station (through the indexes
 // beside them) instead of loading them; once a look-up had to read more than 1 MiB of list without an
 // index, and whenever the database exists, the database answers.
-std::optional<TStationLookup> LookupStation(const std::string& stationId);
+std::optional<TStationLookup> LookupStation(const std::string& stationId, TStationLists lists = slUserAndDefault);
 // The look-up of LookupStation by scanning the list files, with the database's answer: the user list
 // before the default list, a station's own number before another one's second number, a list that
 // cannot be read as no list at all.
-std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId);
+std::optional<TStationLookup> FindStationInLists(const TStationPaths& paths, const std::string& stationId,
+                                                TStationLists lists = slUserAndDefault);

@@ -691,7 +691,8 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         if (elevation && *elevation > -999)
             r.Height = RoundInt(*elevation);
         const int end = ParseInt(f[10]).value_or(0);
-        const std::string key = StationKey(r);
+        // A station is its pair of numbers: one WBAN number can name stations a continent apart.
+        const std::string key = StationIdentity(r);
         const auto [it, inserted] = byKey.try_emplace(key, records.size());
         if (inserted) {
             records.push_back(std::move(r));
@@ -704,7 +705,8 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         TStationRecord& kept = records[it->second];
         TSource& source = sources[it->second];
         const bool replace = end >= source.End;
-        const std::string label = (kept.WBAN ? "WBAN " : "USAF ") + key;
+        const std::string label = kept.WBAN ? "USAF " + UsafKey(*kept.USAF) + " WBAN " + StationKeyOfNumber(*kept.WBAN)
+                                            : "USAF " + key;
         const std::string& older = replace ? kept.StationName : r.StationName;
         const std::string& newer = replace ? r.StationName : kept.StationName;
         const std::size_t olderLine = replace ? source.Line : lineNo;
@@ -717,9 +719,23 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         }
     });
     errors.ThrowIfAny();
+    // Stations that share a number come one after the other, the one used last first: a look-up by that
+    // number alone (a SAMSON file's WBAN number) finds the first station with it.
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (records[a].StationNo != records[b].StationNo)
+            return records[a].StationNo < records[b].StationNo;
+        return sources[a].End > sources[b].End;
+    });
+    std::vector<TStationRecord> sorted;
+    sorted.reserve(records.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(records[i]));
     if (stats)
         *stats = std::move(counts);
-    return records;
+    return sorted;
 }
 
 std::vector<TStationRecord> ReadAnyStationFile(const std::string& fileName) {

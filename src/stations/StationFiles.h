@@ -36,13 +36,15 @@ void WriteStationText(const std::string& fileName, const std::vector<TStationRec
 
 // NOAA's station history ("USAF","WBAN","STATION NAME","CTRY","STATE","ICAO","LAT","LON","ELEV(M)",
 // "BEGIN","END"). Both numbers are kept; a station is keyed by its WBAN number, or by its six-digit USAF
-// number when the WBAN is 99999 (see StationKey); of several rows with one key the one used last (latest
-// END) is kept, and each such merge is reported.
+// number when the WBAN is 99999 (see StationKey). A station is its pair of numbers: rows that share a WBAN
+// number but not the USAF number are stations of their own (WBAN 26394 names three, from Nova Scotia to the
+// Arctic coast); of several rows of one pair the one used last (latest END) is kept, and each such merge is
+// reported. Stations sharing a key follow each other, the one used last first.
 struct TNoaaHistoryStats {
     int Rows = 0;       // data rows read
     int Duplicates = 0; // rows dropped for a later row with the same key
     std::vector<std::string>
-        Merged; // one line per dropped row: "WBAN 13960: line 3 (...) merged into line 2 (...)"
+        Merged; // one line per dropped row: "USAF 722583 WBAN 13960: line 3 (...) merged into line 2 (...)"
 };
 bool IsNoaaStationHistory(const std::string& fileName);
 std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName,

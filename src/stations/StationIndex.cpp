@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kMagic = "KAVREL-STATION-INDEX";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2; // 2: pairs of NOAA numbers are keys too
 constexpr std::size_t kMaxTableBytes = std::size_t(1) << 24;
 constexpr std::size_t kMaxBlockBytes = std::size_t(1) << 26;
 
@@ -64,15 +64,17 @@ std::string StationIndexPathOf(const std::string& listFile) {
 
 void WriteStationIndex(const std::string& listFile, const std::string& indexFile, std::size_t rowsPerBlock) {
     // The answers a scan of the list gives (see FindInStationList): the first station with the key, else the
-    // first one with the key as its USAF number beside a number of its own.
-    std::map<std::string, TStationRecord> answers, byUsaf;
+    // first one with the key as its pair of NOAA numbers or as its USAF number beside a number of its own.
+    std::map<std::string, TStationRecord> answers, second;
     ForEachStationXmlRow(listFile, [&](TStationRecord&& r) {
-        if (r.USAF && !r.IsUsafKeyed())
-            byUsaf.try_emplace(UsafKey(*r.USAF), r);
+        if (const std::optional<std::string> pair = StationPairKeyOf(r))
+            second.try_emplace(*pair, r);
+        if (r.USAF && !r.IsUsafKeyed() && *r.USAF != kNoUsafNumber)
+            second.try_emplace(UsafKey(*r.USAF), r);
         std::string key = StationKey(r);
         answers.try_emplace(std::move(key), std::move(r));
     });
-    for (auto& [key, r] : byUsaf)
+    for (auto& [key, r] : second)
         answers.try_emplace(key, std::move(r));
 
     unsigned long long listSize = 0;

@@ -175,6 +175,42 @@ TEST_F(KmlExportDialog, ExportNeedsALocationAndAsksOnceWhenTheFilesChanged) {
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }
 
+TEST_F(KmlExportDialog, APositionOfZeroZeroIsAskedAboutNeverExportedSilently) {
+    auto form = Dialog();
+    ASSERT_TRUE(OptionsFrame(*form)->SetFolder(Out()));
+    form->btnOkClick();
+    ASSERT_EQ(Messages, QStringList{QStringLiteral("Please specify Rose Plot Location prior to export.")});
+    ASSERT_EQ(form->CurrentPage(), form->Page(1));
+
+    // The location page now shows 0, 0; a second "&Export" without a position asks, and No exports nothing.
+    const QString question = QStringLiteral(
+        "The Rose Plot Location is latitude 0, longitude 0, in the sea off West Africa.\n\nExport the wind rose "
+        "there?");
+    Messages.clear();
+    Answer = QMessageBox::No;
+    form->btnOkClick();
+    EXPECT_EQ(Messages, QStringList{question});
+    EXPECT_EQ(form->CurrentPage(), form->Page(1));
+    EXPECT_FALSE(fs::exists(Out() + "/KML Exports.kml"));
+    EXPECT_EQ(form->result(), 0);
+
+    // Yes: the user means 0, 0.
+    Messages.clear();
+    Answer = QMessageBox::Yes;
+    form->btnOkClick();
+    EXPECT_EQ(Messages, QStringList{question});
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(fs::exists(Out() + "/Rose Plot.kml"));
+
+    // Any other position, the equator or Greenwich alone included, is taken without a question.
+    WriteLocation(0, 11.57, false);
+    form = Dialog();
+    Messages.clear();
+    form->btnOkClick();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
 TEST_F(KmlExportDialog, FolderWithHashIsRefusedAndTheDefaultIsShownRelative) {
     auto form = Dialog();
     TKMLExportOptionsFram* options = OptionsFrame(*form);

@@ -313,3 +313,54 @@ TEST_F(StationDialogs, CopiedStationPastesOnceIntoTheUserList) {
     EXPECT_EQ(fMessages.value(0), QStringLiteral("Station # 12920 already exists!"));
     EXPECT_EQ(fDb->cdsUserDefined.RecordCount(), 3);
 }
+
+// NOAA's stations keep both their numbers through copy and paste: a USAF-numbered station never answers for
+// the WBAN number it reads as, and two stations that share a WBAN number are two stations.
+TEST_F(StationDialogs, PastedNoaaStationsKeepTheirNumbers) {
+    TStationRecord meraker{1, 12920, "MERAKER-UTSYN", "", "", 63.383, 11.367, 312, {}, {}, 12920, {}};
+    TStationRecord laredo{2, 12920, "LAREDO INTL AIRPORT", "TX", "", 27.544, -99.461, 143, {}, 6, 722520, 12920};
+    TStationRecord flinFlon{3, 26394, "FLIN FLON", "MB", "", 54.683, -101.683, 304, {}, {}, 719540, 26394};
+    TStationRecord cheticamp{4, 26394, "CHETICAMP CS", "NS", "", 46.633, -60.933, 44, {}, {}, 719590, 26394};
+    WriteStationXml(fPaths.DefaultList, {meraker, laredo, flinFlon, cheticamp});
+    WriteStationXml(fPaths.UserList, {});
+    fDb = std::make_unique<TMetStatDataModule>(fPaths);
+    TMetStatEditForm form(*fDb);
+    const auto copyAndPaste = [&](const std::string& id) {
+        form.Pages()->setCurrentIndex(0);
+        ASSERT_TRUE(form.LocateStationId(id)) << id; // the user list's copy once it has one
+        form.CopyClick();
+        form.Pages()->setCurrentIndex(1);
+        form.PasteClick();
+    };
+    copyAndPaste("012920");
+    copyAndPaste("719590-26394");
+    copyAndPaste("719540-26394");
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join('|').toStdString();
+    copyAndPaste("719540-26394");
+    EXPECT_EQ(fMessages, QStringList{QStringLiteral("Station # 26394 already exists!")});
+    form.done(QDialog::Rejected); // closing saves the user list
+
+    const std::vector<TStationRecord> saved = SavedUserList();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(StationKey(saved[0]), "012920");
+    EXPECT_EQ(saved[1].USAF, 719590);
+    EXPECT_EQ(saved[1].WBAN, 26394);
+    EXPECT_EQ(saved[2].USAF, 719540);
+
+    // The look-up of a fresh start: 12920 is Laredo's WBAN number, not the pasted Norwegian station; each
+    // pair finds its own station, the WBAN number alone the first one the list holds.
+    TMetStatDataModule reopened(fPaths);
+    const struct {
+        const char* id;
+        const char* name;
+    } cases[] = {{"12920", "LAREDO INTL AIRPORT"},
+                 {"012920", "MERAKER-UTSYN"},
+                 {"719590-26394", "CHETICAMP CS"},
+                 {"719540-26394", "FLIN FLON"},
+                 {"26394", "CHETICAMP CS"}};
+    for (const auto& c : cases) {
+        const std::optional<TStationLookup> found = reopened.FindStation(c.id);
+        ASSERT_TRUE(found) << c.id;
+        EXPECT_EQ(found->StationName, c.name) << c.id;
+    }
+}

@@ -123,7 +123,8 @@ TEST_F(StationLookup, RealFilesFindTheirStation) {
         double lat, lon;
     };
     const Case cases[] = {
-        {"isd/S722583_2010.ish", "DALLAS LOVE FIELD AIRPORT", 32.852, -96.856},
+        // Found by its pair 722583-13960: WBAN 13960 alone is the airport's other USAF number, 722580.
+        {"isd/S722583_2010.ish", "DALLAS LOVE FLD", 32.852, -96.856},
         // No WBAN number (99999): found by its USAF number.
         {"isd/875930-99999-2019", "LA PLATA", -34.972, -57.895},
         // The header's position comes first.
@@ -147,7 +148,8 @@ TEST_F(StationLookup, RealFilesFindTheirStation) {
         GTEST_SKIP() << "none of the files is present and readable in this build";
 }
 
-// WBAN 12920 is Laredo, Texas; USAF 012920 is a station in Norway. A TD-3505 file finds the one it carries.
+// WBAN 12920 is Laredo, Texas; USAF 012920 is a station in Norway. A TD-3505 file finds the one it carries,
+// by both its numbers first: one WBAN number can name stations a continent apart.
 TEST_F(StationLookup, WbanAndUsafNumbersNeverMeet) {
     const std::string line = TempDir::Read(std::string(KAVREL_FIXTURES) + "/td3505/ish.txt");
     const struct {
@@ -157,6 +159,12 @@ TEST_F(StationLookup, WbanAndUsafNumbersNeverMeet) {
     } cases[] = {
         {"72252012920", "LAREDO INTL AIRPORT", 27.55, -99.467},
         {"01292099999", "MERAKER-UTSYN", 63.417, 11.7},
+        {"72252512920", "LAREDO AIR FORCE BASE", 27.544, -99.461},
+        {"71959026394", "CHETICAMP CS", 46.633, -60.933}, // not Flin Flon, Manitoba, which shares the WBAN
+        {"99999926394", "TUKTOYAKTUK", 69.45, -133.017},  // NOAA's "no USAF number" with the WBAN number
+        // A pair not in the list: its WBAN number before its USAF number (722527 is Brazoria County).
+        {"72252712920", "LAREDO INTL AIRPORT", 27.55, -99.467},
+        {"99999912920", "LAREDO INTL AIRPORT", 27.55, -99.467}, // and 999999 is no USAF number of anything
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.usafWban);
@@ -170,4 +178,37 @@ TEST_F(StationLookup, WbanAndUsafNumbersNeverMeet) {
         EXPECT_DOUBLE_EQ(run.Location.Latitude, c.lat);
         EXPECT_DOUBLE_EQ(run.Location.Longitude, c.lon);
     }
+}
+
+// AKTerm files carry the German weather service's station numbers: NOAA's list never names them (station 00001
+// is no station in Greenland), the user's own list may.
+TEST_F(StationLookup, GermanStationNumbersOnlyFromTheUserList) {
+    std::string text = TempDir::Read(std::string(KAVREL_FIXTURES) + "/akterm/new.akterm");
+    for (std::size_t at = text.find("10999"); at != std::string::npos; at = text.find("10999", at))
+        text.replace(at, 5, "00001");
+    const std::string path = dir.File("station1.akterm");
+    TempDir::Write(path, text);
+    const double none = TExportLocation::NoCoordinate;
+    const struct {
+        const char* what;
+        std::string userList;
+        std::string name;
+        double lat;
+    } cases[] = {
+        {"not in the user list", "12345;ELSEWHERE;BY;48;11;-1;500\n", "", none},
+        {"in the user list", "00001;MEINE STATION;BY;48.1;11.5;-1;500\n", "MEINE STATION", 48.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserStations(c.userList);
+        run.ClearAll();
+        ASSERT_TRUE(run.AddMetFile(path));
+        EXPECT_EQ(run.Station.StationID, "00001");
+        EXPECT_EQ(run.Station.Name, c.name);
+        EXPECT_EQ(run.Location.Latitude, c.lat);
+    }
+    // The same number in a NOAA format is NOAA's station.
+    UserStations(cases[0].userList);
+    ASSERT_TRUE(MetStatDataModule().FindStation("00001"));
+    EXPECT_EQ(MetStatDataModule().FindStation("00001")->StationName, "BARBER");
 }

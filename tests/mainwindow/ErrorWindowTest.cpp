@@ -10,6 +10,8 @@
 
 #include <fstream>
 
+#include <zlib.h>
+
 TEST(ErrorWindow, LoadsNumberedLinesAndJumpsBetweenErrorLines) {
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/met.txt";
@@ -79,4 +81,34 @@ TEST(ErrorWindow, LongLinesScrollSidewaysToTheirEnd) {
     // The window opened wider than its old 720 pixels to show more of the line, as far as the screen allows.
     const int screenWidth = w.screen()->availableGeometry().width();
     EXPECT_GE(w.width(), std::min(screenWidth * 9 / 10, 900));
+}
+
+TEST(ErrorWindow, CompressedMetFileShowsItsInflatedLines) {
+    QTemporaryDir dir;
+    const std::string plain = dir.path().toStdString() + "/met.dat";
+    const std::string packed = plain + ".gz";
+    const std::string text = "1387490010101020180 504510 8\r\n1387490010102990180 504510 8\r\n"
+                             "1387490010103020180 504510 8\r\n";
+    std::ofstream(plain, std::ios::binary) << text;
+    gzFile gz = gzopen(packed.c_str(), "wb");
+    ASSERT_TRUE(gz);
+    gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(gz);
+
+    TErrorWindow shown, expected;
+    shown.LoadFile(packed);
+    expected.LoadFile(plain);
+    ASSERT_EQ(shown.RowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(shown.LineText(row), expected.LineText(row)) << "row " << row;
+    shown.AddError(2, "Missing wind direction");
+    shown.SetAppearaence();
+    EXPECT_EQ(shown.CurrentRow(), 1);
+    EXPECT_TRUE(shown.IsErrorRow(1));
+    EXPECT_EQ(shown.LineText(1), "1387490010102990180 504510 8");
+
+    // A damaged compressed file raises its reason instead of showing bytes.
+    std::ofstream(dir.path().toStdString() + "/cut.gz", std::ios::binary) << std::string("\x1f\x8b\x08\x00", 4);
+    TErrorWindow damaged;
+    EXPECT_ANY_THROW(damaged.LoadFile(dir.path().toStdString() + "/cut.gz"));
 }

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 
 namespace {
@@ -125,6 +127,12 @@ TEST(GHCNhReader, ReadsTheSharedStationFiles) {
         EXPECT_EQ(r->FormatName, "GHCNh");
         EXPECT_EQ(r->StationID, c.Station);
         EXPECT_EQ(r->AlternateStationID, c.Alternate);
+        // The wind's source station as NOAA's pair of numbers, where the report names one by them.
+        const std::map<std::string, std::string> pairs = {{"USW00024135", "726791-24135"},
+                                                          {"USW00026442", "702750-26442"},
+                                                          {"USW00013967", "723530-13967"},
+                                                          {"FPI0000NTAT", ""}}; // 98753002 is no pair
+        EXPECT_EQ(r->StationPairID, pairs.at(c.Station));
         EXPECT_EQ(r->StationName, c.Name);
         EXPECT_DOUBLE_EQ(r->Latitude, c.Latitude);
         EXPECT_DOUBLE_EQ(r->Longitude, c.Longitude);

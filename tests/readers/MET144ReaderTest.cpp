@@ -139,6 +139,10 @@ TEST(MET144Reader, TheFirstLinesDecideTheFormat) {
         {Lines({good, good2.substr(0, 20), good3}), true}, // one damaged line stays a line error
         {Lines({good, CD144("90010102", "18", "05")}), true},
         {Lines({"1387497 not a record", good, good2}), false}, // the first line must be a record
+        // An impossible date on the first line is that line's error when the lines after it are records.
+        {Lines({Scram("05022901", "02", " 5"), good, good2}), true},
+        {Lines({CD144("05022901", "02", "05"), good, good2}), true},
+        {Lines({Scram("05022901", "02", " 5"), good}), false}, // one record alone does not decide
         {Lines({good, "X" + good2.substr(1)}), false},        // half the lines are no records
         {Lines({"X" + good.substr(1)}), false},
         {Lines({good.substr(0, 4) + "/" + good.substr(5)}), false},
@@ -179,4 +183,16 @@ TEST(MET144Reader, CompressedFileReadsAlike) {
     EXPECT_EQ(ReadRecords(*plain), ReadRecords(*packed));
     EXPECT_EQ(ErrorRecords(plain->ErrorList), ErrorRecords(packed->ErrorList));
     EXPECT_EQ(packed->ErrorList.size(), 6u);
+}
+
+TEST(MET144Reader, AnImpossibleDateOnTheFirstLineIsThatLinesError) {
+    TempDir dir;
+    const std::string first = Scram("05022901", "02", " 5"); // 29 February 2005
+    auto r = CreateReader<TMET144Reader>(
+        dir.Write("leap.dat", Lines({first, Scram("05030101", "18", " 5"), Scram("05030102", "18", " 6")})));
+    const auto records = ReadRecords(*r);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Integers[1], 3);
+    EXPECT_EQ(r->StationID, "13874");
+    EXPECT_EQ(ErrorRecords(r->ErrorList), std::vector<std::string>{"  '2005-02-29' - Incorrect Date Value|1|" + first});
 }

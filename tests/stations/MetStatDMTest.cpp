@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,37 @@ TEST_F(StationDatabase, LooksUpTheUserListFirstThenTheDefaultList) {
     EXPECT_EQ(copy->CState, "");
     TStationTable empty;
     EXPECT_FALSE(db.GetCurrent(empty));
+}
+
+TEST(StationKeys, IdsAsFilesAndUsersGiveThem) {
+    const struct {
+        const char* id;
+        std::optional<std::string> key;
+    } cases[] = {
+        {"13960", "13960"},           {" 0013960 ", "13960"},       {"012920", "012920"},
+        {"719590-26394", "719590-26394"}, {"012920-00345", "012920-00345"},
+        {"875930-99999", "875930"},   // NOAA's "no WBAN number"
+        {"999999-26394", "999999-26394"}, // a station known only by its WBAN number: NOAA names it so
+        {"999999-99999", std::nullopt}, {"71959-26394", std::nullopt}, {"719590-2639x", std::nullopt},
+        {"719590 26394", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StationKeyOfId(c.id), c.key) << c.id;
+}
+
+// AKTerm and AUSTAL files carry the German weather service's numbers: only the user's own list gives them a
+// meaning, the default list made from NOAA's history never does.
+TEST_F(StationDatabase, OwnNumbersAreLookedUpOnlyInTheUserList) {
+    WriteUserList(kUserStations);
+    TMetStatDataModule db(fPaths);
+    for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{
+             {"10384", "BERLIN"}, {"13960", "MY DALLAS"}, {"26451", ""}}) {
+        const auto found = db.FindStation(id, slUserOnly);
+        EXPECT_EQ(found ? found->StationName : "", name) << id;
+        const auto scanned = FindStationInLists(fPaths, id, slUserOnly);
+        EXPECT_EQ(scanned ? scanned->StationName : "", name) << id;
+    }
+    EXPECT_EQ(db.FindStation("26451")->StationName, "ANCHORAGE");
 }
 
 TEST_F(StationDatabase, ProcessingRunLookUpKeepsTheSignOfLongitudes) {
@@ -194,29 +226,29 @@ TEST_F(StationDatabase, ImportReplacesAnEmptyListAndAppendsToAFullOne) {
 
     const auto second = db.ImportToUserDefined(kFixtures + "noaa_small.csv");
     EXPECT_FALSE(second.Replaced);
-    EXPECT_EQ(second.Read, 7);
-    EXPECT_EQ(second.Added, 7);
+    EXPECT_EQ(second.Read, 8);
+    EXPECT_EQ(second.Added, 8) << "the two stations with WBAN 13960 both";
     EXPECT_EQ(second.Skipped, 0);
-    EXPECT_EQ(second.Merged.size(), 1u) << "the two rows of WBAN 13960";
-    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 9);
-    EXPECT_EQ(db.cdsUserDefined.Records().back().PKey, 14);
+    EXPECT_TRUE(second.Merged.empty());
+    EXPECT_EQ(db.cdsUserDefined.RecordCount(), 10);
+    EXPECT_EQ(db.cdsUserDefined.Records().back().PKey, 15);
     EXPECT_FALSE(db.cdsUserDefined.Records().back().TimeZone.has_value()) << "unknown stays unknown";
 
     const auto again = db.AppendToUserDefined(kFixtures + "noaa_small.csv");
     EXPECT_EQ(again.Added, 0);
-    EXPECT_EQ(again.Skipped, 7);
-    ASSERT_EQ(again.Warnings.size(), 7u);
-    EXPECT_EQ(again.Warnings[0], "Station # 13960 already exists!");
-    EXPECT_EQ(again.Warnings[6], "Station # 012920 already exists!");
-    EXPECT_EQ(db.NextKey(), 15);
+    EXPECT_EQ(again.Skipped, 8);
+    ASSERT_EQ(again.Warnings.size(), 8u);
+    EXPECT_EQ(again.Warnings[0], "Station # 007026 already exists!");
+    EXPECT_EQ(again.Warnings[4], "Station # 13960 already exists!");
+    EXPECT_EQ(db.NextKey(), 16);
 
     // A text file given to LoadUserDefined replaces the list, with new keys.
     const std::string text = fRoot + "two.txt";
     std::ofstream(text) << "723650;ALBUQUERQUE;NM;35.05;106.62;7;1619\n1;ONE;;;;;\n";
     db.LoadUserDefined(text);
     ASSERT_EQ(db.cdsUserDefined.RecordCount(), 2);
-    EXPECT_EQ(db.cdsUserDefined.Records()[0].PKey, 15);
-    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 16);
+    EXPECT_EQ(db.cdsUserDefined.Records()[0].PKey, 16);
+    EXPECT_EQ(db.cdsUserDefined.Records()[1].PKey, 17);
     EXPECT_FALSE(db.AddUserStation({0, 1, "DUPLICATE", "", "", {}, {}, {}, {}, {}, {}, {}}));
 }
 
@@ -252,19 +284,20 @@ TEST_F(StationDatabase, ImportsTheRealNoaaHistoryIntoTheUserList) {
     WriteUserList(kUserStations);
     TMetStatDataModule db(fPaths);
     const auto result = db.ImportToUserDefined(file);
-    EXPECT_EQ(result.Read, 28915);
-    EXPECT_EQ(result.Skipped, 1) << "13960 is already a user station";
-    EXPECT_EQ(result.Added, 28914);
+    EXPECT_EQ(result.Read, 30050);
+    EXPECT_EQ(result.Skipped, 3) << "13960 is already a user station: the three NOAA stations with it are skipped";
+    EXPECT_EQ(result.Added, 30047);
     db.SaveUserDefined();
 
     TMetStatDataModule reloaded(fPaths);
-    ASSERT_EQ(reloaded.cdsUserDefined.RecordCount(), 28916);
+    ASSERT_EQ(reloaded.cdsUserDefined.RecordCount(), 30049);
     EXPECT_EQ(reloaded.cdsUserDefined.Records(), db.cdsUserDefined.Records());
     const auto laPlata = reloaded.FindStation("875930");
     ASSERT_TRUE(laPlata);
     EXPECT_EQ(laPlata->StationName, "LA PLATA");
     EXPECT_DOUBLE_EQ(laPlata->Longitude, -57.895);
     EXPECT_EQ(reloaded.FindStation("13960")->StationName, "MY DALLAS");
+    EXPECT_EQ(reloaded.FindStation("719590-26394")->StationName, "CHETICAMP CS");
 }
 
 TEST(DefaultStationList, KnowsTheStationsOfTheSampleFilesByTheNumberTheyCarry) {
@@ -273,9 +306,9 @@ TEST(DefaultStationList, KnowsTheStationsOfTheSampleFilesByTheNumberTheyCarry) {
     TMetStatDataModule db(paths);
     ASSERT_TRUE(db.LoadErrors().empty()) << db.LoadErrors()[0];
     EXPECT_GT(db.cdsDefault.RecordCount(), 28000);
-    std::set<std::string> keys;
+    std::set<std::string> stations;
     for (const TStationRecord& r : db.cdsDefault.Records())
-        EXPECT_TRUE(keys.insert(StationKey(r)).second) << "two stations share the key " << StationKey(r);
+        EXPECT_TRUE(stations.insert(StationIdentity(r)).second) << "a station twice: " << StationIdentity(r);
     const struct {
         const char* id;
         const char* name;
@@ -290,6 +323,14 @@ TEST(DefaultStationList, KnowsTheStationsOfTheSampleFilesByTheNumberTheyCarry) {
         {"26451", "TED STEVENS ANCHORAGE INTL", "AK", 61.169, -150.028},
         {"723170", "PIEDMONT TRIAD INTERNATIONAL AIRPORT", "NC", 36.097, -79.943}, // USAF of WBAN 13723
         {"89999", "KAVREL DEMO FIELD", "KS", 38.5, -98.0},
+        // One WBAN number, several stations: the pair names one, the number alone the one used last.
+        {"719590-26394", "CHETICAMP CS", "NS", 46.633, -60.933},
+        {"719540-26394", "FLIN FLON", "MB", 54.683, -101.683},
+        {"26394", "FLIN FLON", "MB", 54.683, -101.683},
+        {"999999-26394", "TUKTOYAKTUK", "", 69.45, -133.017},
+        {"722525-12920", "LAREDO AIR FORCE BASE", "TX", 27.544, -99.461},
+        {"722583-13960", "DALLAS LOVE FLD", "TX", 32.852, -96.856},
+        {"875930-99999", "LA PLATA", "", -34.972, -57.895}, // no WBAN number: the USAF number
     };
     for (const auto& c : cases) {
         const auto found = db.FindStation(c.id);
@@ -312,6 +353,7 @@ TEST_F(StationDatabase, ScanningTheListsAnswersAsTheDatabase) {
     const auto answer = [](const std::optional<TStationLookup>& found) {
         return found ? std::to_string(found->StationNo) + " " + found->StationName : std::string("none");
     };
+    const char* const kIds[] = {"13960", "26451", "723170", "10384", "99999", "x", "026451-12345", "026451-12346"};
     const std::vector<TStationRecord> user = {
         kUserStations[0],
         {7, 723170, "SECOND NUMBER ONLY", "", "", {}, {}, {}, {}, {}, 26451, 12345},
@@ -335,13 +377,13 @@ TEST_F(StationDatabase, ScanningTheListsAnswersAsTheDatabase) {
         l.prepare();
         const std::vector<std::string> scanned = [&] {
             std::vector<std::string> out;
-            for (const char* id : {"13960", "26451", "723170", "10384", "99999", "x"})
+            for (const char* id : kIds)
                 out.push_back(answer(FindStationInLists(fPaths, id)));
             return out;
         }();
         TMetStatDataModule db(fPaths);
         std::vector<std::string> loaded;
-        for (const char* id : {"13960", "26451", "723170", "10384", "99999", "x"})
+        for (const char* id : kIds)
             loaded.push_back(answer(db.FindStation(id)));
         EXPECT_EQ(scanned, loaded);
     }

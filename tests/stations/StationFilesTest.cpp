@@ -230,17 +230,23 @@ TEST(StationText, ExportReadsBackUnderAnyLocale) {
     }
 }
 
-TEST(NoaaHistory, KeysByWbanThenUsafAndKeepsTheLatestRow) {
+TEST(NoaaHistory, EveryPairOfNumbersIsAStationThoseSharingANumberTheLatestFirst) {
     const std::string file = kFixtures + "noaa_small.csv";
     ASSERT_TRUE(IsNoaaStationHistory(file));
     EXPECT_FALSE(IsNoaaStationHistory(kFixtures + "bad_lines.txt"));
     TNoaaHistoryStats stats;
     const auto read = ReadNoaaStationHistory(file, &stats);
     EXPECT_EQ(stats.Rows, 8);
-    EXPECT_EQ(stats.Duplicates, 1);
-    ASSERT_EQ(read.size(), 7u);
-    // Two rows with WBAN 13960: the one still in use (END 2018) wins over the one that ended in 2010, and
-    // the merge is reported with both lines.
+    EXPECT_EQ(stats.Duplicates, 0);
+    // In order of their number; of two stations with WBAN 13960 the one still in use (END 2018) comes before
+    // the one that ended in 2010, so that the number alone finds it.
+    std::vector<std::string> identities;
+    for (const TStationRecord& r : read)
+        identities.push_back(StationIdentity(r) + " " + r.StationName);
+    EXPECT_EQ(identities, (std::vector<std::string>{
+                              "007026 WXPOD 7026", "010010 JAN MAYEN", "722520-12920 LAREDO INTL AIRPORT",
+                              "012920 MERAKER-UTSYN", "722580-13960 DALLAS LOVE FIELD AIRPORT",
+                              "722583-13960 DALLAS LOVE FLD", "103840 BERLIN, TEMPELHOF", "875930 LA PLATA"}));
     TStationRecord dallas{0,
                           13960,
                           "DALLAS LOVE FIELD AIRPORT",
@@ -253,24 +259,29 @@ TEST(NoaaHistory, KeysByWbanThenUsafAndKeepsTheLatestRow) {
                           {}, {}, {}};
     dallas.USAF = 722580;
     dallas.WBAN = 13960;
-    EXPECT_EQ(read[0], dallas);
-    ASSERT_EQ(stats.Merged.size(), 1u);
-    EXPECT_EQ(stats.Merged[0], "WBAN 13960: line 3 (DALLAS LOVE FLD) merged into line 2 (DALLAS LOVE FIELD AIRPORT)");
-    EXPECT_EQ(StationKey(read[1]), "875930");
-    EXPECT_EQ(read[1].Height, 22);
-    EXPECT_EQ(read[2].StationName, "BERLIN, TEMPELHOF");
-    EXPECT_DOUBLE_EQ(*read[2].Longitude, 13.4);
-    EXPECT_EQ(read[2].Height, 48) << "48.5 rounds half to even";
-    EXPECT_EQ(StationKey(read[3]), "007026") << "a USAF number keeps its six digits";
-    EXPECT_FALSE(read[3].Latitude || read[3].Longitude) << "0,0 is NOAA's unknown position";
-    EXPECT_EQ(StationKey(read[4]), "010010");
-    EXPECT_FALSE(read[4].Latitude || read[4].Height);
+    EXPECT_EQ(read[4], dallas);
+    EXPECT_EQ(read[7].Height, 22);
+    EXPECT_DOUBLE_EQ(*read[6].Longitude, 13.4);
+    EXPECT_EQ(read[6].Height, 48) << "48.5 rounds half to even";
+    EXPECT_EQ(StationKey(read[0]), "007026") << "a USAF number keeps its six digits";
+    EXPECT_FALSE(read[0].Latitude || read[0].Longitude) << "0,0 is NOAA's unknown position";
+    EXPECT_FALSE(read[1].Latitude || read[1].Height);
     // USAF 012920 (Norway) and WBAN 12920 (Texas) are two stations, each with both of its numbers.
-    EXPECT_EQ(StationKey(read[5]), "12920");
-    EXPECT_EQ(read[5].USAF, 722520);
-    EXPECT_EQ(StationKey(read[6]), "012920");
-    EXPECT_EQ(read[6].StationName, "MERAKER-UTSYN");
-    EXPECT_FALSE(read[6].WBAN);
+    EXPECT_EQ(StationKey(read[2]), "12920");
+    EXPECT_EQ(StationKey(read[3]), "012920");
+    EXPECT_FALSE(read[3].WBAN);
+
+    // Two rows of one pair are one station: the row used last is kept, and the merge is reported.
+    TempDir dir;
+    const std::string twice = dir.File("twice.csv");
+    std::ofstream(twice) << Slurp(file)
+                         << "\"722583\",\"13960\",\"LOVE FIELD\",\"US\",\"TX\",\"KDAL\",\"+32.852\",\"-096.856\","
+                            "\"+0148.7\",\"19800101\",\"19851231\"\n";
+    const auto merged = ReadNoaaStationHistory(twice, &stats);
+    EXPECT_EQ(merged.size(), 8u);
+    EXPECT_EQ(stats.Duplicates, 1);
+    EXPECT_EQ(stats.Merged, std::vector<std::string>{
+                                "USAF 722583 WBAN 13960: line 10 (LOVE FIELD) merged into line 3 (DALLAS LOVE FLD)"});
 }
 
 TEST(NoaaHistory, BadRowsRefuseTheFile) {
@@ -299,15 +310,22 @@ TEST(NoaaHistory, ReadsTheWholeRealHistory) {
     EXPECT_EQ(stats.Rows, 30050);
     EXPECT_EQ(read.size() + stats.Duplicates, 30050u);
     EXPECT_EQ(stats.Merged.size(), static_cast<std::size_t>(stats.Duplicates));
-    // 28,915 distinct stations (WBAN, or the six-digit USAF number where the WBAN is 99999), counted
-    // independently; keyed by plain numbers they were 28,804, 111 WBAN stations lost to USAF numbers.
-    EXPECT_EQ(read.size(), 28915u);
-    std::set<std::string> keys;
+    // Every row is a station of its own: no pair of numbers occurs twice in NOAA's history, while one WBAN
+    // number names stations more than 50 km apart (26394: Flin Flon, Cheticamp, Tuktoyaktuk).
+    EXPECT_EQ(read.size(), 30050u);
+    std::set<std::string> identities;
     for (const TStationRecord& r : read)
-        EXPECT_TRUE(keys.insert(StationKey(r)).second) << "two stations share the key " << StationKey(r);
+        EXPECT_TRUE(identities.insert(StationIdentity(r)).second) << "a station twice: " << StationIdentity(r);
     const auto find = [&](const std::string& key) {
         return std::find_if(read.begin(), read.end(), [&](const TStationRecord& r) { return StationKey(r) == key; });
     };
+    const auto pair = [&](const std::string& key) {
+        return std::find_if(read.begin(), read.end(),
+                            [&](const TStationRecord& r) { return StationIdentity(r) == key; });
+    };
+    ASSERT_NE(pair("719590-26394"), read.end());
+    EXPECT_EQ(pair("719590-26394")->StationName, "CHETICAMP CS");
+    EXPECT_EQ(find("26394")->StationName, "FLIN FLON") << "the number alone: the station used last";
     const auto dallas = find("13960");
     ASSERT_NE(dallas, read.end());
     EXPECT_EQ(dallas->StationName, "DALLAS LOVE FIELD AIRPORT");

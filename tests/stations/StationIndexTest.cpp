@@ -27,6 +27,11 @@ std::vector<TStationRecord> OrderSensitiveStations() {
         {6, 3018, "USAF BESIDE A NUMBER, SECOND", "", "", {}, {}, {}, {}, {}, 12920, 3018},
         {7, 12920, "NORWAY", "", "", 69.7, 29.9, {}, {}, -1, 12920, {}},
         {8, 7026, "WXPOD 7026", "", "USAF 007026 WBAN 99999 CTRY AF", {}, {}, 7026, {}, {}, 7026, {}},
+        // One WBAN number, two stations; and a pair given twice (the first wins).
+        {9, 26394, "FLIN FLON", "MB", "", 54.683, -101.683, 304, {}, {}, 719540, 26394},
+        {10, 26394, "CHETICAMP CS", "NS", "", 46.633, -60.933, 44, {}, {}, 719590, 26394},
+        {11, 26394, "CHETICAMP AGAIN", "NS", "", {}, {}, {}, {}, {}, 719590, 26394},
+        {12, 26394, "TUKTOYAKTUK", "", "", 69.45, -133.017, 5, {}, {}, 999999, 26394},
     };
     for (int i = 0; i < 300; ++i)
         v.push_back({100 + i, 50000 + 37 * i, "PLAIN " + std::to_string(i), "", "", -60.0 + i * 0.4, 100.0 - i,
@@ -41,6 +46,8 @@ std::vector<std::string> KeysToAsk(const std::vector<TStationRecord>& stations) 
         keys.push_back(StationKey(r));
         if (r.USAF)
             keys.push_back(UsafKey(*r.USAF));
+        if (const std::optional<std::string> pair = StationPairKeyOf(r))
+            keys.push_back(*pair);
     }
     return keys;
 }
@@ -155,7 +162,8 @@ TEST(StationIndex, TheBuildShipsAnIndexThatAnswersAsTheDefaultList) {
     int asked = 0;
     for (int i = 0; i < table.RecordCount(); i += 97) {
         const TStationRecord r = table.Records()[i];
-        for (const std::string& key : {StationKey(r), r.USAF ? UsafKey(*r.USAF) : std::string("1")}) {
+        for (const std::string& key : {StationKey(r), r.USAF ? UsafKey(*r.USAF) : std::string("1"),
+                                       StationPairKeyOf(r).value_or("2")}) {
             const TStationIndexAnswer indexed = FindInStationIndex(list, key);
             ASSERT_TRUE(indexed.Usable);
             EXPECT_EQ(indexed.Station, TableAnswer(table, key)) << key;

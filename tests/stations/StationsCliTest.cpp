@@ -38,17 +38,23 @@ protected:
 } // namespace
 
 TEST_F(ImportStationsCommandTest, AddsToTheUserListAndSavesIt) {
-    ASSERT_EQ(Run(kFixtures + "noaa_small.csv"), 0) << fErr.str();
-    EXPECT_NE(fOut.str().find("Added 7 stations"), std::string::npos) << fOut.str();
-    EXPECT_NE(fOut.str().find("WBAN 13960: line 3 (DALLAS LOVE FLD) merged into line 2"), std::string::npos)
+    // The fixture's history and one more row of a station it has: the two rows of the pair are merged.
+    const std::string history = fTemp.File("history.csv");
+    TempDir::Write(history, TempDir::Read(kFixtures + "noaa_small.csv") +
+                                "\"722583\",\"13960\",\"LOVE FIELD\",\"US\",\"TX\",\"KDAL\",\"+32.852\","
+                                "\"-096.856\",\"+0148.7\",\"19800101\",\"19851231\"\n");
+    ASSERT_EQ(Run(history), 0) << fErr.str();
+    EXPECT_NE(fOut.str().find("Added 8 stations"), std::string::npos) << fOut.str();
+    EXPECT_NE(fOut.str().find("USAF 722583 WBAN 13960: line 10 (LOVE FIELD) merged into line 3"), std::string::npos)
         << fOut.str();
-    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 8u);
+    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 9u);
     EXPECT_EQ(LookupStation("13960")->StationName, "DALLAS LOVE FIELD AIRPORT");
+    EXPECT_EQ(LookupStation("722583-13960")->StationName, "DALLAS LOVE FLD");
 
     ASSERT_EQ(Run(kFixtures + "noaa_small.csv"), 0) << fErr.str();
-    EXPECT_NE(fOut.str().find("7 stations skipped"), std::string::npos) << fOut.str();
+    EXPECT_NE(fOut.str().find("8 stations skipped"), std::string::npos) << fOut.str();
     EXPECT_NE(fOut.str().find("Station # 13960 already exists!"), std::string::npos) << fOut.str();
-    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 8u);
+    EXPECT_EQ(ReadStationXml(fPaths.UserList).size(), 9u);
 }
 
 TEST_F(ImportStationsCommandTest, BadFileFailsWithFileAndLineAndChangesNothing) {
