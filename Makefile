@@ -2,9 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ ccache qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
-           libpugixml-dev libzip-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+           libpugixml-dev libzip-dev libexpat1-dev libfreexl-dev libgtest-dev libgmock-dev libbenchmark-dev \
            libgeographiclib-dev xvfb xauth zlib1g-dev liborcus-dev libxlsxwriter-dev poppler-utils imagemagick \
-           desktop-file-utils appstream pandoc clang libclang-rt-14-dev lld zip
+           desktop-file-utils appstream pandoc clang libclang-rt-14-dev lld
 KAVREL = $(BUILD)/kavrel
 DEMO_FILE = samples/demo-station.sam
 
@@ -14,10 +14,13 @@ DEMO_FILE = samples/demo-station.sam
 # FUZZ_TIME seconds per target; corpora and findings stay in $(FUZZ_BUILD).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
-FUZZ_TARGETS = read settings stations
+FUZZ_TARGETS = read settings stations sheets
 FUZZ_SEEDS_read = tests/fixtures
 FUZZ_SEEDS_settings = resources/embed
 FUZZ_SEEDS_stations = tests/fixtures/stations
+# Workbooks: seeds cut from the shared real books when they are there (they stay out of the repository).
+SHARED_SHEETS ?= ../shared/data/sheets
+FUZZ_SEEDS_sheets = $(FUZZ_BUILD)/seeds/sheets
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -83,10 +86,11 @@ fuzz: deps
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@mkdir -p $(FUZZ_BUILD)/findings
+	@python3 tools/make-sheet-seeds.py $(SHARED_SHEETS) $(FUZZ_SEEDS_sheets)
 	@for t in $(FUZZ_TARGETS); do \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	    seeds=$$(case $$t in read) echo $(FUZZ_SEEDS_read);; settings) echo $(FUZZ_SEEDS_settings);; \
-	        stations) echo $(FUZZ_SEEDS_stations);; esac); \
+	        stations) echo $(FUZZ_SEEDS_stations);; sheets) echo $(FUZZ_SEEDS_sheets);; esac); \
 	    echo "== fuzz_$$t for $(FUZZ_TIME) s"; \
 	    $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=20 -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/corpus/$$t $$seeds || exit 1; \

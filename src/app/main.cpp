@@ -114,6 +114,11 @@ int main(int argc, char** argv) {
     {
         TKavrelTable window(parameters);
         window.show();
+        // A settings file that could not be read was put aside: said once, over the window.
+        QTimer::singleShot(0, &window, [&window] {
+            for (const std::string& notice : TakeHiveNotices())
+                ShowMessage(&window, QMessageBox::Warning, MessageText(notice));
+        });
         if (!screenshots.isEmpty())
             ScheduleScreenshots(window, screenshots);
         result = QApplication::exec();

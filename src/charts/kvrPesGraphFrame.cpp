@@ -8,12 +8,15 @@
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
+#include "services/filehelper.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -23,9 +26,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -292,17 +295,30 @@ void FillChart(QChart& aChart, const TGraphChartData& aData) {
     auto* y = new QValueAxis;
     const double yMax = std::max(aData.YMax, 1.0);
     y->setRange(0, yMax);
-    // Ticks on round numbers from 0; the maximum itself is the program's, not rounded.
-    double step = 1;
-    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0})
-        if (yMax / s <= 6) {
-            step = s;
-            break;
-        }
+    // Ticks on round numbers from 0, as many as the chart's height has room for; the maximum itself is the
+    // program's, not rounded. Labels closer than their height would be dropped by the axis here and there
+    // (0, 10, 30, 40, 50 of 0..60), as in the two charts of a dispersion-class file on one tab.
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
-    y->setTickInterval(step);
     y->setLabelFormat("%.0f");
+    // The value axis in the chart's own type too, not the application's (two sans fonts in one PDF).
+    y->setLabelsFont(QFont("Arial", 7));
+    y->setTitleFont(QFont("Arial", 8));
+    const auto fitTicks = [y, yMax](double aPlotHeight) {
+        const double room = 2.0 * QFontMetricsF(y->labelsFont()).height();
+        const double most = std::max(1.0, std::floor(aPlotHeight / room));
+        double step = 100;
+        for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0})
+            if (yMax / s <= std::min(most, 6.0)) {
+                step = s;
+                break;
+            }
+        if (y->tickInterval() != step)
+            y->setTickInterval(step);
+    };
+    fitTicks(6 * 2.0 * QFontMetricsF(y->labelsFont()).height());
+    QObject::connect(&aChart, &QChart::plotAreaChanged, y,
+                     [fitTicks](const QRectF& aPlot) { fitTicks(aPlot.height()); });
     y->setGridLineVisible(true);
     aChart.addAxis(x, Qt::AlignBottom);
     aChart.addAxis(y, Qt::AlignLeft);
@@ -330,11 +346,22 @@ void RenderChart(QPainter& canvas, const TGraphChartData& data, const QRectF& ta
         canvas.fillRect(target.translated(offset, offset), QColor(128, 128, 128));
     }
     scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
+    // The chart sets its texts in points of a 96-dpi screen: on a finer device (a printer, a print PDF) it is
+    // laid out at screen size and scaled up, so that its texts keep their size on paper.
+    const double k = std::max(1.0, (canvas.device() ? canvas.device()->logicalDpiY() : 96) / 96.0);
+    const QSizeF layout = target.size() / k;
+    chart->setGeometry(QRectF(QPointF(0, 0), layout));
     if (chart->layout())
         chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
-    scene.render(&canvas, target, QRectF(QPointF(0, 0), target.size()));
+    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
+    scene.render(&canvas, target, QRectF(QPointF(0, 0), layout));
+    if (shadow) { // a shadow needs the edge it falls from
+        canvas.save();
+        canvas.setPen(QPen(Qt::black, 0));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(target);
+        canvas.restore();
+    }
 }
 
 } // namespace
@@ -399,6 +426,25 @@ void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double
 
 double GraphPictureLayoutSize(double aSide) {
     return std::clamp(aSide, kGraphLayoutMin, kGraphLayoutMax);
+}
+
+void PaintGraphsPage(QPainter& aCanvas, QPaintDevice& aDevice, const TGraphContent& aContent,
+                     const TGraphPrintOptions& aOptions) {
+    aCanvas.setRenderHint(QPainter::Antialiasing, true);
+    aCanvas.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawGraphs(aCanvas, aContent, aDevice.width(), true, aDevice.height(), QStringLiteral("Kavrel View"), aOptions);
+}
+
+void SaveGraphsPdf(const std::string& aFileName, const TGraphContent& aContent, const QPageSize& aPaper,
+                   const TGraphPrintOptions& aOptions) {
+    TPictureLayout layout;
+    layout.Types = 1u << ptPdf;
+    layout.PdfDpi = 1200; // as a high-resolution printer
+    layout.PdfPage = QPageLayout(aPaper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    WritePicture(
+        aFileName, {}, QStringLiteral("Class frequency charts"),
+        [&](QPainter& painter, const TPictureSurface& s) { PaintGraphsPage(painter, *s.Pages, aContent, aOptions); },
+        layout);
 }
 
 QImage RenderGraphsImage(const TGraphContent& aContent, int aSize, const TGraphPrintOptions& aOptions) {
@@ -593,22 +639,26 @@ void TPESGraphFrame::btnExportClick() {
     dialog.InitDirOptions = {idoForceUserAppDocs};
     if (!dialog.Execute(this))
         return;
-    const QString file = QString::fromStdString(dialog.FileName);
+    // What is written is CSV: a name typed with another extension (".xlsx") gets ".csv" added, so that no
+    // program takes the text for a workbook.
+    QString file = QString::fromStdString(dialog.FileName);
+    if (QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        file += QStringLiteral(".csv");
     // Captions and values of the shown charts, one bar a line; written whole or not at all.
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        auto write = [&](const TGraphChartData& g) {
-            out.write(("\"" + g.Title + "\"\r\n").toUtf8());
-            for (size_t i = 0; i < g.Values.size(); ++i)
-                out.write(QString("\"%1\",%2\r\n")
-                              .arg(g.Labels.value(int(i)).trimmed(), QString::asprintf("%.2f", g.Values[i]))
-                              .toUtf8());
-        };
-        write(fContent.Graph1);
-        if (fContent.ShowGraph2)
-            write(fContent.Graph2);
-        if (out.commit())
-            return;
+    QByteArray text;
+    auto write = [&](const TGraphChartData& g) {
+        text += ("\"" + g.Title + "\"\r\n").toUtf8();
+        for (size_t i = 0; i < g.Values.size(); ++i)
+            text += QString("\"%1\",%2\r\n")
+                        .arg(g.Labels.value(int(i)).trimmed(), QString::asprintf("%.2f", g.Values[i]))
+                        .toUtf8();
+    };
+    write(fContent.Graph1);
+    if (fContent.ShowGraph2)
+        write(fContent.Graph2);
+    try {
+        WriteFileSafely(file.toStdString(), std::string_view(text.constData(), std::size_t(text.size())));
+    } catch (const std::exception& e) {
+        ::ShowMessage(this, QMessageBox::Critical, QString::fromStdString(e.what()));
     }
-    ::ShowMessage(this, QMessageBox::Critical, "Cannot write \"" + file + "\": " + out.errorString());
 }

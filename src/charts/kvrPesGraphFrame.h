@@ -22,10 +22,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 class QChart;
@@ -89,6 +91,13 @@ constexpr double kGraphLayoutMin = 700, kGraphLayoutMax = 1000;
 double GraphPictureLayoutSize(double aSide);
 void PaintGraphsPicture(QPainter& aCanvas, const TGraphContent& aContent, double aSide,
                         const TGraphPrintOptions& aOptions = {});
+// The printed graph page (File > Print > Graph and `kavrel --print-graph`): the charts and the footer on
+// the whole page of a paged device the painter is begun on.
+void PaintGraphsPage(QPainter& aCanvas, QPaintDevice& aDevice, const TGraphContent& aContent,
+                     const TGraphPrintOptions& aOptions = {});
+// The same page as a portrait PDF file on aPaper, written safely; raises EPictureExport.
+void SaveGraphsPdf(const std::string& aFileName, const TGraphContent& aContent, const QPageSize& aPaper,
+                   const TGraphPrintOptions& aOptions = {});
 // The charts on a white aSize x aSize bitmap, as the picture export copies them (no footer).
 QImage RenderGraphsImage(const TGraphContent& aContent, int aSize, const TGraphPrintOptions& aOptions = {});
 

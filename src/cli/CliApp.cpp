@@ -17,9 +17,13 @@
 #include "reports/FrequencyTable.h"
 #include "reports/HourListing.h"
 #include "reports/ReportOptions.h"
+#include "services/dataHive.h"
+#include "services/filehelper.h"
 #include "stations/StationsCli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -69,16 +73,31 @@ int ListFormats(std::ostream& aOut) {
     return kExitOk;
 }
 
-bool IsReadableFile(const std::string& aPath) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(aPath, ec))
-        return false;
-    return std::ifstream(aPath, std::ios::binary).good();
+// An output that is one of the inputs would be replaced by what is made of it: refused before anything
+// is read. Compared by file identity, so that another spelling or a link is caught as well.
+bool OutputIsAnInput(const TCliOptions& aOptions, std::ostream& aErr) {
+    const std::vector<std::string> inputs = InputFiles(aOptions);
+    for (const auto& [option, output] : OutputFiles(aOptions))
+        for (const std::string& input : inputs)
+            if (SameFile(output, input)) {
+                aErr << "kavrel: " << option << " " << output << ": this is the input file " << input
+                     << "; writing it would replace it\nTry 'kavrel --help'.\n";
+                return true;
+            }
+    return false;
 }
 
 } // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
+    // Whatever the run read of the settings and must be said (a broken file put aside), at its end.
+    struct TSettingsNotices {
+        std::ostream& Err;
+        ~TSettingsNotices() {
+            for (const std::string& notice : TakeHiveNotices())
+                Err << "kavrel: " << notice << "\n";
+        }
+    } notices{aErr};
     if (IsImportSheetCommand(aArgs)) {
         const TImportSheetFunc import = ImportSheetEntry();
         if (import == nullptr) {
@@ -118,6 +137,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         break;
     }
     const TCliOptions& o = parsed.Options;
+    if (OutputIsAnInput(o, aErr))
+        return kExitBadArguments;
 
     TGlobalModels models;
     TCliMessages messages(aErr);
@@ -132,8 +153,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         run.Filter.EndHour = o.Hours->second;
     }
     if (!o.HoursFile.empty()) {
-        if (!IsReadableFile(o.HoursFile)) {
-            aErr << "kavrel: " << o.HoursFile << ": cannot open the hour list\n";
+        if (const std::string why = WhyNotReadable(o.HoursFile); !why.empty()) {
+            aErr << "kavrel: " << o.HoursFile << ": cannot read the hour list: " << why << "\n";
             return kExitUnreadable;
         }
         try {
@@ -152,8 +173,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     int exitCode = kExitOk;
     for (const std::string& file : o.Files) {
         messages.CurrentFile = file;
-        if (!IsReadableFile(file)) {
-            aErr << "kavrel: " << file << ": cannot open the file\n";
+        if (const std::string why = WhyNotReadable(file); !why.empty()) {
+            aErr << "kavrel: " << file << ": cannot read the file: " << why << "\n";
             exitCode = kExitUnreadable;
             continue;
         }
@@ -211,6 +232,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     const TRunSummary summary = run.Summary(knots);
     TReportOptions view = o.Report;
     view.Knots = knots;
+    // The window's Run ID is its Name field, which shows the station's name: the same report by default.
+    if (!view.RunIDGiven)
+        view.RunID = run.Station.Name;
     if (rainUse) {
         view.RainUse = true;
         view.DisplayType = dtWindSpeed;
@@ -275,6 +299,23 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     return exitCode;
 }
 
+static int FinishStandardOutput(int aExitCode, std::ostream& aOut, std::ostream& aErr) {
+    aOut.flush();
+    if (aOut.good())
+        return aExitCode;
+    // What was written may be cut short (a full disk, a closed pipe): a script must not take it as whole.
+    const int error = errno;
+    aErr << "kavrel: cannot write to standard output: " << (error != 0 ? std::strerror(error) : "write error")
+         << "\n";
+    return std::max(aExitCode, kExitUnreadable);
+}
+
 int RunKavrelCli(const std::vector<std::string>& aArgs) {
-    return RunKavrelCli(aArgs, std::cout, std::cerr);
+    int code = kExitUnreadable;
+    try {
+        code = RunKavrelCli(aArgs, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "kavrel: " << e.what() << "\n";
+    }
+    return FinishStandardOutput(code, std::cout, std::cerr);
 }

@@ -3,10 +3,12 @@
 #include "cli/CliImportSheet.h"
 
 #include "engine/CalendarSelection.h"
+#include "kml/kmlExporter_WindRose.h"
 
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -132,7 +134,8 @@ bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, st
     aBounds.clear();
     for (const std::string& item : Split(aText, ',')) {
         double v = 0;
-        if (!ToDouble(item, v) || v < 0 || v >= 1000) {
+        // Written so that NaN fails too: every comparison with it is false.
+        if (!ToDouble(item, v) || !(v >= 0 && v < 1000)) {
             aError = "--classes: '" + item + "' is not a speed in m/s";
             return false;
         }
@@ -344,6 +347,36 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         return fail("--completeness-threshold sets the threshold of --completeness, --completeness-csv or "
                     "--print-completeness; none is given");
     return result;
+}
+
+std::vector<std::pair<std::string, std::string>> OutputFiles(const TCliOptions& aOptions) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto add = [&](const char* aOption, const std::string& aPath) {
+        if (!aPath.empty())
+            out.emplace_back(aOption, aPath);
+    };
+    const auto addAll = [&](const char* aOption, const std::vector<std::string>& aPaths) {
+        for (const std::string& p : aPaths)
+            add(aOption, p);
+    };
+    add("--report", aOptions.Report.ReportFile);
+    add("--csv-count", aOptions.Report.CsvCountFile);
+    add("--csv-dist", aOptions.Report.CsvDistFile);
+    addAll("--rose", aOptions.Pictures.Roses);
+    addAll("--graph", aOptions.Pictures.Graphs);
+    addAll("--page", aOptions.Pictures.Pages);
+    addAll("--print-report", aOptions.Pictures.PrintReports);
+    // The export writes one document into its folder.
+    if (!aOptions.Kml.Folder.empty())
+        add("--kml", (std::filesystem::path(aOptions.Kml.Folder) / (std::string(kRosePlotSceneID) + ".kml")).string());
+    return out;
+}
+
+std::vector<std::string> InputFiles(const TCliOptions& aOptions) {
+    std::vector<std::string> in = aOptions.Files;
+    if (!aOptions.HoursFile.empty())
+        in.push_back(aOptions.HoursFile);
+    return in;
 }
 
 // Grouped as the manual's option list is; each option sits in one group.

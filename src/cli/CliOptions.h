@@ -67,4 +67,9 @@ bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError);
 int DispersionClassIndex(const std::string& aName);
 bool ParseClassBounds(const std::string& aText, std::vector<double>& aBounds, std::string& aError);
 
+// Every file the options would write, with the option that names it ("--report", "--rose", ...), and every
+// file they read (the met files, the hour list): an output must never be one of the inputs.
+std::vector<std::pair<std::string, std::string>> OutputFiles(const TCliOptions& aOptions);
+std::vector<std::string> InputFiles(const TCliOptions& aOptions);
+
 std::string UsageText();

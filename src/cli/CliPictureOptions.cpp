@@ -83,6 +83,7 @@ bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictur
         if (r.ec != std::errc() || r.ptr != value.data() + value.size() || size < 1 || size > 20000)
             throw std::invalid_argument("--size: '" + value + "' is not a width of 1..20000 pixels");
         aOptions.Size = size;
+        aOptions.SizeGiven = true;
         return true;
     }
     if (TakeValue(args, i, "--title", value)) {
@@ -114,6 +115,15 @@ bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictur
         aOptions.PrintReports.push_back(value);
         return true;
     }
+    for (auto [name, files] : {std::pair{"--print-graph", &aOptions.PrintGraphs},
+                               std::pair{"--print-date-range", &aOptions.PrintDateRanges}}) {
+        if (TakeValue(args, i, name, value)) {
+            if (!HasExtension(value, "pdf"))
+                throw std::invalid_argument(std::string(name) + ": '" + value + "' must end in .pdf");
+            files->push_back(value);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -122,13 +132,16 @@ std::string PictureOptionsUsage() {
            "                         give it again for more files\n"
            "  --graph FILE           the class frequency charts as a picture (.png .bmp .svg .pdf);\n"
            "                         give it again for more files\n"
-           "  --size PX              width of the picture in pixels, 1..20000 (default 1000)\n"
+           "  --size PX              width of the picture in pixels, 1..20000 (default 1000; a --page\n"
+           "                         bitmap: 150 dpi)\n"
            "  --title TEXT           a title above the rose; the first title line of the print page\n"
            "  --page FILE            the wind rose print page (.pdf .png .svg .bmp), title block and\n"
            "                         labels from the stored print preferences\n"
            "  --landscape            the landscape print page instead of the portrait one\n"
-           "  --paper letter|a4      paper of --page and --print-report (default: the locale's)\n"
-           "  --print-report FILE    the printed frequency report (counts and normalized) as .pdf\n";
+           "  --paper letter|a4      paper of --page and the printed reports (default: the locale's)\n"
+           "  --print-report FILE    the printed frequency report (counts and normalized) as .pdf\n"
+           "  --print-graph FILE     the printed class frequency charts as .pdf (File > Print > Graph)\n"
+           "  --print-date-range FILE  the printed date range report as .pdf\n";
 }
 
 TPictureOutputsFunc PictureOutputs() {
@@ -141,7 +154,9 @@ void SetPictureOutputs(TPictureOutputsFunc aFunc) {
 
 bool NeedsPictureOutputs(const TCliOptions& o) {
     return !o.Pictures.Roses.empty() || !o.Pictures.Graphs.empty() || !o.Pictures.Pages.empty() ||
-           !o.Pictures.PrintReports.empty() || !o.Kml.Folder.empty() || !o.PrintCompleteness.empty();
+           !o.Pictures.PrintReports.empty() || !o.Pictures.PrintGraphs.empty() ||
+           !o.Pictures.PrintDateRanges.empty() || !o.Kml.Folder.empty() ||
+           !o.PrintCompleteness.empty();
 }
 
 bool NeedsPictureOutputs(const std::vector<std::string>& aArgs) {

@@ -1,5 +1,7 @@
 #include "coords/CoordConvGEO.h"
 
+#include "base/Rounding.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -62,7 +64,7 @@ void TLatLongConvertor::DecimalToDiscrete(double ADegrees, int& Deg, int& Min, i
                                           bool& North_Or_East) {
     double s;
     SplitDegrees(ADegrees, Deg, Min, s, North_Or_East);
-    Sec = static_cast<int>(std::nearbyint(s)); // default rounding mode: half to even
+    Sec = RoundInt(s);
     if (Sec == 60) {
         Sec = 0;
         ++Min;

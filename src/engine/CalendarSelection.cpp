@@ -1,5 +1,7 @@
 #include "engine/CalendarSelection.h"
 
+#include "base/Calendar.h"
+
 #include <cstdio>
 
 namespace {
@@ -34,10 +36,6 @@ TCalendarSelection::TCalendarSelection(int aYear) {
 
 void TCalendarSelection::SetYear(int aYear) {
     fYear = aYear <= 0 ? 2000 : aYear;
-}
-
-bool TCalendarSelection::IsLeapYear(int aYear) {
-    return (aYear % 4 == 0 && aYear % 100 != 0) || aYear % 400 == 0;
 }
 
 bool TCalendarSelection::IsDay(int aMonth, int aDay) const {
@@ -151,7 +149,7 @@ int CalendarYear(const std::vector<std::pair<int, int>>& aSpans, int aLastYear) 
     bool found = false;
     for (const auto& [first, last] : aSpans) {
         for (int y = first; y <= last && !found; ++y)
-            if (y > 0 && TCalendarSelection::IsLeapYear(y)) {
+            if (y > 0 && IsLeapYear(y)) {
                 year = y;
                 found = true;
             }

@@ -17,7 +17,6 @@ public:
     // The calendar's year decides whether February 29 is a day; 0 or less becomes 2000.
     void SetYear(int aYear);
     int Year() const { return fYear; }
-    static bool IsLeapYear(int aYear);
 
     bool IsDay(int aMonth, int aDay) const;
     TCalendarCell Cell(int aMonth, int aDay) const;

@@ -1,5 +1,7 @@
 #include "engine/DateFilter.h"
 
+#include "base/TextHelpers.h"
+#include "engine/DateRangeContainer.h"
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -7,19 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 constexpr int kLeapMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kDaysBeforeMonth[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
-std::string TrimmedCopy(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 } // namespace
 
 int DaysInLeapMonth(int aMonth) {
@@ -75,7 +71,7 @@ bool TDateFilter::Accepts(int aYear, int aMonth, int aDay, int aHour) const {
 }
 
 void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
-    std::string name = TrimmedCopy(aFileName);
+    std::string name = Trimmed(aFileName);
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
     else if (!name.empty() && name.front() == '"')
@@ -85,21 +81,34 @@ void TDateFilter::LoadAvailableHours(const std::string& aFileName) {
         return;
     std::ifstream in(name, std::ios::binary);
     std::vector<std::int64_t> keys;
-    std::string line;
+    // A key is ten digits: anything much longer is no key, and only its start is held and shown.
+    char buffer[64];
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    const auto refuse = [&](const std::string& aText, const std::string& aWhy) {
+        throw Exception(name + ", line " + std::to_string(lineNo) + ": '" + aText + "' " + aWhy);
+    };
+    for (;;) {
+        in.getline(buffer, sizeof buffer);
+        if (in.gcount() == 0 && !in.good())
+            break; // the end of the file (or a read error: what was read stands as read)
         ++lineNo;
-        const std::string t = TrimmedCopy(line);
-        if (t.empty())
-            continue; // a trailing blank line is no key
-        std::int64_t key = 0;
-        const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
-        if (err != std::errc() || p != t.data() + t.size())
-            throw EStackTrace::CreateTrace(std::runtime_error("'" + t + "' is not a valid integer value (" +
-                                                              name + ", line " + std::to_string(lineNo) +
-                                                              ")"),
-                                           "TDateFilter.LoadAvailableHours");
-        keys.push_back(key);
+        const std::string t = Trimmed(buffer);
+        if (in.fail() && !in.eof()) // the buffer filled before the line ended
+            refuse(t.substr(0, 20) + "...", "is not an hour YYYYMMDDHH");
+        if (!t.empty()) { // a blank line (a trailing one, say) is no key
+            std::int64_t key = 0;
+            const auto [p, err] = std::from_chars(t.data(), t.data() + t.size(), key);
+            if (err != std::errc() || p != t.data() + t.size() || t.size() != 10)
+                refuse(t, "is not an hour YYYYMMDDHH");
+            const int hour = int(key % 100);
+            if (!IsValidDateHour(int(key / 1000000), int(key / 10000 % 100), int(key / 100 % 100), 0))
+                refuse(t, "is not a date YYYYMMDD and an hour");
+            if (hour > 23)
+                refuse(t, "has hour " + std::to_string(hour) + "; hours run from 00 to 23");
+            keys.push_back(key);
+        }
+        if (!in.good())
+            break;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -66,8 +66,8 @@ public:
     bool Accepts(int aYear, int aMonth, int aDay, int aHour) const;
 
     // Replaces the hour list from a file of one key a line (the name may be in double quotes); a missing
-    // file leaves the list as it is. A line that is not a key throws, wrapped with
-    // "TDateFilter.LoadAvailableHours".
+    // file leaves the list as it is. A line that is not a key (ten digits of a real date, hour 00 to 23)
+    // throws an Exception naming the file and the line, the list unchanged.
     void LoadAvailableHours(const std::string& aFileName);
 
     // When the list is exactly January 1 to December 31, its text becomes "All Observations".

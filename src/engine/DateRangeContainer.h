@@ -4,22 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "services/Errlog.h"
+#include "base/Calendar.h"
 
 // Days since 1899-12-30 with the time as the fraction, the usual spreadsheet date-time.
 using TDateTime = double;
-
-// An impossible date or number met in a conversion.
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The calendar of met files: Gregorian leap years, days in a month (0 for a month outside 1..12), and a
-// date with an hour of 0..24 that exists (years 1..9999).
-bool IsLeapYear(int aYear);
-int DaysInMonth(int aYear, int aMonth);
-bool IsValidDateHour(int aYear, int aMonth, int aDay, int aHour);
 
 // Calendar date plus hour; an hour of 24 or more becomes 23:59:59 of that day.
 // An impossible date raises EConvertError.

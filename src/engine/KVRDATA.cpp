@@ -166,6 +166,7 @@ void WRData::Reset() {
     fRotatedHours = 0;
     fTotalErrorCount = 0;
     TotalRainCalmHours = 0;
+    CalmWindRainHours = 0;
     fRainDaysCount = 0;
     FAKTTotal = 0;
     FDispersionClass = 0;
@@ -273,6 +274,26 @@ void WRData::SEntry(int WindDir, double WindSpeedMPS, int Rand) {
         ++CalmByDir[s];
         fLastEntry.Calm = true;
     }
+    ++Total;
+    FHours = Total;
+}
+
+void WRData::CalmWindRainEntry(double aRainRateMM) {
+    if (aRainRateMM < CurrentWindClasses.Values[0]) {
+        SEntry(0, aRainRateMM, 0);
+        return;
+    }
+    if (WRData* p = PeriodOfEntry())
+        p->CalmWindRainEntry(aRainRateMM);
+    // Rain with a calm wind: no sector, its own row of the rain table.
+    fLastEntry = {0, aRainRateMM, -1, SpeedClassMS(aRainRateMM), -1, -1, true, false, true};
+    ++CalmWindRainHours;
+    ++Valid;
+    // The intensity is kept where the speeds usually are (see SEntry): the average and maximum include it.
+    const double scaled = aRainRateMM / KnotsPerMS;
+    WSPDTotal += scaled;
+    if (scaled > WSPDMax)
+        WSPDMax = scaled;
     ++Total;
     FHours = Total;
 }

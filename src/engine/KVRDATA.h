@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UnitFactors.h"
+#include "base/UnitFactors.h"
 // The wind statistics accumulator: every accepted record of every met file is counted here.
 
 #include <array>
@@ -76,6 +76,9 @@ public:
     void AKTEntry(int ClassNeeded, int StabClass, int WindDir, int Rand, double aWindSpeed, double aRainRate,
                   int aRainFlag, bool aIsKnots);
     void GenericSCVEntry(int aWindDir, int aRand, double aWindSpeedMPS, double aRainRateMM);
+    // Precipitation-intensity mode, an hour whose wind was calm: it has no direction, so its rain is counted
+    // apart (CalmWindRainHours) and in no sector; without rain it is a dry hour like any other.
+    void CalmWindRainEntry(double aRainRateMM);
     // A row of a statistics file lands in its slot (dispersion class 0..5, speed class 0..8) when the
     // reader names it, so that a row that could not be read leaves its slot empty instead of shifting
     // the rows after it; without a slot (-1) rows fill the table in arrival order.
@@ -190,6 +193,8 @@ public:
     bool fOnlyRainHours = false;
     int fRainDaysCount = 0;
     int TotalRainCalmHours = 0;
+    // Precipitation-intensity mode: hours with rain and a calm wind (valid, in no sector).
+    int CalmWindRainHours = 0;
     // Dry hours that precipitation-intensity mode counted as valid as well as calm; the average
     // intensity counts each hour once.
     int fRainUseDryHours = 0;

@@ -1,5 +1,7 @@
 #include "engine/ProcessingRun.h"
 
+#include "base/Rounding.h"
+#include "base/TextHelpers.h"
 #include "engine/KVRDATA.h"
 #include "stations/MetStatDM.h"
 
@@ -15,18 +17,6 @@ namespace {
 constexpr const char* kNoWBAN = "99999";
 // The USAF number of a station that has none (TD-3505 files of old US stations known by their WBAN number).
 constexpr const char* kNoUSAF = "999999";
-
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// Round to the nearest integer, halves to even (the default rounding mode).
-int RoundInt(double x) {
-    return int(std::lrint(x));
-}
 
 // Shows the hourglass for as long as one file is read, also when the read fails.
 class TBusyGuard {
@@ -150,12 +140,21 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
         return
             [this](std::span<const std::int32_t> I, std::span<const double> F, std::span<const std::string>) {
                 const int direction = I[ssDirection];
-                double value = F[wsSpeed];
-                if (!AcceptHour(I, direction, value))
+                if (I[ssRainFlag] != 1) {
+                    if (AcceptHour(I, direction, F[wsSpeed])) {
+                        fData.SEntry(direction, F[wsSpeed], 0);
+                        NoteCounted(I, true);
+                    }
                     return;
-                if (I[ssRainFlag] == 1)
-                    value = value / 100.0 * MillimetresPerInch;
-                fData.SEntry(direction, value, 0);
+                }
+                if (!AcceptHour(I, direction, F[wsRain]))
+                    return;
+                const double rain = F[wsRain] / 100.0 * MillimetresPerInch;
+                // A calm hour's 0 degrees is no direction: its rain must not land in the north sector.
+                if (F[wsSpeed] == 0.0)
+                    fData.CalmWindRainEntry(rain);
+                else
+                    fData.SEntry(direction, rain, 0);
                 NoteCounted(I, true);
             };
     case rlMET144:
@@ -219,11 +218,9 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     reader.SetRunOptions(options);
     BeforeDispersionRead(entry, reader);
     fData.SetStationId(reader.StationID);
-    // Formats whose header carries the station position; 0, 0 is what a reader leaves without one.
-    if ((entry.Layout == rlSamson && entry.Format.Code == fcSAMSON) || entry.Format.Code == fcAermetSurface ||
-        entry.Format.Code == fcGHCNh)
-        if (reader.Latitude != 0 || reader.Longitude != 0)
-            OfferPosition(reader.Latitude, reader.Longitude);
+    // 0, 0 is what a reader leaves without a position.
+    if (entry.Traits.PositionInHeader && (reader.Latitude != 0 || reader.Longitude != 0))
+        OfferPosition(reader.Latitude, reader.Longitude);
     aYear = std::to_string(reader.Year);
     fUndatedInRead = 0;
     if (!FChekingErrors) {
@@ -252,20 +249,22 @@ void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYe
     AfterDispersionRead(entry, reader);
 
     aYears = reader.Years;
-    // TD-3505 files name their station on every line; the reader knows it only once it has read one.
-    if (entry.Format.Code == fcTD3505) {
+    // The reader knows the station only once it has read a line.
+    if (entry.Traits.StationOnEveryLine) {
         fData.SetStationId(reader.StationID);
         aYear = std::to_string(reader.Year);
     }
-    // Rain-rate classes can be shown for the formats that carry a precipitation rate per hour.
-    if (entry.Layout == rlGenericCSV || (entry.Layout == rlGHCNh && reader.CarriesPrecipitation()))
+    if (entry.Traits.RainRateClasses && reader.CarriesPrecipitation())
         fData.SetGenericCSVLoaded(true);
     ErrList.insert(ErrList.end(), reader.ErrorList.begin(), reader.ErrorList.end());
+    const std::vector<std::string> notKept = reader.NotKeptReport();
+    ErrList.insert(ErrList.end(), notKept.begin(), notKept.end());
+    fErrorsNotKept = static_cast<int>(std::min<long long>(reader.NotKeptCount(), INT_MAX / 2));
     const TReaderFormat& format = entry.FormatOf(reader);
     fData.TypeFlag = format.Code;
     fLastLabel = format.Label ? format.Label : "";
-    if (format.Code == fcSAMSON || format.Code == fcHUSWO ||
-        (format.Code == fcISC && reader.CarriesPrecipitation()))
+    fLastUnit = format.Unit;
+    if (entry.Traits.PrecipitationMode && reader.CarriesPrecipitation())
         ++CntSamson;
     ++CntTotal;
     aStation = reader.StationID;
@@ -297,9 +296,9 @@ void TProcessingRun::OfferPosition(double aLatitude, double aLongitude) {
 void TProcessingRun::LookupStationOf(const TKavrelReader& aReader) {
     Station = {aReader.StationID, "", "", ""};
     std::optional<TStationLookup> found;
-    const std::string id = Trimmed(aReader.StationID);
-    const std::string alternate = Trimmed(aReader.AlternateStationID);
-    const std::string pair = Trimmed(aReader.StationPairID);
+    const std::string id = Trimmed(aReader.StationID, kBlanksAndTabs);
+    const std::string alternate = Trimmed(aReader.AlternateStationID, kBlanksAndTabs);
+    const std::string pair = Trimmed(aReader.StationPairID, kBlanksAndTabs);
     const TStationLists lists = aReader.OwnStationNumbers ? slUserOnly : slUserAndDefault;
     try {
         // The pair of NOAA numbers names one station; each number alone may name several.
@@ -340,6 +339,7 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
         }
     TBusyGuard busy(fMessages);
     ErrList.clear();
+    fErrorsNotKept = 0;
     fCurrentDateRange.Reset();
     // Adding a file shows all years again; files counted under a narrower choice are re-read below, so
     // that every listed file is counted under the same filters.
@@ -379,7 +379,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     entry.Station = station.substr(0, 16);
     entry.Years = years;
     entry.Span = fCurrentDateRange;
-    entry.ErrorCount = CountErrorLines(ErrList);
+    entry.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+    entry.ErrorsNotKept = fErrorsNotKept;
     entry.UndatedErrors = fUndatedInRead;
     entry.ErrorReport = ErrList;
     entry.FormatLabel = fLastLabel;
@@ -389,9 +390,8 @@ bool TProcessingRun::AddMetFile(const std::string& aFileName) {
     RefreshYearFilter();
     DispersionFileAdded();
 
-    const int code = fData.TypeFlag;
-    fMetresSuggested = code == fcSCRAM || code == fcSAMSON || code == fcMetOne ||
-                       (code == fcHUSWO && UseMetricHuswoUnits);
+    fMetresSuggested =
+        fLastUnit == uhMetresPerSecond || (fLastUnit == uhMetresPerSecondWhenMetric && UseMetricHuswoUnits);
     UpdateSamsonOnly();
     if (yearsWereNarrowed && fFiles.size() > 1)
         Reprocess();
@@ -419,12 +419,13 @@ void TProcessingRun::Reprocess() {
             TMetFileEntry& f = fFiles[i];
             TBusyGuard busy(fMessages);
             ErrList.clear();
+            fErrorsNotKept = 0;
             std::string year, station, years;
             fReadMetricHuswo = f.MetricHuswo;
             bool started = false;
             fReadingIndex = i;
             try {
-                ReadDataFile(Trimmed(f.Path), year, station, years, started);
+                ReadDataFile(Trimmed(f.Path, kBlanksAndTabs), year, station, years, started);
             } catch (const std::exception& e) {
                 for (THourObserver* o : fObservers)
                     o->FileFailed(i);
@@ -432,7 +433,8 @@ void TProcessingRun::Reprocess() {
                 reason = e.what();
                 continue;
             }
-            f.ErrorCount = CountErrorLines(ErrList);
+            f.ErrorCount = CountErrorLines(ErrList) + fErrorsNotKept;
+            f.ErrorsNotKept = fErrorsNotKept;
             f.UndatedErrors = fUndatedInRead;
             f.ErrorReport = ErrList;
         }

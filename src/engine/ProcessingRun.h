@@ -75,6 +75,8 @@ struct TMetFileEntry {
     int ErrorCount = 0;                   // incomplete/missing records of the last read
     int UndatedErrors = 0;                // of those, lines whose date or hour could not be read
     std::vector<std::string> ErrorReport; // the reader's error report of the last read
+    // Records of ErrorCount the report does not list (past the reader's first ones): only counted.
+    int ErrorsNotKept = 0;
     std::string FormatLabel;
     int FormatCode = 0;
     // HUSWO speeds of this file are in m/s, not mph: the answer given when it was added, kept with the
@@ -258,8 +260,10 @@ private:
     int fUndatedInRead = 0;                    // lines of the file being read without a readable date
     std::vector<TMetFileEntry> fFiles;
     std::string fLastLabel;
+    TUnitHint fLastUnit = uhNone; // of the last file read
     bool fMetresSuggested = false;
     bool fReadMetricHuswo = false; // units of the file being read
+    int fErrorsNotKept = 0;        // error records of the file read last that ErrList does not list
 };
 
 // Fixed notation with two decimals and the given decimal separator, whatever the process locale.

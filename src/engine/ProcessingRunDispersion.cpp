@@ -1,6 +1,7 @@
 // The processing run's side of dispersion-class data: AKTerm series (old, new, with rain), AUSTAL time
 // series, Monin-Obukhov files and AKS statistics files.
 
+#include "base/Rounding.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kUnknownDispersionClass = 6;
 constexpr double kRainDayMinimum = 0.3; // mm in a day
-
-int RoundInt(double x) {
-    return int(std::lrint(x));
-}
 
 // Dispersion-class data are counted in their own nine speed classes; a set of another size is replaced.
 void UseDispersionClasses(bool aAlways) {
@@ -174,23 +171,24 @@ void TProcessingRun::AfterDispersionRead(const TMetReaderEntry& aEntry, TKavrelR
 }
 
 bool TMetFileEntry::CountsInDispersionClasses() const {
-    return FormatCode == fcAKT || FormatCode == fcAKS || FormatCode == fcAustalZ || FormatCode == fcAKTRain;
+    const TDataKind kind = ReaderFormatOfCode(FormatCode).Kind;
+    return kind == dkDispersionSeries || kind == dkDispersionStatistics;
 }
 
 bool TProcessingRun::StatisticsReadLast() const {
-    return fData.TypeFlag == fcAKS;
+    return ReaderFormatOfCode(fData.TypeFlag).Kind == dkDispersionStatistics;
 }
 
 bool TProcessingRun::DispersionSeriesReadLast() const {
-    return fData.TypeFlag == fcAKT || fData.TypeFlag == fcAKTRain || fData.TypeFlag == fcAustalZ;
+    return ReaderFormatOfCode(fData.TypeFlag).Kind == dkDispersionSeries;
 }
 
 bool TProcessingRun::PreprocessedISCReadLast() const {
-    return fData.TypeFlag == fcISC;
+    return ReaderFormatOfCode(fData.TypeFlag).Kind == dkPreprocessedISC;
 }
 
 void TProcessingRun::DispersionFileAdded() {
-    if (fData.TypeFlag == fcAKS) {
+    if (StatisticsReadLast()) {
         PrecipitationChoices = fData.Precipitations();
         PrecipitationChoices.push_back("Total");
         SelectedPrecipitation = -1;

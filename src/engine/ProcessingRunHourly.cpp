@@ -1,18 +1,10 @@
 // Record handlers of the hourly formats of the preprocessors and archives: preprocessed ISC, AERMET surface
 // and profile, AERMINUTE, TD-3505 and GHCNh.
+#include "base/Rounding.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 
 #include <cmath>
-
-namespace {
-
-// Halves to even, the default rounding mode.
-int RoundInt(double x) {
-    return int(std::lrint(x));
-}
-
-} // namespace
 
 TOnProcessing TProcessingRun::PreProcessRecordHandler() {
     // Flow vector, speed in m/s (or, with the rain flag, precipitation in mm/h as it comes) and the

@@ -198,7 +198,6 @@ void TGroupWindClasses::DeleteGroup(int AIndex) {
 // Process-wide state
 
 TWindClasses CurrentWindClasses = DefaultWindClasses();
-double WindSpeedCalm = DefaultWindSpeedCalm;
 
 namespace {
 TWindDirections& DirectionsInstance() {

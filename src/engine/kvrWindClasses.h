@@ -1,6 +1,9 @@
 #pragma once
 // Direction sectors and speed classes: the two axes of every frequency table.
 
+#include "base/CalmThreshold.h"
+#include "base/Rounding.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,15 +17,6 @@ constexpr int MaxWindSectors = 36;
 constexpr int MinStoredWindSectors = 4;
 constexpr int MaxWindClasses = 9;
 constexpr int MaxWindClassIDLength = 30;
-
-// Round half to even without a library call: adding 2^52 leaves no fraction bits, so the
-// hardware's default nearest-even rounding does the work.
-inline double RoundHalfEven(double y) {
-    const double a = std::fabs(y);
-    if (!(a < 0x1p51))
-        return y; // already integral (or NaN)
-    return std::copysign((a + 0x1p52) - 0x1p52, y);
-}
 
 // Rounds to two decimals, half to even, after taking 360 off once (only once); the sector layout
 // and the counting share it so that a boundary lands in the same sector in both. Inline because
@@ -85,8 +79,7 @@ struct TWindClasses {
 extern const std::array<double, 6> DefaultWindClassValues;
 extern const std::array<double, MaxWindClasses> DispersionWindClassValues;
 extern const std::array<TColor, MaxWindClasses> DefaultWindClassColors;
-constexpr int DefaultWindClassBrush = 7; // solid
-constexpr double DefaultWindSpeedCalm = 0.5;
+constexpr int DefaultWindClassBrush = 7;   // solid
 extern const char* const DefaultGroupName; // "6 Classes (Default)"
 
 TWindClasses MakeWindClasses(const std::string& AID, std::span<const double> AValues,
@@ -119,7 +112,6 @@ private:
 // Process-wide state. GlobalWindDirections is never null.
 extern TWindClasses CurrentWindClasses;
 extern TWindDirections* GlobalWindDirections;
-extern double WindSpeedCalm; // calm limit of dispersion-class data, m/s
 
 // Back to the start-up state (36 sectors, six default classes, calm limit 0.5); for tests.
 void ResetGlobalWindDirections(int ACount = MaxWindSectors);

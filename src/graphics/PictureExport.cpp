@@ -2,14 +2,8 @@
 
 #include "graphics/ds2d.h"
 
-#include <QBuffer>
-#include <QFileInfo>
 #include <QFont>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 void DrawToForeignCanvas(TDrawSpace2D& space, QPainter& canvas, int W, int H) {
     const int controlWidth = space.Width();
@@ -58,12 +52,6 @@ int BitmapWidthFromText(const QString& text) {
     return ok ? width : kDefaultBitmapWidth;
 }
 
-void CheckPictureSize(int width) {
-    if (width < 1 || width > kMaxBitmapWidth)
-        throw EPictureExport("The picture size must be between 1 and " + std::to_string(kMaxBitmapWidth) +
-                             " pixels, not " + std::to_string(width) + ".");
-}
-
 namespace {
 void PaintScaledSheet(QPainter& canvas, double size, TDrawSpace2D& rose, TDrawSpace2D& legend,
                       const QString& title) {
@@ -76,76 +64,28 @@ void PaintScaledSheet(QPainter& canvas, double size, TDrawSpace2D& rose, TDrawSp
 
 QImage WindRoseBitmap(TDrawSpace2D& rose, TDrawSpace2D& legend, int width, const QString& title) {
     CheckPictureSize(width);
-    QImage image(width, width, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EPictureExport("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                             std::to_string(width) + " pixels.");
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintScaledSheet(painter, width, rose, legend, title);
-    return image;
+    return PictureImage(QSize(width, width), [&](QPainter& painter, const TPictureSurface& surface) {
+        PaintScaledSheet(painter, surface.Size.width(), rose, legend, title);
+    });
 }
 
 namespace {
-void WriteSvg(QIODevice& device, TDrawSpace2D& rose, TDrawSpace2D& legend, int size, const QString& title) {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&device);
-    generator.setSize(QSize(size, size));
-    generator.setViewBox(QRect(0, 0, size, size));
-    generator.setTitle(title.isEmpty() ? QStringLiteral("Wind rose") : title);
-    QPainter painter;
-    if (!painter.begin(&generator))
-        throw EPictureExport("The SVG picture could not be started.");
-    PaintScaledSheet(painter, size, rose, legend, title);
-    painter.end();
-}
-
-void WritePdf(QIODevice& device, TDrawSpace2D& rose, TDrawSpace2D& legend, int size, const QString& title) {
-    QPdfWriter writer(&device);
-    writer.setTitle(title.isEmpty() ? QStringLiteral("Wind rose") : title);
-    writer.setCreator(QStringLiteral("Kavrel View"));
-    // size pixels at 96 per inch
-    writer.setPageSize(QPageSize(QSizeF(size * 72.0 / 96.0, size * 72.0 / 96.0), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw EPictureExport("The PDF picture could not be started.");
-    PaintScaledSheet(painter, writer.width(), rose, legend, title);
-    painter.end();
-}
+QString DocumentTitle(const QString& aTitle) { return aTitle.isEmpty() ? QStringLiteral("Wind rose") : aTitle; }
 } // namespace
 
 QByteArray WindRoseSvg(TDrawSpace2D& rose, TDrawSpace2D& legend, int size, const QString& title) {
     CheckPictureSize(size);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    WriteSvg(buffer, rose, legend, size, title);
-    return buffer.data();
+    return PictureBytes(ptSvg, QSize(size, size), DocumentTitle(title),
+                        [&](QPainter& painter, const TPictureSurface& surface) {
+                            PaintScaledSheet(painter, surface.Size.width(), rose, legend, title);
+                        });
 }
 
 void ExportWindRosePicture(TDrawSpace2D& rose, TDrawSpace2D& legend, const std::string& fileName, int size,
                            const QString& title) {
     CheckPictureSize(size);
-    const QString path = QString::fromStdString(fileName);
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext != "png" && ext != "bmp" && ext != "svg" && ext != "pdf")
-        throw EPictureExport("Unknown picture type \"" + fileName + "\": use .png, .bmp, .svg or .pdf.");
-
-    // Written to a temporary file beside the target and renamed over it once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPictureExport("Cannot write \"" + fileName + "\": " + file.errorString().toStdString());
-    if (ext == "svg") {
-        WriteSvg(file, rose, legend, size, title);
-    } else if (ext == "pdf") {
-        WritePdf(file, rose, legend, size, title);
-    } else {
-        const QImage image = WindRoseBitmap(rose, legend, size, title);
-        if (!image.save(&file, ext == "png" ? "PNG" : "BMP")) {
-            file.cancelWriting();
-            throw EPictureExport("Cannot write \"" + fileName + "\".");
-        }
-    }
-    if (!file.commit())
-        throw EPictureExport("Cannot write \"" + fileName + "\": " + file.errorString().toStdString());
+    WritePicture(fileName, QSize(size, size), DocumentTitle(title),
+                 [&](QPainter& painter, const TPictureSurface& surface) {
+                     PaintScaledSheet(painter, surface.Size.width(), rose, legend, title);
+                 });
 }

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-#include "services/Errlog.h"
+#include "graphics/PictureWriter.h"
 
 #include <string>
 
@@ -18,14 +18,6 @@ constexpr int kRoseAxisStrip = 24;    // strips left and below each picture, kep
 constexpr int kRosePictureSize = 372; // the rose's picture, placed at (0, 25)
 constexpr int kLegendPictureWidth = 130, kLegendPictureHeight = 280; // the legend's, at (340, 240)
 constexpr int kDefaultBitmapWidth = 1000;
-// Largest bitmap side accepted; far above any screen or print use, far below what would exhaust memory.
-constexpr int kMaxBitmapWidth = 20000;
-
-// A picture that cannot be made: bad size, unknown type, unwritable file.
-class EPictureExport : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // Redraws a drawing space onto another canvas in the area W x H of the painter's current coordinates,
 // keeping the strips for axes empty; the space is pointed back at its own canvas afterwards.
@@ -38,8 +30,6 @@ void PaintWindRoseSheet(QPainter& canvas, TDrawSpace2D& rose, TDrawSpace2D& lege
 
 // Width asked for in the bitmap width box: text that is not an integer gives the default width.
 int BitmapWidthFromText(const QString& text);
-// Raises EPictureExport for a side below 1 or above kMaxBitmapWidth.
-void CheckPictureSize(int width);
 
 // The sheet as a width x width bitmap (scale width / 470).
 QImage WindRoseBitmap(TDrawSpace2D& rose, TDrawSpace2D& legend, int width, const QString& title = {});

@@ -3,26 +3,26 @@
 #include "engine/KVRDATA.h"
 #include "engine/PeriodSplit.h"
 #include "graphics/PictureExport.h"
+#include "graphics/RosePlotOptions.h"
 
-#include <QBuffer>
-#include <QFileInfo>
 #include <QFont>
-#include <QPageSize>
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kTitleHeight = 44;
-constexpr double kCaptionHeight = 36;
-constexpr double kLegendColumn = 150;
-constexpr double kPanelTitle = 26;
+constexpr double kTitleHeight = 56;
+constexpr double kCaptionHeight = 40;
+// Wide enough for the legend's smallest type to stay at 9 units (9 pixels on a 1000-pixel picture).
+constexpr double kLegendColumn = 190;
+constexpr double kPanelTitle = 40; // two lines: the period and its hours, its calms
 constexpr double kPanelMargin = 6;
+// The smallest text of the sheet, in sheet units: a 1000-pixel picture shows it at 9 pixels, a sheet
+// printed across a Letter page at about 6.4 points.
+constexpr double kGridTextFloor = 9;
 
 QString KindWord(TPeriodKind AKind) {
     switch (AKind) {
@@ -46,6 +46,56 @@ QFont ArialPixels(double APixels, bool ABold) {
     return font;
 }
 
+// Draws ALines centred in ABox: wrapped, then smaller down to the sheet's floor, then cut with an
+// ellipsis; nothing leaves the box.
+void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, double APixels, bool ABold,
+                int AAlign = Qt::AlignCenter) {
+    const int flags = AAlign | Qt::TextWordWrap;
+    QFont font = ArialPixels(APixels, ABold);
+    for (double px = APixels; px >= kGridTextFloor; px -= 1) {
+        font = ArialPixels(px, ABold);
+        const QRectF need = QFontMetricsF(font).boundingRect(ABox, flags, AText);
+        if (need.width() <= ABox.width() + 0.5 && need.height() <= ABox.height() + 0.5) {
+            ACanvas.setFont(font);
+            ACanvas.drawText(ABox, flags, AText);
+            return;
+        }
+    }
+    font = ArialPixels(kGridTextFloor, ABold);
+    const QFontMetricsF fm(font);
+    const int lines = std::max(1, int(ABox.height() / fm.lineSpacing()));
+    // Lay the text out in lines of the box's width and cut after the last one that fits.
+    QStringList words = QString(AText).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList out;
+    QString line;
+    for (const QString& w : words) {
+        const QString next = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+        if (fm.horizontalAdvance(next) <= ABox.width() || line.isEmpty()) {
+            line = next;
+        } else {
+            out << line;
+            line = w;
+        }
+    }
+    if (!line.isEmpty())
+        out << line;
+    const bool cut = out.size() > lines;
+    while (out.size() > lines)
+        out.removeLast();
+    for (QString& l : out)
+        if (fm.horizontalAdvance(l) > ABox.width())
+            l = fm.elidedText(l, Qt::ElideRight, ABox.width());
+    if (cut && !out.isEmpty()) {
+        const QString ellipsis(QChar(0x2026));
+        QString& last = out.last();
+        last = fm.elidedText(last, Qt::ElideRight, ABox.width() - fm.horizontalAdvance(ellipsis));
+        if (!last.endsWith(ellipsis))
+            last += ellipsis;
+    }
+    ACanvas.setFont(font);
+    ACanvas.drawText(ABox, AAlign, out.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 TRoseGrid::TRoseGrid(const TPeriodSplit& aPeriods) : fPeriods(aPeriods) {}
@@ -54,14 +104,15 @@ TRoseGrid::~TRoseGrid() = default;
 
 int TRoseGrid::Columns() const {
     const int n = static_cast<int>(fPeriods.Count());
+    // Few columns, so that the roses stay large enough for their labels; many periods make a taller sheet.
     switch (fPeriods.Kind()) {
     case pkSeason:
     case pkHour:
         return 2;
     case pkMonth:
-        return 4;
+        return 3;
     default:
-        return std::max(1, int(std::ceil(std::sqrt(double(n)))));
+        return std::clamp(int(std::ceil(std::sqrt(double(n)))), 1, 4);
     }
 }
 
@@ -94,7 +145,12 @@ QString TRoseGrid::PanelTitle(std::size_t i) const {
     if (fPeriods.Kind() == pkHour)
         label.replace(QLatin1Char('-'), QChar(0x2013));
     const int hours = fPeriods.Hours(i); // incomplete hours included, as in the whole period's total
-    return QStringLiteral("%1: %2 %3").arg(label).arg(hours).arg(hours == 1 ? "hour" : "hours");
+    QString title = QStringLiteral("%1: %2 %3").arg(label).arg(hours).arg(hours == 1 ? "hour" : "hours");
+    // Each period its own calms: they differ from period to period far more than the petals suggest.
+    if (i < fPanels.size() && !PanelEmpty(i))
+        title += QStringLiteral("\n") + (RainUse ? QStringLiteral("dry ") : QStringLiteral("calms ")) +
+                 QString::fromStdString(fPanels[i]->CalmCaption());
+    return title;
 }
 
 QString TRoseGrid::Caption() const {
@@ -103,6 +159,21 @@ QString TRoseGrid::Caption() const {
         caption += QStringLiteral(" (00\u201305, 06\u201311, 12\u201317, 18\u201323)");
     return caption + QStringLiteral(". One scale for all: rings every %1 % of each period's hours.")
                          .arg(fInterval, 0, 'g', 3);
+}
+
+QString TRoseGrid::HeadingText() const {
+    if (!Title.isEmpty())
+        return Title;
+    QString title = QStringLiteral("Wind roses by %1").arg(KindWord(fPeriods.Kind()));
+    if (!Subject.isEmpty())
+        title = Subject + QStringLiteral(": ") + title.at(0).toLower() + title.mid(1);
+    // The years the roses cover.
+    const WRData* whole = Whole != nullptr ? Whole : GlobalWindData;
+    if (whole != nullptr && !whole->DateRange().IsEmpty()) {
+        const int first = whole->DateRange().StartYear(), last = whole->DateRange().EndYear();
+        title += first == last ? QStringLiteral(", %1").arg(first) : QStringLiteral(", %1\u2013%2").arg(first).arg(last);
+    }
+    return title;
 }
 
 void TRoseGrid::Build() {
@@ -114,9 +185,14 @@ void TRoseGrid::Build() {
         d.UnitType = UnitType;
         d.RainUse = RainUse;
     };
+    // The roses are drawn small: their labels get a type that is still kGridTextFloor units on the sheet.
+    fPanelOptions = GlobalWindRoseOptions;
+    const double panelScale = PanelRect(0).width() / kRosePictureSize;
+    fPanelOptions.SetFontSize(std::max(fPanelOptions.FontSize(), int(std::ceil(kGridTextFloor / panelScale))));
     for (std::size_t i = 0; i < fPeriods.Count(); ++i) {
         auto d = std::make_unique<TWindRoseDrawing>();
         setUp(*d);
+        d->Options = &fPanelOptions;
         d->Data = &fPeriods.Data(i);
         d->ReDraw(true);
         if (!PanelEmpty(i))
@@ -132,6 +208,8 @@ void TRoseGrid::Build() {
     fLegend = std::make_unique<TWindRoseDrawing>();
     setUp(*fLegend);
     fLegend->Data = Whole;
+    // The calms of the whole run would mislead beside periods whose calms differ: each panel says its own.
+    fLegend->CalmText = "see each panel";
     fLegend->ReDraw(true);
 }
 
@@ -143,30 +221,26 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
     aCanvas.fillRect(QRectF(QPointF(0, 0), sheet), Qt::white);
     aCanvas.setPen(Qt::black);
 
-    aCanvas.setFont(ArialPixels(22, true));
-    QString title = Title;
-    if (title.isEmpty()) {
-        title = QStringLiteral("Wind roses by %1").arg(KindWord(fPeriods.Kind()));
-        if (!Subject.isEmpty())
-            title = Subject + QStringLiteral(": ") + title.at(0).toLower() + title.mid(1);
-    }
-    aCanvas.drawText(QRectF(0, 0, kRoseGridWidth - kLegendColumn, kTitleHeight), Qt::AlignCenter, title);
+    DrawFitted(aCanvas, QRectF(10, 0, kRoseGridWidth - kLegendColumn - 20, kTitleHeight), HeadingText(), 22, true);
 
     for (std::size_t i = 0; i < fPanels.size(); ++i) {
         const QRectF r = PanelRect(i);
         aCanvas.setPen(Qt::black);
-        aCanvas.setFont(ArialPixels(17, true));
-        aCanvas.drawText(QRectF(r.left() - kPanelMargin, r.top() - kPanelTitle - kPanelMargin,
-                                r.width() + 2 * kPanelMargin, kPanelTitle),
-                         Qt::AlignCenter, PanelTitle(i));
+        const double cell = (kRoseGridWidth - kLegendColumn) / Columns();
+        const QRectF titleBox(r.center().x() - cell / 2 + 2, r.top() - kPanelTitle - kPanelMargin, cell - 4,
+                              kPanelTitle);
+        DrawFitted(aCanvas, titleBox, PanelTitle(i), 16, true);
         if (PanelEmpty(i)) {
             aCanvas.setPen(QPen(Qt::gray, 1, Qt::DashLine));
             aCanvas.setBrush(Qt::NoBrush);
-            aCanvas.drawEllipse(
-                r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1));
+            const QRectF circle =
+                r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1);
+            aCanvas.drawEllipse(circle);
             aCanvas.setPen(Qt::darkGray);
-            aCanvas.setFont(ArialPixels(16, false));
-            aCanvas.drawText(r, Qt::AlignCenter, QStringLiteral("No hours in this period"));
+            // Inside the circle: the square it holds.
+            const double inset = circle.width() * (1 - 1 / std::sqrt(2.0)) / 2;
+            DrawFitted(aCanvas, circle.adjusted(inset, inset, -inset, -inset),
+                       QStringLiteral("No hours in this period"), 16, false);
             continue;
         }
         // Drawn as the single rose's picture and scaled down whole, so its texts keep their size relative
@@ -191,9 +265,8 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
     aCanvas.restore();
 
     aCanvas.setPen(Qt::black);
-    aCanvas.setFont(ArialPixels(14, false));
-    aCanvas.drawText(QRectF(10, sheet.height() - kCaptionHeight, kRoseGridWidth - 20, kCaptionHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, Caption());
+    DrawFitted(aCanvas, QRectF(10, sheet.height() - kCaptionHeight, kRoseGridWidth - 20, kCaptionHeight), Caption(),
+               14, false, Qt::AlignVCenter | Qt::AlignLeft);
     aCanvas.restore();
 }
 
@@ -204,76 +277,27 @@ void TRoseGrid::PaintScaled(QPainter& aCanvas, double aWidth) {
     Paint(aCanvas);
 }
 
-QImage TRoseGrid::Bitmap(int aWidth) {
+QSize TRoseGrid::PictureSize(int aWidth) const {
     CheckPictureSize(aWidth);
-    const int height = int(std::ceil(aWidth * SheetSize().height() / kRoseGridWidth));
-    CheckPictureSize(height);
-    QImage image(aWidth, height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EPictureExport("Not enough memory for a bitmap of " + std::to_string(aWidth) + " x " +
-                             std::to_string(height) + " pixels.");
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintScaled(painter, aWidth);
-    return image;
+    return {aWidth, int(std::ceil(aWidth * SheetSize().height() / kRoseGridWidth))};
 }
 
-namespace {
-
-QString DocumentTitle(const QString& ATitle) {
-    return ATitle.isEmpty() ? QStringLiteral("Wind roses by period") : ATitle;
+QImage TRoseGrid::Bitmap(int aWidth) {
+    return PictureImage(PictureSize(aWidth), [&](QPainter& painter, const TPictureSurface& surface) {
+        PaintScaled(painter, surface.Size.width());
+    });
 }
-
-} // namespace
 
 QByteArray TRoseGrid::Svg(int aWidth) {
-    CheckPictureSize(aWidth);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const int height = int(std::ceil(aWidth * SheetSize().height() / kRoseGridWidth));
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(aWidth, height));
-    generator.setViewBox(QRect(0, 0, aWidth, height));
-    generator.setTitle(DocumentTitle(Title));
-    QPainter painter;
-    if (!painter.begin(&generator))
-        throw EPictureExport("The SVG picture could not be started.");
-    PaintScaled(painter, aWidth);
-    painter.end();
-    return buffer.data();
+    return PictureBytes(ptSvg, PictureSize(aWidth), HeadingText(),
+                        [&](QPainter& painter, const TPictureSurface& surface) {
+                            PaintScaled(painter, surface.Size.width());
+                        });
 }
 
 void TRoseGrid::Export(const std::string& aFileName, int aWidth) {
-    CheckPictureSize(aWidth);
-    const QString path = QString::fromStdString(aFileName);
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext != "png" && ext != "bmp" && ext != "svg" && ext != "pdf")
-        throw EPictureExport("Unknown picture type \"" + aFileName + "\": use .png, .bmp, .svg or .pdf.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPictureExport("Cannot write \"" + aFileName + "\": " + file.errorString().toStdString());
-    if (ext == "svg") {
-        file.write(Svg(aWidth));
-    } else if (ext == "pdf") {
-        const double height = aWidth * SheetSize().height() / kRoseGridWidth;
-        QPdfWriter writer(&file);
-        writer.setTitle(DocumentTitle(Title));
-        writer.setCreator(QStringLiteral("Kavrel View"));
-        writer.setPageSize(QPageSize(QSizeF(aWidth * 72.0 / 96.0, height * 72.0 / 96.0), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw EPictureExport("The PDF picture could not be started.");
-        PaintScaled(painter, writer.width());
-        painter.end();
-    } else {
-        const QImage image = Bitmap(aWidth);
-        if (!image.save(&file, ext == "png" ? "PNG" : "BMP")) {
-            file.cancelWriting();
-            throw EPictureExport("Cannot write \"" + aFileName + "\".");
-        }
-    }
-    if (!file.commit())
-        throw EPictureExport("Cannot write \"" + aFileName + "\": " + file.errorString().toStdString());
+    WritePicture(aFileName, PictureSize(aWidth), HeadingText(),
+                 [&](QPainter& painter, const TPictureSurface& surface) {
+                     PaintScaled(painter, surface.Size.width());
+                 });
 }

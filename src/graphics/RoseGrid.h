@@ -3,6 +3,7 @@
 // panel is titled with its period and its hours; a period without hours gets an empty panel that says so.
 #pragma once
 
+#include "graphics/RosePlotOptions.h"
 #include "graphics/WindRose.h"
 
 #include <QByteArray>
@@ -49,7 +50,11 @@ public:
     QString PanelTitle(std::size_t i) const;
     bool PanelEmpty(std::size_t i) const;
     QString Caption() const; // below the grid: what the periods are and the shared ring interval
+    // Above the grid: Title, else "Wind roses by month" after the Subject, with the years covered.
+    QString HeadingText() const;
     QSizeF SheetSize() const;
+    // The picture aWidth pixels wide: its height follows the sheet's ratio.
+    QSize PictureSize(int aWidth) const;
 
     // Paints the sheet in the painter's current coordinates, one unit per sheet unit, on white.
     void Paint(QPainter& aCanvas);
@@ -65,5 +70,6 @@ private:
     const TPeriodSplit& fPeriods;
     std::vector<std::unique_ptr<TWindRoseDrawing>> fPanels;
     std::unique_ptr<TWindRoseDrawing> fLegend;
+    TWindRoseOptions fPanelOptions; // the global options with a type large enough for small roses
     double fInterval = 0;
 };

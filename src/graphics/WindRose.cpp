@@ -358,7 +358,8 @@ void TWindRoseObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
         LabelOut(canvas, 80, 4050, QStringLiteral("WEST"), area);
         LabelOut(canvas, 7900 - static_cast<int>(TextWidth(font, QStringLiteral("EAST"))), 4050,
                  QStringLiteral("EAST"), area);
-        for (int k = 1; k <= 5; ++k) {
+        // A rose without petals has no scale to read: its message takes the middle, the rings stay bare.
+        for (int k = 1; k <= 5 && !fOwner.IsEmpty(); ++k) {
             const QPoint p =
                 RotatePoint(QPoint(e + Rings[static_cast<std::size_t>(k)], f), kCentre, false, 315);
             LabelOut(canvas, p.x() + 50, p.y() + 50, fOwner.RingLabel(k), area);
@@ -462,7 +463,11 @@ void TScaleObj::Draw(QPainter& canvas, TDrawSpace2D& space) {
     QStringList calmLines;
     if (!(fOwner.OnlyAKSLoaded() && !rain)) {
         if (rain) {
-            const double calmRain = data != nullptr ? data->GetRainCalmPercent() : 0.0;
+            // Precipitation mode: the rain hours whose wind was calm, which no petal holds.
+            const double calmRain = data == nullptr ? 0.0
+                                    : fOwner.fDisplayType == rdtRainRate
+                                        ? data->GetRainCalmPercent()
+                                        : data->NormalizeValue(data->CalmWindRainHours, true);
             calmLines << "Calm Rain: " + FixedNumber(calmRain, 2) + "%"
                       << "Dry Records: " + QString::fromStdString(fOwner.CalmCaption());
         } else {
@@ -573,6 +578,9 @@ QString TWindRoseDrawing::RingLabel(int k) const {
             g > 0 ? o.ScalingCount() * fIntervalSize / g * k / 5.0 : k * o.ScalingCount() / 5.0;
         return QString::number(RoundEvenInt(hours));
     }
+    // No share of the hours is above all of them: a ring past 100 % stays unlabelled.
+    if (k * fIntervalSize > 100.0 + 1e-9)
+        return {};
     return RingLabelNumber(k * fIntervalSize) + "%";
 }
 

@@ -1,11 +1,13 @@
 #include "kml/kmlExporter_WindRose.h"
 
+#include "base/Rounding.h"
+#include "base/TextHelpers.h"
 #include "kavrel_version.h"
+#include "reports/FrequencyTable.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
 #include "services/filehelper.h"
-#include "reports/FrequencyTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,19 +30,6 @@ template <class F> void WithSettings(TDataHive* aSettings, F&& f) {
     }
     THiveHandle hive = GetUserHive();
     f(*hive);
-}
-
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -75,7 +64,7 @@ std::string FormatDouble(double v) {
 
 // The knots bounds of a speed class: a rounded half to even, b cut.
 int KnotsLow(double aLow) {
-    return static_cast<int>(std::lrint((aLow + 0.01) / kKnot));
+    return RoundInt((aLow + 0.01) / kKnot);
 }
 int KnotsHigh(double aHigh) {
     return static_cast<int>(std::trunc((aHigh + 0.01) / kKnot));
@@ -129,12 +118,12 @@ void TRosePlotOptions::LoadPlotStyle(TDataHive& aHive) {
         fScale = CheckedOption(aHive.ReadFloat("MaxRadius", 1000), key, "MaxRadius", 1e-3, 5e6);
         fPolygonHeight = CheckedOption(aHive.ReadFloat("Height", 10), key, "Height", 0, 1e6);
         fExtruded = !aHive.ReadBoolean("Flat", true);
-        fOpacity = static_cast<int32_t>(CheckedOption(aHive.ReadInteger("Opacity", 100), key, "Opacity", 0, 100));
-        fBorderThickness =
-            aHive.ReadBoolean("BorderLines", true)
-                ? static_cast<int32_t>(CheckedOption(aHive.ReadInteger("BorderThickness", 1), key,
-                                                     "BorderThickness", 0, 100))
-                : 0;
+        fOpacity =
+            static_cast<int32_t>(CheckedOption(aHive.ReadInteger("Opacity", 100), key, "Opacity", 0, 100));
+        fBorderThickness = aHive.ReadBoolean("BorderLines", true)
+                               ? static_cast<int32_t>(CheckedOption(aHive.ReadInteger("BorderThickness", 1),
+                                                                    key, "BorderThickness", 0, 100))
+                               : 0;
     }
     KAVREL_WRAP("TRosePlotOptions.LoadPlotStyle")
 }
@@ -158,7 +147,8 @@ void TRosePlotOptions::LoadPlotLocation(TDataHive& aHive) {
             fUTMNorth = zone > 0;
         } else {
             const char* key = kRosePlotLocationKey;
-            fUTMZone = static_cast<int32_t>(CheckedOption(aHive.ReadInteger("UMTZone", 30), key, "UMTZone", 1, 60));
+            fUTMZone =
+                static_cast<int32_t>(CheckedOption(aHive.ReadInteger("UMTZone", 30), key, "UMTZone", 1, 60));
             fLongitude = CheckedOption(aHive.ReadFloat("UTMX", 0), key, "UTMX", -1e9, 1e9);
             fLatitude = CheckedOption(aHive.ReadFloat("UTMY", 0), key, "UTMY", -1e9, 1e9);
         }
@@ -435,7 +425,7 @@ std::string TRE_KML_WindRose::GetDescription(const TWindRoseData& aData, const s
         std::vector<std::string> lines = BalloonTemplateLines();
         auto find = [&](const char* marker) {
             for (std::size_t i = 0; i < lines.size(); ++i)
-                if (Lower(Trim(lines[i])) == Lower(marker))
+                if (ToLowerAscii(Trim(lines[i])) == ToLowerAscii(marker))
                     return static_cast<std::ptrdiff_t>(i);
             return std::ptrdiff_t(-1);
         };

@@ -1,5 +1,7 @@
 #include "kml/kmlWriter.h"
 
+#include "base/Rounding.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -355,7 +357,7 @@ std::string TKMLColorFormatter::FormatColor(uint32_t aColor, double aOpacity) {
     if (std::isnan(aOpacity))
         aOpacity = 1.0;
     aOpacity = std::clamp(aOpacity, 0.0, 1.0);
-    const int alpha = static_cast<int>(std::nearbyint(aOpacity * 255)); // half to even
+    const int alpha = RoundInt(aOpacity * 255);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02X%06X", alpha, static_cast<unsigned>(aColor & 0xFFFFFF));
     return buf;

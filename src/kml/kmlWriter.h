@@ -74,7 +74,6 @@ public:
     TTag PopTag();
     void WriteCurrentTag();
     std::string TextToXMLText(std::string_view aText) const;
-    int TagDepth() const { return static_cast<int>(fTags.size()); }
 
 private:
     void WriteLine(std::string_view aLine);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -151,6 +152,12 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
     pnlError->hide();
     layout->addWidget(pnlError);
 
+    // Every bad line with its number and reason at a glance; a click shows it in the file.
+    lstErrors = new QListWidget;
+    lstErrors->setMaximumHeight(6 * (lstErrors->fontMetrics().height() + 4));
+    lstErrors->hide();
+    layout->addWidget(lstErrors);
+
     auto* panel1 = new QHBoxLayout;
     panel1->addStretch();
     auto* close = new QPushButton(QStringLiteral("&Close"));
@@ -166,6 +173,10 @@ TErrorWindow::TErrorWindow(QWidget* parent) : QDialog(parent), fModel(new TError
     connect(btnPrev, &QPushButton::clicked, this, &TErrorWindow::btnPrevClick);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { AdjustButtons(current.row()); });
+    connect(lstErrors, &QListWidget::currentRowChanged, this, [this](int aItem) {
+        if (aItem >= 0 && aItem < int(FErrors.size()) && CurrentRow() != FErrors[size_t(aItem)])
+            SelectRow(FErrors[size_t(aItem)]);
+    });
     resize(720, 480);
 }
 
@@ -216,6 +227,16 @@ void TErrorWindow::AddError(int ALineNo, const QString& ErrorMsg) {
     FErrors.push_back(ALineNo - 1);
     FErrorMsg << ErrorMsg;
     fModel->MarkError(ALineNo - 1);
+    lstErrors->addItem(ErrorMsg.isEmpty() ? QStringLiteral("Line %1").arg(ALineNo)
+                                          : QStringLiteral("Line %1: %2").arg(ALineNo).arg(ErrorMsg));
+    lstErrors->show();
+}
+
+QStringList TErrorWindow::ErrorListTexts() const {
+    QStringList texts;
+    for (int i = 0; i < lstErrors->count(); ++i)
+        texts << lstErrors->item(i)->text();
+    return texts;
 }
 
 int TErrorWindow::RowCount() const {
@@ -253,6 +274,8 @@ void TErrorWindow::AdjustButtons(int ALineNo) {
     const QString message = it == FErrors.end() ? QString() : FErrorMsg[int(it - FErrors.begin())];
     labError->setText(message);
     pnlError->setVisible(!message.isEmpty());
+    if (it != FErrors.end())
+        lstErrors->setCurrentRow(int(it - FErrors.begin()));
 }
 
 void TErrorWindow::SelectRow(int aRow) {
@@ -288,7 +311,9 @@ void TErrorWindow::SetAppearaence() {
     if (width > this->width())
         resize(width, height());
     laTotal->setText(QString::number(RowCount()));
-    laError->setText(QString::number(FErrors.size()));
+    laError->setText(fNotKept > 0 ? QStringLiteral("%1 marked, %2 more not kept")
+                                        .arg(QString::number(FErrors.size()), QString::number(fNotKept))
+                                  : QString::number(FErrors.size()));
     AdjustButtons(0);
     btnNextClick();
     StringGrid1->scrollTo(StringGrid1->currentIndex(), QAbstractItemView::PositionAtCenter);

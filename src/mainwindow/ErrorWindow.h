@@ -1,5 +1,5 @@
-// The error window: a met file line by line, numbered, with the lines its reader rejected in red and
-// buttons that jump between them.
+// The error window: a met file line by line, numbered, with the lines its reader rejected in red, a list
+// of them with their line numbers and reasons, and buttons that jump between them.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -33,6 +34,9 @@ public:
 
     int RowCount() const;
     void SetRowCount(int aCount) { fExpectedRows = aCount; }
+    // Error records of the file that are counted but were not kept, so cannot be marked; said beside the
+    // count of the marked ones.
+    void SetNotKept(int aCount) { fNotKept = aCount; }
     QString LabelCaption_Errors() const;
     void SetLabelCaption_Errors(const QString& aCaption);
 
@@ -43,6 +47,8 @@ public:
     QString LineText(int aRow) const;
     bool IsErrorRow(int aRow) const;
     QString ShownError() const; // text of the error panel, empty when hidden
+    // The list of bad lines as shown: "Line N: reason" each, in the order they were added.
+    QStringList ErrorListTexts() const;
     QPushButton* NextButton() const { return btnNext; }
     QPushButton* PrevButton() const { return btnPrev; }
     QTableView* Grid() const { return StringGrid1; }
@@ -63,8 +69,10 @@ private:
     QPushButton* btnNext;
     QWidget* pnlError;
     QLabel* labError;
+    QListWidget* lstErrors;
     std::vector<int> FErrors;
     QStringList FErrorMsg;
     int fExpectedRows = 0;
+    int fNotKept = 0;
     int fLongestLine = 0; // pixels: the line column is never narrower, the rest is scrolled to
 };

@@ -206,6 +206,8 @@ private:
     void ApplyRainCaptions();
     void FollowSamsonOnly(bool aWasSamsonOnly);
     std::optional<int> AskBitmapWidth();
+    // The file of row aRow read-only in the error window, its bad lines marked with their reasons.
+    void ShowFileLines(int aRow, const QString& aTitle);
     bool OpenWithDesktop(const QString& aPath);
     QString RoseTitle() const;
 
@@ -213,6 +215,8 @@ private:
     void SetLatitude(double aValue);
     void SetLongitude(double aValue);
     void ClearExportLocation();
+    // Writes the run's position (TProcessingRun::Location) for the export, in place of what was there.
+    void PublishExportLocation();
     void MarkExportLocationModified();
 
     WRData& fData;

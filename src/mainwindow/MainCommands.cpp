@@ -22,6 +22,7 @@
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"
+#include "services/ui/ManualHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -50,11 +51,6 @@ namespace {
 
 std::function<std::optional<QString>()>& BitmapWidthHook() {
     static std::function<std::optional<QString>()> hook;
-    return hook;
-}
-
-std::function<bool(const QUrl&)>& OpenUrlHook() {
-    static std::function<bool(const QUrl&)> hook;
     return hook;
 }
 
@@ -147,24 +143,16 @@ void TKavrelTable::UpdateCommands() {
 }
 
 void TKavrelTable::SetOpenUrlHook(std::function<bool(const QUrl&)> aHook) {
-    OpenUrlHook() = std::move(aHook);
+    SetDesktopOpenHook(std::move(aHook)); // one opener for the window and every dialog's Help
 }
 
 bool TKavrelTable::OpenWithDesktop(const QString& aPath) {
-    const QUrl url = QUrl::fromLocalFile(aPath);
-    return OpenUrlHook() ? OpenUrlHook()(url) : QDesktopServices::openUrl(url);
+    return OpenDesktopUrl(QUrl::fromLocalFile(aPath));
 }
 
 void TKavrelTable::HelpContents() {
-    const QString manual = Q(ManualPath());
-    if (!QFileInfo::exists(manual))
-        ShowMessage(this, QMessageBox::Information,
-                    QStringLiteral("The manual was not found. It is looked for here:\n") + manual);
-    else if (!OpenWithDesktop(manual))
-        ShowMessage(
-            this, QMessageBox::Information,
-            QStringLiteral("No web browser could be started to show the manual.\nOpen it yourself:\n") +
-                manual);
+    if (const QString failed = OpenManual(); !failed.isEmpty())
+        ShowMessage(this, QMessageBox::Information, failed);
 }
 
 void TKavrelTable::BrowseClick() {
@@ -174,6 +162,9 @@ void TKavrelTable::BrowseClick() {
     if (!OpenWithDesktop(folder))
         ShowMessage(this, QMessageBox::Information,
                     QStringLiteral("No file manager could be started to show the folder:\n") + folder);
+    else
+        statusBar()->showMessage(QStringLiteral("The folder was opened in the file manager: ") + folder,
+                                 10000);
 }
 
 void TKavrelTable::EditorClick() {
@@ -261,18 +252,12 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
                 // for.
                 int width = kRoseSheetSize;
                 if (aMetafile) {
-                    QBuffer svg;
-                    svg.open(QIODevice::WriteOnly);
-                    QSvgGenerator generator;
-                    generator.setOutputDevice(&svg);
-                    generator.setSize(QSize(width, width));
-                    generator.setViewBox(QRect(0, 0, width, width));
-                    {
-                        QPainter painter(&generator);
-                        PaintGraphsPicture(painter, FPESGraphFrame->Content(), width,
-                                           LoadGraphPrintOptions());
-                    }
-                    mime->setData(QStringLiteral("image/svg+xml"), svg.data());
+                    mime->setData(QStringLiteral("image/svg+xml"),
+                                  PictureBytes(ptSvg, QSize(width, width), QStringLiteral("Class frequency charts"),
+                                               [&](QPainter& painter, const TPictureSurface&) {
+                                                   PaintGraphsPicture(painter, FPESGraphFrame->Content(), width,
+                                                                      LoadGraphPrintOptions());
+                                               }));
                 } else {
                     const std::optional<int> asked = AskBitmapWidth();
                     if (!asked) {

@@ -131,7 +131,12 @@ void TKavrelTable::btnMetFileClick() {
 
 void TKavrelTable::AddChosenFile(const QString& aFileName) {
     RunGuarded("AddChosenFile", [this, aFileName] {
-        ClearExportLocation();
+        // Whatever becomes of this file, the export offers the run's position: the first file's stays when
+        // a second is added, fails or is cancelled.
+        struct TPublishLocation {
+            TKavrelTable& Window;
+            ~TPublishLocation() { Window.PublishExportLocation(); }
+        } publish{*this};
         if (!AskHuswoUnits(aFileName))
             return;
         if (!fRun->Files().empty()) {
@@ -372,27 +377,52 @@ void TKavrelTable::btnShowErrorClick() {
         // The run keeps each file's error report from its last read, so the file is not read again here.
         if (entry.ErrorReport.empty())
             return;
-        try {
-            TErrorWindow window(this);
-            window.SetRowCount(fRun->FLineCount);
-            window.LoadFile(entry.Path);
-            for (const std::string& line : entry.ErrorReport) {
-                const auto p = line.find("  Line ");
-                if (p == std::string::npos)
-                    continue;
-                const std::string rest = line.substr(p + 7);
-                const auto colon = rest.find(':');
-                if (const auto n = IntegerOf(rest.substr(0, colon)))
-                    window.AddError(*n, {});
-            }
-            window.SetAppearaence();
-            window.setWindowTitle(QStringLiteral("List of Incomplete/Missing Records"));
-            window.SetLabelCaption_Errors(QStringLiteral("Incomplete/Missing Records:"));
-            window.exec();
-        } catch (const std::exception& e) {
-            ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
-        }
+        ShowFileLines(row, QStringLiteral("List of Incomplete/Missing Records"));
     });
+}
+
+namespace {
+
+// The bad lines of a file's error report, each with the reason the reader gave on the entry before it.
+std::vector<std::pair<int, QString>> BadLines(const std::vector<std::string>& aReport) {
+    std::vector<std::pair<int, QString>> lines;
+    for (std::size_t i = 0; i < aReport.size(); ++i) {
+        const auto p = aReport[i].find("  Line ");
+        if (p == std::string::npos)
+            continue;
+        const std::string rest = aReport[i].substr(p + 7);
+        const auto n = IntegerOf(rest.substr(0, rest.find(':')));
+        if (!n)
+            continue;
+        QString reason;
+        if (i > 0 && aReport[i - 1].find("  Line ") == std::string::npos)
+            reason = Q(aReport[i - 1]).trimmed();
+        // The report quotes the value it could not read; a blank or cut-off field leaves nothing to quote.
+        if (reason.isEmpty())
+            reason = QStringLiteral("a field is blank or the line ends before it");
+        lines.emplace_back(*n, reason);
+    }
+    return lines;
+}
+
+} // namespace
+
+void TKavrelTable::ShowFileLines(int aRow, const QString& aTitle) {
+    const TMetFileEntry& entry = fRun->Files()[size_t(aRow)];
+    try {
+        TErrorWindow window(this);
+        window.SetRowCount(fRun->FLineCount);
+        window.SetNotKept(entry.ErrorsNotKept);
+        window.LoadFile(entry.Path);
+        for (const auto& [line, reason] : BadLines(entry.ErrorReport))
+            window.AddError(line, reason);
+        window.SetAppearaence();
+        window.setWindowTitle(aTitle);
+        window.SetLabelCaption_Errors(QStringLiteral("Incomplete/Missing Records:"));
+        window.exec();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
+    }
 }
 
 void TKavrelTable::ListBox1DblClick() {
@@ -405,9 +435,9 @@ void TKavrelTable::ListBox1DblClick() {
             return;
         }
         const QString path = Q(fRun->Files()[size_t(row)].Path);
+        // Where no viewer of the desktop starts, the file is shown read-only here, its bad lines marked.
         if (!OpenWithDesktop(path))
-            ShowMessage(this, QMessageBox::Information,
-                        QStringLiteral("No text viewer could be started to show the file:\n") + path);
+            ShowFileLines(row, QStringLiteral("Preview - ") + QFileInfo(path).fileName());
     });
 }
 

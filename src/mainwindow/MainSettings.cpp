@@ -106,6 +106,15 @@ void TKavrelTable::ClearExportLocation() {
         hive->UpdateChanges();
 }
 
+void TKavrelTable::PublishExportLocation() {
+    try {
+        ClearExportLocation();
+        SetLatLong(fRun->Location.Latitude, fRun->Location.Longitude);
+    } catch (const std::exception&) {
+        // Settings that cannot be written leave the export to ask for the location.
+    }
+}
+
 void TKavrelTable::MarkExportLocationModified() {
     try {
         THiveHandle hive = GetUserHive();

@@ -5,8 +5,10 @@
 #include "engine/kvrWindClasses.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/NvFileDialog.h"
 #include "printing/PrintedReports.h"
 #include "printing/WindRosePreferences.h"
+#include "printing/ui/BasePrintPrev.h"
 #include "reports/DateRangeReport.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
@@ -30,8 +32,6 @@ TPrintDialogHook& DialogHook() {
     static TPrintDialogHook hook;
     return hook;
 }
-
-QString HourText(int aHour) { return QStringLiteral("%1:00").arg(aHour, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -90,12 +90,33 @@ void TPrintCommands::Guard(const char* aContext, const std::function<void()>& aC
 }
 
 bool TPrintCommands::ChoosePrinter(QPrinter& aPrinter, const QString& aTitle) {
+    aPrinter.setPageSize(PreferredPaperSize());
     if (DialogHook())
         return DialogHook()(aPrinter);
-    // Qt's dialog always offers printing to a PDF file, so this works without any printer installed.
+    if (!TPrintPreviewBaseForm::AnyPrinterInstalled())
+        return ChoosePdfFile(aPrinter, aTitle);
     QPrintDialog dialog(&aPrinter, &fWindow);
     dialog.setWindowTitle(aTitle);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TPrintCommands::ChoosePdfFile(QPrinter& aPrinter, const QString& aTitle) {
+    if (ShowMessage(&fWindow, QMessageBox::Question,
+                    QStringLiteral("No printer is installed.\n\nPrint to a PDF file instead?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return false;
+    TNvSaveDialog dialog;
+    dialog.Title = (aTitle + QStringLiteral(" to PDF File")).toStdString();
+    dialog.Filter = "PDF Documents (*.pdf)|*.pdf";
+    dialog.DefaultExt = "pdf";
+    dialog.HistoryIdentifier = "PrintToPdf";
+    if (!dialog.Execute(&fWindow))
+        return false;
+    const QPageLayout layout = aPrinter.pageLayout(); // a new output format starts from its own page
+    aPrinter.setOutputFormat(QPrinter::PdfFormat);
+    aPrinter.setOutputFileName(QString::fromStdString(dialog.FileName));
+    aPrinter.setPageLayout(layout);
+    return true;
 }
 
 void TPrintCommands::Print1Click() {
@@ -145,16 +166,10 @@ void TPrintCommands::PrintFrequencyReportTo(QPrinter& aPrinter) {
 
 void TPrintCommands::PrintDateReportTo(QPrinter& aPrinter) {
     aPrinter.setFullPage(true);
-    const TProcessingRun& run = fWindow.Run();
-    // The calendar shows the year the year filter starts with, this year when there is none.
-    int year = run.Filter.fYearStart;
-    if (year <= 0 || year > 9999)
-        year = QDate::currentDate().year();
-    const TDateRangeReport report(year, run.Filter.DateRanges, fWindow.StationIDField()->text().toStdString(),
-                                  fWindow.RunID().toStdString(),
-                                  (HourText(run.Filter.StartHour) + QStringLiteral(" - ") +
-                                   HourText(run.Filter.EndHour))
-                                      .toStdString());
+    const TDateRangeContainer& counted = GlobalWindData->DateRange();
+    const TDateRangeReport report =
+        RunDateRangeReport(fWindow.Run().Filter, counted.IsEmpty() ? 0 : counted.StartYear(),
+                           fWindow.StationIDField()->text().toStdString(), fWindow.RunID().toStdString());
     PrintDateRangeReport(aPrinter, report);
 }
 
@@ -175,8 +190,7 @@ void TPrintCommands::PrintGraphTo(QPrinter& aPrinter) {
     if (!painter.begin(&aPrinter))
         throw EPrintPage("The printer could not start the print job.");
     try {
-        DrawGraphs(painter, fWindow.GraphFrame()->Content(), aPrinter.width(), true, aPrinter.height(),
-                   QStringLiteral("Kavrel View"), LoadGraphPrintOptions());
+        PaintGraphsPage(painter, aPrinter, fWindow.GraphFrame()->Content(), LoadGraphPrintOptions());
     } catch (...) {
         painter.end();
         throw;

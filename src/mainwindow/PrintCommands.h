@@ -1,6 +1,6 @@
 // File > Print of the main window: "&Frequency Report...", "&Date Range Report...", "&Wind Rose..." and
 // "&Graph...". The commands are enabled while files are listed. Each asks for a printer with the print
-// dialog (printing to a PDF file always works, also with no printer installed), then prints.
+// dialog, or with no printer installed offers a PDF file, then prints on the preferences' paper.
 //
 // "&Wind Rose..." opens the print preview when one is installed (SetWindRosePreview); without one it
 // prints the page of the printer's orientation directly.
@@ -61,7 +61,9 @@ public:
     void PrintGraphTo(QPrinter& aPrinter);
 
 private:
+    // The print dialog on the paper of the print preferences; with no printer installed, a PDF file.
     bool ChoosePrinter(QPrinter& aPrinter, const QString& aTitle);
+    bool ChoosePdfFile(QPrinter& aPrinter, const QString& aTitle);
     void Guard(const char* aContext, const std::function<void()>& aCommand);
 
     TKavrelTable& fWindow;

@@ -1,21 +1,16 @@
 #include "printing/PrintLabelManager.h"
 
+#include "base/TextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -84,7 +79,7 @@ void TLabelDictionary::SetTranslation(std::string_view aEnglish, std::string_vie
 }
 
 void TPrintLabelManager::RegisterPrintLabel(std::string_view ALabelID, std::string_view ADefaultEnglish) {
-    const std::string_view id = Trimmed(ALabelID);
+    const std::string_view id = Trim(ALabelID);
     if (Find(id))
         return;
     TLabelID2DefaultMap entry;
@@ -95,7 +90,7 @@ void TPrintLabelManager::RegisterPrintLabel(std::string_view ALabelID, std::stri
 }
 
 const TLabelID2DefaultMap* TPrintLabelManager::Find(std::string_view ALabelID) const {
-    const std::string_view id = Trimmed(ALabelID);
+    const std::string_view id = Trim(ALabelID);
     for (const auto& e : fEntries)
         if (SameText(e.FLabelID, id))
             return &e;
@@ -106,7 +101,8 @@ std::string TPrintLabelManager::GetDefaultTranslated(std::string_view ALabelID) 
     const TLabelID2DefaultMap* e = Find(ALabelID);
     if (!e)
         return std::string(ALabelID);
-    std::string text = e->FDictionaryHandle < 0 ? e->FDefaultEnglish : fDictionary.Translate(e->FDictionaryHandle);
+    std::string text =
+        e->FDictionaryHandle < 0 ? e->FDefaultEnglish : fDictionary.Translate(e->FDictionaryHandle);
     return text.empty() ? std::string(ALabelID) : text;
 }
 

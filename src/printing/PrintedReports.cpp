@@ -1,6 +1,7 @@
 #include "printing/PrintedReports.h"
 
 #include "engine/KVRDATA.h"
+#include "graphics/PictureWriter.h"
 #include "engine/kvrWindClasses.h"
 #include "reports/DateRangeReport.h"
 #include "reports/FrequencyTable.h"
@@ -8,12 +9,11 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -73,6 +73,9 @@ void BeginOn(QPainter& painter, QPaintDevice& device) {
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+// The top of the maker's line at the foot of a report page of height aPage with body lines of aLine.
+int FooterTop(int aPage, int aLine) { return (aPage / aLine - 2) * aLine - aLine / 2; }
+
 QRect FullPage(QPagedPaintDevice& d) {
     return QRect(0, 0, d.width(), d.height());
 }
@@ -92,14 +95,17 @@ void PaintFrequencyReportPage(QPainter& c, const QRect& aPage, int aDpi, const T
     c.translate(aPage.topLeft());
     c.setPen(Qt::black);
 
-    // Arial 9, or smaller when the N + 21 lines of the page would run past the footer.
+    // The hours counted neither in a sector nor as calm: without them the normalized figures do not add up.
+    const int missing = t.Missing();
+    const int extraLines = missing > 0 ? 1 : 0;
+    // Arial 9, or smaller when the N + 21 lines of the page would run into the footer (never under 6 pt).
     double points = 9;
     int lh = 0, p = 0;
     for (;; points -= 0.5) {
         c.setFont(ReportFont(points, aDpi));
         lh = int(QFontMetricsF(c.font()).height() * 11 / 10);
         p = lh + 10 * aDpi / 600;
-        if (points <= 4 || p * (n + 21) <= ph - 2 * lh)
+        if (points <= 6 || p * (n + 21 + extraLines) <= FooterTop(ph, lh))
             break;
     }
     const int cw = pw / 12;
@@ -165,29 +171,61 @@ void PaintFrequencyReportPage(QPainter& c, const QRect& aPage, int aDpi, const T
              QStringLiteral("Frequency of Calm Winds: ") +
                  (aNormalized ? Fixed(data.NormalizeValue(t.Calms(), false) * 100, 2) + QLatin1Char('%')
                               : QString::number(t.Calms())));
+    if (missing > 0)
+        TextLeft(c, cw, p * (n + 20),
+                 QStringLiteral("Missing/Incomplete: ") +
+                     (aNormalized ? Fixed(data.NormalizeValue(missing, false) * 100, 2) + QLatin1Char('%')
+                                  : QString::number(missing)));
+    const int averageLine = n + 20 + extraLines;
     // In precipitation mode the accumulator holds mm/h; converting it to knots would make it wrong.
     if (view.RainUse)
-        TextLeft(c, cw, p * (n + 20),
+        TextLeft(c, cw, p * averageLine,
                  QStringLiteral("Average Precip. Intens.: ") + Fixed(data.GetAvgWindSpeed(false), 2) +
                      QStringLiteral(" mm/hr"));
     else
-        TextLeft(c, cw, p * (n + 20),
+        TextLeft(c, cw, p * averageLine,
                  QStringLiteral("Average Wind Speed: ") + Fixed(data.GetAvgWindSpeed(view.Knots), 2) +
                      (view.Knots ? QStringLiteral(" Knots") : QStringLiteral(" m/s")));
 
     c.setFont(ReportFont(6, aDpi));
-    TextLeft(c, cw, (ph / lh - 2) * lh - lh / 2, PrintedReportFooter());
+    TextLeft(c, cw, FooterTop(ph, lh), PrintedReportFooter());
     c.restore();
 }
+
+namespace {
+// Both pages on a painter begun on aDevice.
+void PaintFrequencyReport(QPainter& aPainter, QPagedPaintDevice& aDevice, const TFrequencyTable& aTable,
+                          const TReportHeader& aHeader) {
+    aPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    aPainter.setRenderHint(QPainter::Antialiasing, true);
+    const int dpi = aDevice.logicalDpiY();
+    PaintFrequencyReportPage(aPainter, FullPage(aDevice), dpi, aTable, aHeader, false);
+    aDevice.newPage();
+    PaintFrequencyReportPage(aPainter, FullPage(aDevice), dpi, aTable, aHeader, true);
+}
+
+// A portrait PDF of the report on aPaper, through the picture writer; its errors are the page's.
+void SaveReportPdf(const std::string& aFileName, const QString& aTitle, const QPageSize& aPaper,
+                   const std::function<void(QPainter&, QPagedPaintDevice&)>& aPaint) {
+    TPictureLayout options;
+    options.Types = 1u << ptPdf;
+    options.PdfDpi = 600;
+    options.PdfPage = QPageLayout(aPaper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    try {
+        WritePicture(
+            aFileName, {}, aTitle, [&](QPainter& painter, const TPictureSurface& s) { aPaint(painter, *s.Pages); },
+            options);
+    } catch (const EPictureExport& e) {
+        throw EPrintPage(e.Message());
+    }
+}
+} // namespace
 
 void PrintFrequencyReport(QPagedPaintDevice& aDevice, const TFrequencyTable& aTable, const TReportHeader& aHeader) {
     QPainter painter;
     BeginOn(painter, aDevice);
     try {
-        const int dpi = aDevice.logicalDpiY();
-        PaintFrequencyReportPage(painter, FullPage(aDevice), dpi, aTable, aHeader, false);
-        aDevice.newPage();
-        PaintFrequencyReportPage(painter, FullPage(aDevice), dpi, aTable, aHeader, true);
+        PaintFrequencyReport(painter, aDevice, aTable, aHeader);
     } catch (...) {
         painter.end(); // the job is always ended
         throw;
@@ -197,19 +235,10 @@ void PrintFrequencyReport(QPagedPaintDevice& aDevice, const TFrequencyTable& aTa
 
 void SaveFrequencyReportPdf(const std::string& aFileName, const TFrequencyTable& aTable,
                             const TReportHeader& aHeader, const QPageSize& aPaper) {
-    QSaveFile file(QString::fromStdString(aFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPrintPage("Cannot write the report to \"" + aFileName + "\": " + file.errorString().toStdString());
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Kavrel View"));
-        writer.setTitle(QStringLiteral("Frequency Report"));
-        writer.setPageLayout(QPageLayout(aPaper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        PrintFrequencyReport(writer, aTable, aHeader);
-    }
-    if (!file.commit())
-        throw EPrintPage("Cannot write the report to \"" + aFileName + "\": " + file.errorString().toStdString());
+    SaveReportPdf(aFileName, QStringLiteral("Frequency Report"), aPaper,
+                  [&](QPainter& painter, QPagedPaintDevice& device) {
+                      PaintFrequencyReport(painter, device, aTable, aHeader);
+                  });
 }
 
 void PaintDateRangeReport(QPainter& c, const QRect& aPage, int aDpi, const TDateRangeReport& aReport) {
@@ -270,4 +299,12 @@ void PrintDateRangeReport(QPagedPaintDevice& aDevice, const TDateRangeReport& aR
         throw;
     }
     painter.end();
+}
+
+void SaveDateRangeReportPdf(const std::string& aFileName, const TDateRangeReport& aReport, const QPageSize& aPaper) {
+    SaveReportPdf(aFileName, Q(TDateRangeReport::Title()), aPaper, [&](QPainter& painter, QPagedPaintDevice& device) {
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PaintDateRangeReport(painter, FullPage(device), device.logicalDpiY(), aReport);
+    });
 }

@@ -37,3 +37,5 @@ void SaveFrequencyReportPdf(const std::string& aFileName, const TFrequencyTable&
 // The date range report on a painter (pixels at aDpi, page aPage) and on a paged device.
 void PaintDateRangeReport(QPainter& aCanvas, const QRect& aPage, int aDpi, const TDateRangeReport& aReport);
 void PrintDateRangeReport(QPagedPaintDevice& aDevice, const TDateRangeReport& aReport);
+// The date range report as a portrait PDF file on aPaper, written safely.
+void SaveDateRangeReportPdf(const std::string& aFileName, const TDateRangeReport& aReport, const QPageSize& aPaper);

@@ -4,8 +4,10 @@
 #include "engine/ProcessingRun.h"
 #include "printing/PrintLabelManager.h"
 #include "reports/ReportOptions.h"
+#include "kavrel_version.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -209,6 +211,8 @@ void BuildLandscape(TPrintFormDriver& p) {
                        {"MainDSpaceBox2", false, OnTopOf, "PrintBox3"}});
     for (const char* n : {"PrintBox2", "PrintBox3", "PrintBox5", "PrintBox6", "PrintBox11", "PrintBox12"})
         p.FindBox(n)->SetEdges(false, false, false, false);
+    // The statistics boxes lie over the lower part of the comments: the comments end above them.
+    p.Box<TMemoBox>("boxComment2")->TextBottomBox = p.FindBox("boxDateTime2");
 }
 
 // Box names of one kind on the page of the orientation.
@@ -329,6 +333,11 @@ void ApplyWindRosePage(TPrintFormDriver& page, const TWindRosePageOptions& o, co
 
     auto* maker = page.Box<THorizMarginLabel>(Name(page, "lblTamsel1", "lblTamsel2"));
     maker->labelText = o.MarginLabel;
+    // The files and the version under the page at the right, in the maker's type; the maker keeps the left.
+    auto* footer = page.Box<THorizMarginLabel>(Name(page, "lblFilename1", "lblFilename2"));
+    footer->labelText = d.Footer;
+    footer->LabelFont = maker->LabelFont;
+    footer->PrintBoxVisible = !d.Footer.isEmpty();
 
     auto* logo = page.Box<TPicturePrintBox>(Name(page, "boxLogo1", "boxLogo2"));
     logo->Clear();
@@ -372,6 +381,11 @@ TWindRosePageData WindRosePageData(const TProcessingRun& aRun, const TRunSummary
         d.DataPeriod << QStringLiteral("Start Date: ") + QString::fromStdString(data.DateRange().GetStartDateText())
                      << QStringLiteral("End Date: ") + QString::fromStdString(data.DateRange().GetEndDateText());
     }
+    // Start and end alone read as one continuous period: a run of some hours of the day says so.
+    if (aRun.Filter.StartHour != 0 || aRun.Filter.EndHour != 23)
+        d.DataPeriod << QStringLiteral("Hours: %1:00 - %2:00 of each day")
+                            .arg(aRun.Filter.StartHour, 2, 10, QLatin1Char('0'))
+                            .arg(aRun.Filter.EndHour, 2, 10, QLatin1Char('0'));
     const bool dispersion = data.AKSLoaded() || data.AKTLoaded();
     if (aRun.RainUse)
         d.Display << QStringLiteral("Precipitation Intensity");
@@ -389,7 +403,17 @@ TWindRosePageData WindRosePageData(const TProcessingRun& aRun, const TRunSummary
                                        : QStringLiteral("Direction (blowing from)"));
     d.TotalCount = QString::fromStdString(aSummary.HoursText);
     if (!data.AKSLoaded())
-        d.TotalCount += QStringLiteral(" hrs.");
+        d.TotalCount += d.TotalCount == QStringLiteral("1") ? QStringLiteral(" hr.") : QStringLiteral(" hrs.");
+    // What a reviewer looks for beside the period: how much of it the data cover.
+    if (!d.DispersionStats)
+        d.DataPeriod << QStringLiteral("Availability: %1, %2 incomplete/missing")
+                            .arg(QString::fromStdString(aSummary.AvailabilityText))
+                            .arg(aSummary.Incomplete);
+    QStringList files;
+    for (const TMetFileEntry& file : aRun.Files())
+        files << QFileInfo(QString::fromStdString(file.Path)).fileName();
+    d.Footer = (files.isEmpty() ? QString() : files.join(QStringLiteral(", ")) + QStringLiteral(" - ")) +
+               QStringLiteral("Kavrel View ") + QStringLiteral(KAVREL_VERSION);
     d.CalmWinds = QString::fromStdString(aSummary.CalmFrequencyText);
     d.AverageSpeed = QString::fromStdString(aSummary.AverageSpeedText);
     return d;

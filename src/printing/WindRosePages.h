@@ -95,6 +95,7 @@ struct TWindRosePageData {
     QString TotalCount;           // "8760 hrs."
     QString CalmWinds;            // "6.53%"
     QString AverageSpeed;         // "4.12 m/s"
+    QString Footer;               // under the page at the right: the file(s) read and the program's version
 };
 
 // The default caption of a label identifier ("LblDate" -> "DATE:"); the identifier itself when unknown.

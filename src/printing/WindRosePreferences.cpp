@@ -13,6 +13,22 @@ hLabelPos Align(int v) { return v == 1 ? hLabelCenter : v == 2 ? hLabelRight : h
 
 } // namespace
 
+QPageSize PreferredPaperSize() {
+    std::string paper;
+    try {
+        THiveHandle hive = GetUserHive();
+        if (hive->OpenKey(hive->MakeKeyPath({"Preferences", "Printing", "PageLayout"})))
+            paper = hive->ReadString("Paper", "");
+    } catch (const std::exception&) {
+        // Settings that cannot be read leave the locale's paper.
+    }
+    if (paper == "a4")
+        return QPageSize(QPageSize::A4);
+    if (paper == "letter")
+        return QPageSize(QPageSize::Letter);
+    return LocalePaperSize();
+}
+
 TWindRosePageOptions LoadWindRosePageOptions(bool aRain, PageOrientation aOrientation) {
     TWindRosePageOptions o;
     try {

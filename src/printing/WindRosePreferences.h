@@ -9,3 +9,7 @@
 // Missing keys and unreadable values keep the defaults of TWindRosePageOptions.
 // The box fonts are those the user chose for the boxes of the page of aOrientation.
 TWindRosePageOptions LoadWindRosePageOptions(bool aRain, PageOrientation aOrientation = PagePortrait);
+
+// The paper every printed document uses: the print preferences' choice ("Paper": "letter" or "a4"), else
+// the locale's, as the command line's --paper.
+QPageSize PreferredPaperSize();

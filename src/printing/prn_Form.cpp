@@ -1,6 +1,7 @@
 #include "printing/prn_Form.h"
 
-#include <QBuffer>
+#include "graphics/PictureWriter.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,10 +9,7 @@
 #include <QLocale>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -46,16 +44,6 @@ std::string Lower(std::string s) {
 
 std::string Extension(const std::string& aFileName) {
     return Lower(QFileInfo(QString::fromStdString(aFileName)).suffix().toStdString());
-}
-
-// Writes bytes made by aWrite into aFileName through a temporary file renamed over it when complete.
-void WriteSafely(const std::string& aFileName, const std::function<void(QIODevice&)>& aWrite) {
-    QSaveFile file(QString::fromStdString(aFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPrintPage("Cannot write the page to \"" + aFileName + "\": " + file.errorString().toStdString());
-    aWrite(file);
-    if (!file.commit())
-        throw EPrintPage("Cannot write the page to \"" + aFileName + "\": " + file.errorString().toStdString());
 }
 
 } // namespace
@@ -139,6 +127,70 @@ void TTextWrapper::WrapText(const QString& inputText, QStringList& wrappedLines)
     }
     if (!line.isEmpty() || wrappedLines.isEmpty())
         wrappedLines << line;
+}
+
+TFittedText FitTextInBox(const QStringList& aParagraphs, QFont aFont, int aWidth, int aHeight, int aFloorPixels,
+                         int aLineSpace, bool aWrap) {
+    TFittedText fitted;
+    const int width = std::max(1, aWidth);
+    const int floor = std::max(1, std::min(aFloorPixels, aFont.pixelSize()));
+    auto layout = [&](const QFont& font) {
+        QStringList lines;
+        if (!aWrap) {
+            lines = aParagraphs;
+        } else {
+            const TTextWrapper wrapper(std::make_unique<TTextMetric_Canvas>(font), width);
+            for (const QString& paragraph : aParagraphs) {
+                QStringList wrapped;
+                wrapper.WrapText(paragraph, wrapped);
+                lines << wrapped;
+            }
+        }
+        return lines;
+    };
+    auto fits = [&](const QFont& font, const QStringList& lines) {
+        const QFontMetricsF fm(font);
+        const int lineHeight = int(std::ceil(fm.height()));
+        const qsizetype n = lines.size();
+        if (n * lineHeight + std::max<qsizetype>(0, n - 1) * aLineSpace > aHeight)
+            return false;
+        for (const QString& line : lines)
+            if (fm.horizontalAdvance(line.trimmed()) > width)
+                return false;
+        return true;
+    };
+    QFont font = aFont;
+    QStringList lines = layout(font);
+    while (!fits(font, lines) && font.pixelSize() > floor) {
+        // Large steps first: a page at 1200 dpi has a hundred sizes between 8 and 6 points.
+        font.setPixelSize(std::max(floor, std::min(font.pixelSize() - 1, int(font.pixelSize() * 0.95))));
+        lines = layout(font);
+    }
+    const QFontMetricsF fm(font);
+    fitted.Font = font;
+    fitted.LineHeight = int(std::ceil(fm.height()));
+    if (fits(font, lines)) {
+        fitted.Lines = lines;
+        return fitted;
+    }
+    // At the floor: the lines that fit, the last of them (and any too wide) cut with an ellipsis.
+    const int room = (aHeight + aLineSpace) / std::max(1, fitted.LineHeight + aLineSpace);
+    const qsizetype keep = std::min<qsizetype>(lines.size(), std::max(0, room));
+    const QString ellipsis(QChar(0x2026));
+    const qreal ellipsisWidth = fm.horizontalAdvance(ellipsis);
+    for (qsizetype i = 0; i < keep; ++i) {
+        QString line = lines[i];
+        const bool last = i == keep - 1 && keep < lines.size();
+        if (last || fm.horizontalAdvance(line.trimmed()) > width) {
+            line = fm.elidedText(line.trimmed(), Qt::ElideRight, std::max<qreal>(0, width - ellipsisWidth));
+            if (!line.endsWith(ellipsis))
+                line += ellipsis;
+            fitted.Cut = true;
+        }
+        fitted.Lines << line;
+    }
+    fitted.Cut = fitted.Cut || keep < lines.size();
+    return fitted;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -257,7 +309,9 @@ QRect TPrintBox::CalculateAdjustedBox() const {
 
 QFont TPrintBox::ScaledFont(const TPrintFont& aFont) const {
     QFont font(ResolvePrintFontFamily(aFont.Name));
-    const int points = std::max(1, fParent.ScaledFontSize(aFont.Size));
+    // Scaled to a smaller paper, but not under the floor (unless the font itself is smaller).
+    const int points =
+        std::max({1, fParent.ScaledFontSize(aFont.Size), std::min(aFont.Size, int(kPrintTextFloorPoints))});
     font.setPixelSize(std::max(1, RoundEvenInt(points * fParent.ResolutionY() / 72.0)));
     font.setBold(aFont.Style & 1);
     font.setItalic(aFont.Style & 2);
@@ -349,15 +403,12 @@ void TLabelBox::Draw() {
         const int dx = XPix(labelOffsetLeft), dy = YPix(labelOffsetTop);
         QRect text = labelPosVert == vLabelCenterC ? QRect(QPoint(l + dx, t + CaptionReserve()), QPoint(r - dx, b))
                                                    : QRect(QPoint(l + dx, t + dy), QPoint(r - dx, b - dy));
-        QFont font = ScaledFont(BoxFont);
-        // A text wider than its box gets a smaller font rather than running over its neighbours.
-        const double width = QFontMetricsF(font).horizontalAdvance(BoxText);
-        if (width > text.width() && text.width() > 0) {
-            const int px = std::max(1, int(std::floor(font.pixelSize() * text.width() / width)));
-            font.setPixelSize(px);
-            while (px > 1 && QFontMetricsF(font).horizontalAdvance(BoxText) > text.width() && font.pixelSize() > 1)
-                font.setPixelSize(font.pixelSize() - 1);
-        }
+        // A text wider than its box gets a smaller font, down to the floor, and is cut there.
+        const TFittedText fitted = FitTextInBox({BoxText}, ScaledFont(BoxFont), text.width(), std::max(1, text.height()),
+                                                fParent.TextFloorPixels(), 0, false);
+        if (fitted.Lines.isEmpty())
+            return;
+        const QFont font = fitted.Font;
         int flags = Qt::TextSingleLine | Qt::TextDontClip;
         flags |= labelPosHorz == hLabelLeft ? Qt::AlignLeft : labelPosHorz == hLabelRight ? Qt::AlignRight
                                                                                           : Qt::AlignHCenter;
@@ -365,7 +416,7 @@ void TLabelBox::Draw() {
                                                                                          : Qt::AlignVCenter;
         canvas->setFont(font);
         canvas->setPen(PenColor(BoxFont.Color));
-        canvas->drawText(text, flags, BoxText);
+        canvas->drawText(text, flags, fitted.Lines.front());
     } catch (const std::exception& e) {
         throw EStackTrace::CreateTrace(e, "DrawText");
     }
@@ -378,43 +429,47 @@ void TMemoBox::Draw() {
         QPainter* canvas = fParent.driverCanvas();
         if (canvas == nullptr || !PrintBoxVisible || !ShowBox || BoxLines.isEmpty())
             return;
-        const int l = getBoxleft(), t = getBoxtop(), w = getBoxWidth(), h = getBoxHeight();
-        const QFont font = ScaledFont(BoxFont);
-        const QFontMetricsF fm(font);
+        const int l = getBoxleft(), t = getBoxtop(), w = getBoxWidth();
+        // A box drawn over this one's lower part ends its text area.
+        int h = getBoxHeight();
+        if (TextBottomBox != nullptr && TextBottomBox->getBoxtop() > t)
+            h = std::min(h, TextBottomBox->getBoxtop() - t);
         const int dx = XPix(labelOffsetLeft), dy = YPix(labelOffsetTop);
-        QStringList lines;
-        const TTextWrapper wrapper(std::make_unique<TTextMetric_Canvas>(font),
-                                   std::max(1, w - 2 * dx - XPix(TextRightReserve)));
-        for (const QString& paragraph : BoxLines) {
-            QStringList wrapped;
-            wrapper.WrapText(paragraph, wrapped);
-            lines << wrapped;
-        }
-        const int lineHeight = int(std::ceil(fm.height()));
-        const int step = YPix(LineSpace) + lineHeight;
-        const int blockHeight = int(lines.size()) * lineHeight;
+        // The text area below the caption (or the offset), inside the box.
+        int areaTop = t + dy, areaBottom = t + h;
+        if (labelPosVert == vLabelCenterC)
+            areaTop = t + (CaptionText.isEmpty() ? 0 : CaptionReserve());
+        else if (labelPosVert == vLabelCenter)
+            areaTop = t;
+        else if (labelPosVert == vLabelBottom)
+            areaTop = t, areaBottom = t + h - dy;
+        const int areaWidth = std::max(1, w - 2 * dx - XPix(TextRightReserve));
+        const int space = YPix(LineSpace);
+        const TFittedText fitted = FitTextInBox(BoxLines, ScaledFont(BoxFont), areaWidth, areaBottom - areaTop,
+                                                fParent.TextFloorPixels(), space);
+        const QStringList& lines = fitted.Lines;
+        const QFontMetricsF fm(fitted.Font);
+        const int lineHeight = fitted.LineHeight;
+        const int step = space + lineHeight;
+        const int blockHeight = int(lines.size()) * lineHeight + std::max(0, int(lines.size()) - 1) * space;
         int blockWidth = 0;
         for (const QString& line : lines)
             blockWidth = std::max(blockWidth, int(std::ceil(fm.horizontalAdvance(line.trimmed()))));
         int x = l + dx;
         if (labelPosHorz == hLabelCenter)
-            x = l + (w - blockWidth) / 2 + dx;
+            x = l + (w - blockWidth) / 2;
         else if (labelPosHorz == hLabelRight)
             x = l + w - blockWidth - dx;
-        int y = t + dy;
-        if (labelPosVert == vLabelCenter)
-            y = t + (h - blockHeight) / 2 + dy;
+        int y = areaTop;
+        if (labelPosVert == vLabelCenter || labelPosVert == vLabelCenterC)
+            y = areaTop + (areaBottom - areaTop - blockHeight) / 2;
         else if (labelPosVert == vLabelBottom)
-            y = t + h - blockHeight - dy;
-        else if (labelPosVert == vLabelCenterC)
-            y = t + (h + CaptionReserve() - blockHeight) / 2;
-        canvas->setFont(font);
+            y = areaBottom - blockHeight;
+        canvas->setFont(fitted.Font);
         canvas->setPen(PenColor(BoxFont.Color));
-        for (int i = 0; i < lines.size(); ++i) {
-            canvas->drawText(QPointF(x, y + fm.ascent()), lines[i]);
-            LastDrawnLines << lines[i];
-            if (y + 2 * step > t + h)
-                break;
+        for (const QString& line : lines) {
+            canvas->drawText(QPointF(x, y + fm.ascent()), line);
+            LastDrawnLines << line;
             y += step;
         }
     } catch (const std::exception& e) {
@@ -429,14 +484,17 @@ void THorizMarginLabel::Draw() {
             return;
         const QFont font = ScaledFont(LabelFont);
         const QFontMetricsF fm(font);
-        const int tw = int(std::ceil(fm.horizontalAdvance(labelText)));
+        // The labels at the left and the right of a margin share it: each keeps to its half.
+        const int half = (fParent.PixelRightMargin() - fParent.PixelLeftMargin()) / 2 - XPix(0.1);
+        const QString text = fm.elidedText(labelText, Qt::ElideMiddle, std::max(1, half));
+        const int tw = int(std::ceil(fm.horizontalAdvance(text)));
         const int th = int(std::ceil(fm.height()));
         const int gap = RoundEvenInt(fParent.ResolutionY() / 32.0);
         const int x = posHorz == MarginRight ? fParent.PixelRightMargin() - tw : fParent.PixelLeftMargin();
         const int y = posVert == MarginTop ? fParent.PixelTopMargin() - th - gap : fParent.PixelBottomMargin() + gap;
         canvas->setFont(font);
         canvas->setPen(PenColor(LabelFont.Color));
-        canvas->drawText(QPointF(x, y + fm.ascent()), labelText);
+        canvas->drawText(QPointF(x, y + fm.ascent()), text);
     } catch (const std::exception& e) {
         throw EStackTrace::CreateTrace(e, "THorizMarginLabel.draw");
     }
@@ -692,6 +750,10 @@ void TPrintFormDriver::ComputeScale() {
     }
 }
 
+int TPrintFormDriver::TextFloorPixels() const {
+    return std::max(1, int(std::ceil(kPrintTextFloorPoints * fDpiY / 72.0)));
+}
+
 int TPrintFormDriver::ScaledFontSize(int aPoints) const {
     // A hair above the exact product keeps 12 x 0.75 at 9 despite binary fractions.
     return int(std::trunc(aPoints * std::min(fscaleX, fscaleY) + 1e-9));
@@ -889,89 +951,88 @@ private:
 };
 } // namespace
 
+namespace {
+// The page's file errors are the page's.
+template <class F> void AsPageError(F&& aWrite) {
+    try {
+        aWrite();
+    } catch (const EPictureExport& e) {
+        throw EPrintPage(e.Message());
+    }
+}
+} // namespace
+
+QString TPrintFormDriver::DocumentTitle() const { return fTitle1.isEmpty() ? JobName : fTitle1; }
+
 void TPrintFormDriver::SaveToPdf(const std::string& aFileName) {
     constexpr int kPdfDpi = 1200;
     TExportLook look(*this);
-    WriteSafely(aFileName, [&](QIODevice& out) {
-        QPdfWriter writer(&out);
-        writer.setResolution(kPdfDpi);
-        writer.setCreator(QStringLiteral("Kavrel View"));
-        writer.setTitle(fTitle1.isEmpty() ? JobName : fTitle1);
-        writer.setPageLayout(QPageLayout(fPaper.isValid() ? fPaper : QPageSize(QPageSize::Letter),
-                                         Orientation == PagePortrait ? QPageLayout::Portrait
-                                                                     : QPageLayout::Landscape,
-                                         QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
-        try {
-            DrawPage(painter, kPdfDpi, kPdfDpi, true, bsAll);
-        } catch (...) {
-            painter.end();
-            throw;
-        }
-        painter.end();
+    TPictureLayout options;
+    options.Types = 1u << ptPdf;
+    options.PdfDpi = kPdfDpi;
+    options.PdfPage = QPageLayout(fPaper.isValid() ? fPaper : QPageSize(QPageSize::Letter),
+                                  Orientation == PagePortrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                                  QMarginsF(0, 0, 0, 0));
+    AsPageError([&] {
+        WritePicture(
+            aFileName, {}, DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, kPdfDpi, kPdfDpi, true, bsAll); },
+            options);
     });
 }
 
 void TPrintFormDriver::SaveToSvg(const std::string& aFileName) {
     constexpr int kSvgDpi = 300;
     TExportLook look(*this);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setResolution(kSvgDpi);
-        const QSize size(RoundEvenInt(PageWidth() * kSvgDpi), RoundEvenInt(PageHeight() * kSvgDpi));
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(fTitle1);
-        QPainter painter;
-        if (!painter.begin(&svg))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
-        try {
-            DrawPage(painter, kSvgDpi, kSvgDpi, true, bsAll);
-        } catch (...) {
-            painter.end();
-            throw;
-        }
-        painter.end();
-    }
-    WriteSafely(aFileName, [&](QIODevice& out) { out.write(buffer.data()); });
+    TPictureLayout options;
+    options.Types = 1u << ptSvg;
+    options.Dpi = kSvgDpi;
+    const QSize size(RoundEvenInt(PageWidth() * kSvgDpi), RoundEvenInt(PageHeight() * kSvgDpi));
+    AsPageError([&] {
+        WritePicture(
+            aFileName, size, DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, kSvgDpi, kSvgDpi, true, bsAll); },
+            options);
+    });
 }
 
-QImage TPrintFormDriver::RenderToBitmap(int aWidth) {
+namespace {
+void CheckPageBitmapWidth(int aWidth) {
     if (aWidth < 1 || aWidth > kMaxPageBitmapWidth)
         throw EPrintPage("The page picture must be 1 to " + std::to_string(kMaxPageBitmapWidth) +
                          " pixels wide, not " + std::to_string(aWidth) + ".");
-    const int height = RoundEvenInt(aWidth * PageHeight() / PageWidth());
+}
+} // namespace
+
+QSize TPrintFormDriver::BitmapSize(int aWidth) const {
+    return {aWidth, RoundEvenInt(aWidth * PageHeight() / PageWidth())};
+}
+
+QImage TPrintFormDriver::RenderToBitmap(int aWidth) {
+    CheckPageBitmapWidth(aWidth);
     const int dpi = std::max(1, RoundEvenInt(aWidth / PageWidth()));
-    QImage image(aWidth, height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EPrintPage("Not enough memory for a page picture of " + std::to_string(aWidth) + " x " +
-                         std::to_string(height) + " pixels.");
-    image.setDotsPerMeterX(RoundEvenInt(dpi / 0.0254));
-    image.setDotsPerMeterY(RoundEvenInt(dpi / 0.0254));
-    image.fill(Qt::white);
     TExportLook look(*this);
-    QPainter painter(&image);
-    try {
-        DrawPage(painter, dpi, dpi, true, bsAll);
-    } catch (...) {
-        painter.end();
-        throw;
-    }
-    painter.end();
+    QImage image;
+    AsPageError([&] {
+        image = PictureImage(
+            BitmapSize(aWidth),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, dpi, dpi, true, bsAll); }, dpi);
+    });
     return image;
 }
 
 void TPrintFormDriver::SaveToBitmap(const std::string& aFileName, int aWidth) {
-    const std::string ext = Extension(aFileName);
-    const QImage image = RenderToBitmap(aWidth);
-    WriteSafely(aFileName, [&](QIODevice& out) {
-        if (!image.save(&out, ext == "bmp" ? "BMP" : "PNG"))
-            throw EPrintPage("Cannot write the page to \"" + aFileName + "\"");
+    CheckPageBitmapWidth(aWidth);
+    const int dpi = std::max(1, RoundEvenInt(aWidth / PageWidth()));
+    TExportLook look(*this);
+    TPictureLayout options;
+    options.Types = (1u << ptPng) | (1u << ptBmp);
+    options.Dpi = dpi;
+    AsPageError([&] {
+        WritePicture(
+            aFileName, BitmapSize(aWidth), DocumentTitle(),
+            [&](QPainter& painter, const TPictureSurface&) { DrawPage(painter, dpi, dpi, true, bsAll); },
+            options);
     });
 }
 

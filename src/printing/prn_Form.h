@@ -200,7 +200,25 @@ protected:
     void DrawCaption();
 };
 
-// One line of text. Text wider than the box is drawn in a smaller font, never past the box.
+// The smallest text a printed page carries, in points on the paper: a text that does not fit its box is
+// drawn smaller down to this size (or its own size when that is smaller), and then cut with an ellipsis.
+constexpr double kPrintTextFloorPoints = 6.0;
+
+// Lines of text fitted into a width x height area: wrapped at the font's size, then, while they do not
+// fit, at a smaller size down to aFloorPixels, then cut after the last line that fits, that line ending
+// in an ellipsis. A single line (aWrap false) is only shrunk and cut. No line is wider than aWidth and
+// the block is never higher than aHeight (none at all when not even one line fits).
+struct TFittedText {
+    QFont Font;
+    QStringList Lines;
+    int LineHeight = 0;
+    bool Cut = false;
+};
+TFittedText FitTextInBox(const QStringList& aParagraphs, QFont aFont, int aWidth, int aHeight, int aFloorPixels,
+                         int aLineSpace = 0, bool aWrap = true);
+
+// One line of text. Text wider than the box is drawn in a smaller font, down to the floor, and then cut
+// with an ellipsis; never past the box.
 class TLabelBox : public TCaptionBox {
 public:
     using TCaptionBox::TCaptionBox;
@@ -212,8 +230,7 @@ public:
     const char* ClassName() const override { return "TLabelBox"; }
 };
 
-// Lines of text, each wrapped to the box width; lines that would pass the box bottom are left out
-// (the first line is always drawn).
+// Lines of text, each wrapped to the box width and fitted into the box (FitTextInBox).
 class TMemoBox : public TCaptionBox {
 public:
     using TCaptionBox::TCaptionBox;
@@ -221,6 +238,8 @@ public:
     TPrintFont BoxFont = TPrintFont::Regular(8);
     double LineSpace = 0; // inches added between lines
     double TextRightReserve = 0; // inches at the right kept free of text (a box drawn over this one)
+    // A box drawn over the lower part of this one: the text ends above its top.
+    TPrintBox* TextBottomBox = nullptr;
 
     void Draw() override;
     void Blank() override { BoxLines.clear(); }
@@ -386,6 +405,8 @@ public:
     void ComputeScale();
     // A font size in points as the page prints it: times the smaller scale factor, whole points.
     int ScaledFontSize(int aPoints) const;
+    // The floor of a fitted text (kPrintTextFloorPoints) in device pixels of the current render.
+    int TextFloorPixels() const;
     // Sets the resolution the getters use outside a render (tests and layout queries).
     void SetResolution(int aDpiX, int aDpiY);
 
@@ -417,6 +438,9 @@ public:
     // dpi = Round(width / PageWidth). Raises EPrintPage for a width outside 1..kMaxPageBitmapWidth.
     void SaveToBitmap(const std::string& aFileName, int aWidth);
     QImage RenderToBitmap(int aWidth);
+    QSize BitmapSize(int aWidth) const;
+    // The title of the page's files: the first title line, else the job's name.
+    QString DocumentTitle() const;
     // .pdf, .svg, .png or .bmp by extension; aBitmapWidth for the bitmaps (0: 150 dpi).
     void SaveToFile(const std::string& aFileName, int aBitmapWidth = 0);
 

@@ -1,6 +1,6 @@
 #include "readers/AUSTALMeteoReader.h"
 
-#include "engine/kvrWindClasses.h"
+#include "base/CalmThreshold.h"
 #include "readers/typ_meteoFormat.h"
 
 #include <array>
@@ -43,14 +43,6 @@ double AKTermRainRate(int ACode) {
 
 bool TAUSTALMeteoOldReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfAKTOld);
-}
-
-bool TAUSTALMeteoOldReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void TAUSTALMeteoOldReader::ReadHeader() {
@@ -137,14 +129,6 @@ TAUSTALMeteoNewReader::~TAUSTALMeteoNewReader() = default;
 
 bool TAUSTALMeteoNewReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfAKTNew);
-}
-
-bool TAUSTALMeteoNewReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void TAUSTALMeteoNewReader::ReadHeader() {
@@ -355,14 +339,6 @@ void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int A
 
 bool TAUSTALMeteoRainReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfAKTRain);
-}
-
-bool TAUSTALMeteoRainReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 std::string_view TAUSTALMeteoRainReader::RecordDescriptor() const {

@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-class TAUSTALMeteoOldReader : public TKavrelReader {
+class TAUSTALMeteoOldReader : public TRecognisedReader<TAUSTALMeteoOldReader> {
 public:
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
@@ -20,12 +19,11 @@ private:
     void DecodeLine();
 };
 
-class TAUSTALMeteoNewReader : public TKavrelReader {
+class TAUSTALMeteoNewReader : public TRecognisedReader<TAUSTALMeteoNewReader> {
 public:
     TAUSTALMeteoNewReader();
     ~TAUSTALMeteoNewReader() override;
 
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
@@ -59,9 +57,8 @@ private:
     bool ReadRecordFields();
 };
 
-class TAUSTALMeteoRainReader : public TAUSTALMeteoNewReader {
+class TAUSTALMeteoRainReader : public TRecognisedReader<TAUSTALMeteoRainReader, TAUSTALMeteoNewReader> {
 public:
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void ProcessRecord(int AYear, int AMonth, int ADay, int AHour) override;
     std::string_view RecordDescriptor() const override;

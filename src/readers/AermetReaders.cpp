@@ -30,11 +30,6 @@ bool TAermetSurfaceReader::Recognises(const TFileHead& AHead) {
            line.find("OS_ID") != std::string_view::npos;
 }
 
-bool TAermetSurfaceReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
-}
-
 void TAermetSurfaceReader::ReadHeader() {
     FormatName = "AERMET-SURFACE";
     Separator = ' ';
@@ -95,11 +90,6 @@ bool TAermetProfileReader::Recognises(const TFileHead& AHead) {
     const auto fields = SplitAt(line, ' ');
     std::int32_t year = 0;
     return fields.size() == 11 && TryStrToInt(fields[0], year);
-}
-
-bool TAermetProfileReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
 }
 
 void TAermetProfileReader::ReadHeader() {
@@ -197,16 +187,11 @@ bool TAerminuteReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfASOSWindHour);
 }
 
-bool TAerminuteReader::CheckFormat() {
-    return Recognises(Head());
-}
-
 void TAerminuteReader::ReadHeader() {
     FormatName = "AERMINUTE";
     StationID.clear();
     Separator = ' ';
     try {
-        NewLine();
         const std::string upper = ToUpperAscii(FLine);
         if (const std::size_t p = upper.find("WBAN:"); p != std::string::npos) {
             std::size_t b = p + 5;

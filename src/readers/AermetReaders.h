@@ -7,20 +7,18 @@
 
 #include "readers/KVRConvert.h"
 
-class TAermetSurfaceReader : public TKavrelReader {
+class TAermetSurfaceReader : public TRecognisedReader<TAermetSurfaceReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
 };
 
-class TAermetProfileReader : public TKavrelReader {
+class TAermetProfileReader : public TRecognisedReader<TAermetProfileReader> {
 public:
     void Create(const std::string& AFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
 
     // Hour of the levels being read; the first level of an hour with a wind is delivered, once.
@@ -43,10 +41,9 @@ private:
     void FlushPendingError();
 };
 
-class TAerminuteReader : public TKavrelReader {
+class TAerminuteReader : public TRecognisedReader<TAerminuteReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
 };

@@ -1,6 +1,6 @@
 #include "readers/AustalZReader.h"
 
-#include "engine/kvrWindClasses.h"
+#include "base/Rounding.h"
 #include "readers/typ_meteoFormat.h"
 
 #include <cstdio>
@@ -67,14 +67,6 @@ int TMoninObukhovStabilityClass::GetStability(double ARough, int MoninObukh) {
 
 bool TAustalZFileReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfAustalZ);
-}
-
-bool TAustalZFileReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void TAustalZFileReader::ReadHeader() {
@@ -211,14 +203,6 @@ void TAustalZFileReader::DecodeLine() {
 
 bool TAustalMoninObukhovFileReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfMoninObukhov);
-}
-
-bool TAustalMoninObukhovFileReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void TAustalMoninObukhovFileReader::ReadHeader() {

@@ -22,9 +22,8 @@ public:
     std::array<double, 6> MoninInverse{};
 };
 
-class TAustalZFileReader : public TKavrelReader {
+class TAustalZFileReader : public TRecognisedReader<TAustalZFileReader> {
 public:
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;
@@ -43,9 +42,8 @@ private:
     void SkipBlanks();
 };
 
-class TAustalMoninObukhovFileReader : public TKavrelReader {
+class TAustalMoninObukhovFileReader : public TRecognisedReader<TAustalMoninObukhovFileReader> {
 public:
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void ReadHeader() override;
     void Execute() override;

@@ -1,5 +1,8 @@
 #include "readers/FormatReader.h"
 
+#include "base/GzipStream.h"
+#include "services/filehelper.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -22,10 +24,6 @@ constexpr std::size_t kBlockSize = 512 * 1024;
 // Blocks inflated ahead of the reader (each kBlockSize): enough to keep both threads busy, small enough to
 // keep the memory flat.
 constexpr int kAheadBlocks = 4;
-
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
 std::string SystemError(int AError) {
     return AError != 0 ? std::strerror(AError) : "Out of memory";
@@ -46,32 +44,34 @@ long long ReadSome(int AFile, void* ABuffer, std::size_t ASize) {
 // ---------------------------------------------------------------------------------------------------------
 // TGzInput::TInflater: the inflating of a gzip file. The first blocks are inflated on the reader's own
 // thread (a reader that only looks at the head costs no thread); from the third block on a thread inflates
-// into a ring of blocks that the reader takes in turn. Members written one after the other are one stream;
-// bytes after the last member that start no member are ignored, and a file cut short inside a member is a
-// read error (after the lines before the cut) rather than data that silently ends early.
+// into a ring of blocks that the reader takes in turn. A file cut short inside a member is a read error
+// after the lines before the cut (TGzipStream).
 
 struct TGzInput::TInflater {
     TInflater(int AFile, const std::string& AName) : File(AFile), Name(AName) {
-        if (inflateInit2(&Z, 15 + 16) != Z_OK) {
+        try {
+            Gz = std::make_unique<TGzipStream>(
+                [this](unsigned char* ABuffer, std::size_t ASize, std::string& AError) -> long long {
+                    const long long n = ReadSome(File, ABuffer, ASize);
+                    if (n < 0) {
+                        AError = SystemError(errno);
+                        return -1;
+                    }
+                    Taken += n;
+                    return n;
+                });
+        } catch (const std::bad_alloc&) {
             throw EInOutError("Cannot open file \"" + Name + "\". Out of memory");
         }
-        In = std::make_unique<unsigned char[]>(kInSize);
     }
-    ~TInflater() {
-        StopThread();
-        inflateEnd(&Z);
-    }
+    ~TInflater() { StopThread(); }
 
     // Back to the first byte of the file, on the reader's thread again.
     void Restart() {
         StopThread();
-        if (::lseek(File, 0, SEEK_SET) != 0 || inflateReset(&Z) != Z_OK) {
+        if (::lseek(File, 0, SEEK_SET) != 0 || !Gz->Restart()) {
             throw EInOutError("Cannot rewind file \"" + Name + "\"");
         }
-        Z.avail_in = 0;
-        InMember = false;
-        Finished = false;
-        Error.clear();
         Taken = 0;
         Produced = Acquired = Released = 0;
         Holding = false;
@@ -84,7 +84,7 @@ struct TGzInput::TInflater {
             if (!Head) {
                 Head = std::unique_ptr<char[]>(new char[kBlockSize]);
             }
-            const std::size_t n = Produce(Head.get(), ARefill == 0 ? kHeadSize : kBlockSize);
+            const std::size_t n = Gz->Produce(Head.get(), ARefill == 0 ? kHeadSize : kBlockSize);
             if (n == 0) {
                 ThrowIfFailed();
                 return false;
@@ -101,7 +101,7 @@ struct TGzInput::TInflater {
                 }
             }
             Stop = false;
-            Done = Finished;
+            Done = Gz->Finished();
             Thread = std::thread([this] { Run(); });
         }
         if (Holding) {
@@ -128,93 +128,15 @@ struct TGzInput::TInflater {
     }
 
 private:
-    static constexpr std::size_t kInSize = 128 * 1024;
     struct TBlock {
         std::unique_ptr<char[]> Data;
         std::size_t Size = 0;
     };
 
     void ThrowIfFailed() const {
-        if (!Error.empty()) {
-            throw EInOutError("Error reading file \"" + Name + "\": " + Error);
+        if (!Gz->Error().empty()) {
+            throw EInOutError("Error reading file \"" + Name + "\": " + Gz->Error());
         }
-    }
-
-    // Inflates up to ACapacity bytes; 0 at the end of the data or on an error (then Error is set).
-    std::size_t Produce(char* AOut, std::size_t ACapacity) {
-        std::size_t got = 0;
-        while (got < ACapacity && !Finished) {
-            if (Z.avail_in == 0 && !FetchInput()) {
-                // A member cut short would lose the hours after the cut without a word: it is an error.
-                if (InMember && Error.empty()) {
-                    Fail("unexpected end of file");
-                }
-                Finished = true;
-                break;
-            }
-            if (!InMember) {
-                // Another member only when the next bytes start one: anything else after the last member
-                // is no part of the data.
-                if (Z.avail_in < 2 && !FetchMore()) {
-                    Finished = true;
-                    break;
-                }
-                if (Z.next_in[0] != 0x1F || Z.next_in[1] != 0x8B) {
-                    Finished = true;
-                    break;
-                }
-                if (inflateReset(&Z) != Z_OK) {
-                    Fail("zlib error");
-                    break;
-                }
-                InMember = true;
-            }
-            Z.next_out = reinterpret_cast<Bytef*>(AOut + got);
-            Z.avail_out = static_cast<uInt>(ACapacity - got);
-            const int rc = inflate(&Z, Z_NO_FLUSH);
-            got = ACapacity - Z.avail_out;
-            if (rc == Z_STREAM_END) {
-                InMember = false;
-            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                Fail(Z.msg != nullptr ? Z.msg : "zlib error " + std::to_string(rc));
-            }
-        }
-        return got;
-    }
-
-    // Refills the empty input; false at the end of the file.
-    bool FetchInput() {
-        const long long n = ReadSome(File, In.get(), kInSize);
-        if (n < 0) {
-            Fail(SystemError(errno));
-            return false;
-        }
-        Taken += n;
-        Z.next_in = In.get();
-        Z.avail_in = static_cast<uInt>(n);
-        return n > 0;
-    }
-
-    // Moves the one byte left to the front and reads after it; false when no second byte comes.
-    bool FetchMore() {
-        if (Z.avail_in == 0) {
-            return FetchInput() && (Z.avail_in >= 2 || FetchMore());
-        }
-        In[0] = Z.next_in[0];
-        const long long n = ReadSome(File, In.get() + 1, kInSize - 1);
-        if (n < 0) {
-            Fail(SystemError(errno));
-            return false;
-        }
-        Taken += n;
-        Z.next_in = In.get();
-        Z.avail_in = static_cast<uInt>(n + 1);
-        return n > 0;
-    }
-
-    void Fail(std::string AMessage) {
-        Error = std::move(AMessage);
-        Finished = true;
     }
 
     // The inflating thread: fills the ring while the reader empties it.
@@ -227,12 +149,12 @@ private:
             }
             TBlock& block = Blocks[Produced % kAheadBlocks];
             lock.unlock();
-            block.Size = Produce(block.Data.get(), kBlockSize);
+            block.Size = Gz->Produce(block.Data.get(), kBlockSize);
             lock.lock();
             if (block.Size > 0) {
                 ++Produced;
             }
-            if (block.Size == 0 || Finished) {
+            if (block.Size == 0 || Gz->Finished()) {
                 Done = true;
             }
             Changed.notify_all();
@@ -256,11 +178,7 @@ private:
 
     int File;
     std::string Name;
-    z_stream Z{};
-    std::unique_ptr<unsigned char[]> In;
-    bool InMember = false;
-    bool Finished = false; // no more bytes will come out
-    std::string Error;
+    std::unique_ptr<TGzipStream> Gz;
     std::atomic<long long> Taken{0};
 
     std::unique_ptr<char[]> Head;
@@ -276,7 +194,8 @@ private:
 // TGzInput
 
 TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
-    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe with no writer would stop the program here.
+    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fFile < 0) {
         throw EInOutError("Cannot open file \"" + AFileName + "\". " + SystemError(errno));
     }
@@ -284,6 +203,11 @@ TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
         struct stat st {};
         if (::fstat(fFile, &st) == 0) {
             fSize = st.st_size;
+        }
+        // A file is read more than once (its head, then the whole): a pipe cannot be, and a device
+        // such as /dev/zero never ends.
+        if (!S_ISREG(st.st_mode)) {
+            throw EInOutError("Cannot open file \"" + AFileName + "\". " + WhyNotReadable(AFileName));
         }
         unsigned char magic[2] = {0, 0};
         if (::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
@@ -344,112 +268,6 @@ bool TGzInput::Refill() {
     Cur = fBuffer.get();
     End = Cur + n;
     return n > 0;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Helpers
-
-std::string_view TrimBlanks(std::string_view s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsBlankOrControl(s[b])) {
-        ++b;
-    }
-    while (e > b && IsBlankOrControl(s[e - 1])) {
-        --e;
-    }
-    return s.substr(b, e - b);
-}
-
-namespace {
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
-    return s.size() >= APrefix.size() && SameNoCase(s.substr(0, APrefix.size()), APrefix);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ContainsNoCase(std::string_view s, std::string_view AText) {
-    return ToUpperAscii(s).find(ToUpperAscii(AText)) != std::string::npos;
-}
-
-std::string ToUpperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) {
-        c = UpperAscii(c);
-    }
-    return r;
-}
-
-bool ContainsLetter(std::string_view s, char ALower) {
-    for (char c : s) {
-        if (c == ALower || c == ALower - 'a' + 'A') {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || s[i] == ASeparator) {
-            if (i > start) {
-                fields.push_back(s.substr(start, i - start));
-            }
-            start = i + 1;
-        }
-    }
-    return fields;
-}
-
-std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsBlankOrControl(s[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < s.size() && !IsBlankOrControl(s[i])) {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(s.substr(start, i - start));
-        }
-    }
-    return words;
-}
-
-std::string_view CopyColumns(std::string_view s, int APos, int ALength) {
-    if (ALength <= 0) {
-        return {};
-    }
-    // Columns before the first one are simply not there, as with a copy that starts before the text.
-    long long first = APos < 1 ? 1 : APos;
-    long long last = static_cast<long long>(APos) + ALength - 1;
-    if (last < first || first > static_cast<long long>(s.size())) {
-        return {};
-    }
-    last = std::min<long long>(last, static_cast<long long>(s.size()));
-    return s.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -641,16 +459,28 @@ bool TFormatTextReader::NewLine() {
         return false;
     }
     TGzInput& in = *FDataFile;
+    LineCut = false;
     while (in.Fill()) {
         const char* lf =
             static_cast<const char*>(std::memchr(in.Cur, '\n', static_cast<std::size_t>(in.End - in.Cur)));
+        const char* end = lf != nullptr ? lf : in.End;
+        // Past the longest line any format has, the rest of the line is skipped, not held.
+        const std::size_t room = MaxLineLength + 1 > FLine.size() ? MaxLineLength + 1 - FLine.size() : 0;
+        FLine.append(in.Cur, std::min<std::size_t>(room, static_cast<std::size_t>(end - in.Cur)));
+        in.Cur = lf != nullptr ? lf + 1 : in.End;
         if (lf != nullptr) {
-            FLine.append(in.Cur, lf);
-            in.Cur = lf + 1;
             break;
         }
-        FLine.append(in.Cur, in.End);
-        in.Cur = in.End;
+    }
+    if (FLine.size() > MaxLineLength) {
+        // One character past the limit tells a cut line from one exactly at it (a CR before the LF is
+        // not text: a line of MaxLineLength characters and its CR is whole).
+        if (FLine.size() == MaxLineLength + 1 && FLine.back() == '\r') {
+            FLine.pop_back();
+        } else {
+            LineCut = true;
+            FLine.resize(MaxLineLength);
+        }
     }
     // A carriage return before the line feed ends the line with it; one standing alone is dropped.
     if (FLine.find('\r') != std::string::npos) {

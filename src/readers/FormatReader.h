@@ -3,6 +3,7 @@
 // one line at a time and cuts lines into text fields.
 #pragma once
 
+#include "base/TextHelpers.h"
 #include "readers/FileHead.h"
 #include "services/Errlog.h"
 
@@ -110,8 +111,13 @@ public:
     const TOnProcessing& Processing() const { return FProcessing; }
     void SetProcessing(TOnProcessing AValue) { FProcessing = std::move(AValue); }
 
+    // No format has lines of more than a few hundred characters. A longer line than this is no data: it is
+    // read past, and FLine holds only its start (LineCut set), so that one endless line costs no memory.
+    static constexpr std::size_t MaxLineLength = 64 * 1024;
+
     char Separator = ' ';
     std::string FLine;
+    bool LineCut = false; // the current line was longer than MaxLineLength
     int FLineNumber = 0;
     // Fields of the current line. Cutting reuses the strings of the previous line, so short fields
     // cost no allocation.
@@ -148,21 +154,3 @@ private:
     struct TDescriptor;
     std::unique_ptr<TDescriptor> fDescriptor; // last descriptor parsed, reused while the text is the same
 };
-
-// Text helpers of the readers. Met files are ASCII in practice: letter case is folded for A-Z only.
-
-// Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
-std::string_view TrimBlanks(std::string_view s);
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix);
-bool SameNoCase(std::string_view a, std::string_view b);
-bool ContainsNoCase(std::string_view s, std::string_view AText);
-std::string ToUpperAscii(std::string_view s);
-// s holds the letter (either case) given in lower case: "N39" is north, "W084" west.
-bool ContainsLetter(std::string_view s, char ALower);
-// The fields between separators, as SplitLine cuts them without AddEmpty: empty fields are dropped.
-std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator);
-// The words of s between runs of characters at or below the blank.
-std::vector<std::string_view> SplitAtBlanks(std::string_view s);
-
-// The substring of s at 1-based column APos with ALength characters, cut short (or empty) where s ends.
-std::string_view CopyColumns(std::string_view s, int APos, int ALength);

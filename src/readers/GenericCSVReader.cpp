@@ -1,5 +1,6 @@
 #include "readers/GenericCSVReader.h"
 
+#include "base/Rounding.h"
 #include "readers/ReaderDates.h"
 #include "readers/typ_meteoFormat.h"
 
@@ -84,7 +85,7 @@ void TGenericCSVReader::Execute() {
             precipitation = 9999;
         }
         // Halves to even, as the default rounding mode does.
-        const auto rain = static_cast<std::int32_t>(std::nearbyint(std::clamp(precipitation, -2.0e9, 2.0e9)));
+        const auto rain = RoundInt(precipitation);
         IsRain = rain < 9000;
 
         FErrorType = erHour;

@@ -27,6 +27,8 @@ public:
     bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
+    // Precip is one of the columns its files must name.
+    bool CarriesPrecipitation() const override { return true; }
 
     // Hour of the last record delivered (or passed over by the date filter), -1 before the first.
     int BakH = -1;

@@ -1,5 +1,6 @@
 #include "readers/KVRConvert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -123,6 +124,8 @@ bool TKavrelReader::NewLine() {
 }
 
 void TKavrelReader::Create(const std::string& AFileName) {
+    fExecuting = false;
+    fHeaderErrors.clear();
     Years.clear();
     FormatName = "UNKNOWN";
     fRaiseExceptionAtNoData = true;
@@ -133,6 +136,50 @@ void TKavrelReader::Create(const std::string& AFileName) {
 
 void TKavrelReader::Execute() {
     ErrorList.clear();
+    ErrorRecords = 0;
+    NotKeptErrors.clear();
+    fExecuting = true;
+    // A cut line met while the header was read belongs to the report all the same.
+    if (!fHeaderErrors.empty()) {
+        ErrorRecords = static_cast<long long>(fHeaderErrors.size() / 3);
+        const std::string rule(59, '=');
+        ErrorList = {rule, "File: " + FFileName + " (TYPE = " + FormatName + ")", rule};
+        ErrorList.insert(ErrorList.end(), fHeaderErrors.begin(), fHeaderErrors.end());
+        fHeaderErrors.clear();
+    }
+}
+
+bool TKavrelReader::NewLine() {
+    while (TFormatTextReader::NewLine()) {
+        if (!LineCut) {
+            return true;
+        }
+        // Not worded "Line ...": the report marks the records of lines by that word.
+        const EReaderError tooLong("Too long: more than " + std::to_string(MaxLineLength) + " characters");
+        FErrorType = erUnknown;
+        if (fExecuting) {
+            ProcessException(tooLong);
+        } else if (fHeaderErrors.size() < 3 * std::size_t(KeptErrorRecords)) {
+            fHeaderErrors.push_back("  " + std::string(tooLong.what()));
+            fHeaderErrors.push_back("  Line " + std::to_string(FLineNumber) + ": " + FLine.substr(0, ShownLineLength) +
+                                    "...");
+            fHeaderErrors.emplace_back();
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> TKavrelReader::NotKeptReport() const {
+    if (NotKeptCount() == 0) {
+        return {};
+    }
+    std::vector<std::string> lines = {"  " + std::to_string(NotKeptCount()) + " more records not kept (only the first " +
+                                      std::to_string(KeptErrorRecords) + " are listed), by kind:"};
+    for (const auto& [kind, count] : NotKeptErrors) {
+        lines.push_back("    " + std::to_string(count) + " x " + kind);
+    }
+    lines.emplace_back();
+    return lines;
 }
 
 TRecordDate TKavrelReader::DecodeDateHour(std::string_view AYear, std::string_view AMonth,
@@ -182,12 +229,6 @@ bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
 }
 
 void TKavrelReader::ProcessException(const std::exception& AExcept) {
-    if (ErrorList.empty()) {
-        const std::string rule(59, '=');
-        ErrorList.push_back(rule);
-        ErrorList.push_back("File: " + FFileName + " (TYPE = " + FormatName + ")");
-        ErrorList.push_back(rule);
-    }
     const std::string_view message = AExcept.what();
     std::string_view value = message;
     if (const std::size_t q = message.find('\''); q != std::string_view::npos) {
@@ -228,8 +269,54 @@ void TKavrelReader::ProcessException(const std::exception& AExcept) {
     // The wording belongs to this error only; a reader that does not set it for the next line must not
     // have that line's error worded as this one's.
     FErrorType = erUnknown;
-    ErrorList.push_back("  " + text);
-    ErrorList.push_back("  Line " + std::to_string(FLineNumber) + ": " + FLine);
+    ++ErrorRecords;
+    if (ErrorRecords > KeptErrorRecords) {
+        // The kind: the wording, or the message without the values it quotes and the line it shows.
+        std::string kind;
+        if (wording != nullptr) {
+            kind = wording + 4;
+        } else {
+            const std::string_view shown = message.substr(0, message.find(" : "));
+            char quote = 0;
+            for (char c : shown) {
+                if (quote == 0 && (c == '\'' || c == '"')) {
+                    quote = c;
+                } else if (c == quote) {
+                    quote = 0;
+                } else if (quote == 0 && kind.size() < 80) {
+                    kind += c;
+                }
+            }
+            kind = std::string(TrimBlanks(kind));
+        }
+        if (kind.empty()) {
+            kind = "Other errors";
+        }
+        auto it = std::find_if(NotKeptErrors.begin(), NotKeptErrors.end(),
+                               [&](const auto& k) { return k.first == kind; });
+        if (it == NotKeptErrors.end() && NotKeptErrors.size() >= 40) {
+            kind = "Other errors";
+            it = std::find_if(NotKeptErrors.begin(), NotKeptErrors.end(),
+                              [&](const auto& k) { return k.first == kind; });
+        }
+        if (it == NotKeptErrors.end()) {
+            NotKeptErrors.emplace_back(kind, 1);
+        } else {
+            ++it->second;
+        }
+        return;
+    }
+    if (ErrorList.empty()) {
+        const std::string rule(59, '=');
+        ErrorList.push_back(rule);
+        ErrorList.push_back("File: " + FFileName + " (TYPE = " + FormatName + ")");
+        ErrorList.push_back(rule);
+    }
+    const auto shown = [](std::string_view aText) {
+        return aText.size() > ShownLineLength ? std::string(aText.substr(0, ShownLineLength)) + "..." : std::string(aText);
+    };
+    ErrorList.push_back("  " + shown(text));
+    ErrorList.push_back("  Line " + std::to_string(FLineNumber) + ": " + shown(FLine));
     ErrorList.emplace_back();
 }
 

@@ -11,8 +11,8 @@
 //   reader->Years, reader->ErrorList
 #pragma once
 
-#include "engine/DateRangeContainer.h" // EConvertError: one class for number fields and date arithmetic
-#include "engine/UnitFactors.h"
+#include "base/Calendar.h" // EConvertError: one class for number fields and date arithmetic
+#include "base/UnitFactors.h"
 #include "readers/FormatReader.h"
 #include "readers/RecordSlots.h"
 
@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum TErrorType { erUnknown, erDate, erHour, erWindSpeed, erWindDir, erRainSpeed };
@@ -59,9 +60,24 @@ public:
     void Create(const std::string& AFileName) override;
     // Clears ErrorList; every derived Execute calls it first.
     void Execute() override;
+    // A line longer than any format allows is an error record of its own and is passed over: the reader
+    // goes on with the next line.
+    bool NewLine() override;
 
-    // Appends one error record for the current line to ErrorList.
+    // Appends one error record for the current line to ErrorList. Only the first KeptErrorRecords records
+    // are kept with their texts (a file of nothing but bad lines would otherwise need many times its own
+    // size); the rest are counted by kind in NotKeptErrors.
     void ProcessException(const std::exception& AExcept);
+    static constexpr int KeptErrorRecords = 10000;
+    // The shown text of a line in an error record is cut after this many characters.
+    static constexpr std::size_t ShownLineLength = 1000;
+    // Error records of the read, kept or not.
+    long long ErrorRecords = 0;
+    // Records past the kept ones: their kind (the error without the line's values) and how many.
+    std::vector<std::pair<std::string, long long>> NotKeptErrors;
+    long long NotKeptCount() const { return ErrorRecords > KeptErrorRecords ? ErrorRecords - KeptErrorRecords : 0; }
+    // The lines that end the error report when records were not kept: how many, and of which kinds.
+    std::vector<std::string> NotKeptReport() const;
     // Asks fCheckDateFunc (true when unassigned); its errors come back wrapped with "<class>.AllowDateTime".
     bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
     bool AllowDateTime(const TRecordDate& ADate) {
@@ -130,6 +146,21 @@ protected:
     TRecordDate fAcceptedHour;
     // "%s - Corrupt Data : %s" with FormatName and the current line.
     [[noreturn]] void CorruptData() const;
+
+private:
+    bool fExecuting = false;
+    // Error records of lines cut while the header was read, before Execute starts the report.
+    std::vector<std::string> fHeaderErrors;
+};
+
+// The usual base of a reader: its CheckFormat is the reader's own static Recognises on the file's head,
+// with the first line made current for ReadHeader. TBase is TKavrelReader or a reader this one refines.
+template <class TReader, class TBase = TKavrelReader> class TRecognisedReader : public TBase {
+public:
+    bool CheckFormat() override {
+        this->NewLine();
+        return TReader::Recognises(this->Head());
+    }
 };
 
 // Two-phase creation: construct, then run the open sequence with the derived class's checks.

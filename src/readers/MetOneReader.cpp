@@ -5,19 +5,11 @@
 #include <array>
 #include <cctype>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 bool TMetOneReader::Recognises(const TFileHead& AHead) {
     const std::string_view line = AHead.Line(0);
     return line.size() >= 6 && line[0] >= '0' && line[0] <= '9' && line[4] == '/';
-}
-
-bool TMetOneReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
 }
 
 void TMetOneReader::ReadHeader() {

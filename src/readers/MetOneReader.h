@@ -4,10 +4,9 @@
 
 #include "readers/KVRConvert.h"
 
-class TMetOneReader : public TKavrelReader {
+class TMetOneReader : public TRecognisedReader<TMetOneReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
 };

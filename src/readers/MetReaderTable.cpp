@@ -28,26 +28,31 @@ namespace {
 // series, 120 generic CSV, 130 in-house format, 55 GHCNh.
 const std::vector<TMetReaderEntry>& Table() {
     static const std::vector<TMetReaderEntry> table = {
-        MetReader<TSAMSONWReader>("TSAMSONWReader", rlSamson, {fcSAMSON, "SAMSON"}, {},
-                                  {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}}),
-        MetReader<TPreProcessReader>("TPreProcessReader", rlPreProcess, {fcISC, "ISC FORMAT"}, {},
-                                     {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}),
-        MetReader<TMET144Reader>("TMET144Reader", rlMET144, {fcSCRAM, "SCRAM"}, {fcCD144, "CD-144"},
+        MetReader<TSAMSONWReader>("TSAMSONWReader", rlSamson, {fcSAMSON, "SAMSON", uhMetresPerSecond}, {},
+                                  {{30, "Surface Met Data (SAMSON) (*.sam)", "*.sam"}},
+                                  {.PositionInHeader = true, .PrecipitationMode = true}),
+        MetReader<TPreProcessReader>(
+            "TPreProcessReader", rlPreProcess, {fcISC, "ISC FORMAT", uhNone, dkPreprocessedISC}, {},
+            {{70, "Preprocessed ISC Met Data (*.met)", "*.met"}}, {.PrecipitationMode = true}),
+        MetReader<TMET144Reader>("TMET144Reader", rlMET144, {fcSCRAM, "SCRAM", uhMetresPerSecond},
+                                 {fcCD144, "CD-144"},
                                  {{10, "Surface Met Data (SCRAM) (*.dat; *.txt)", "*.dat;*.txt"},
                                   {20, "Surface Met Data (CD-144) (*.dat)", "*.dat"}}),
         MetReader<TGenericCSVReader>("TGenericCSVReader", rlGenericCSV, {fcGenericCSV, "Generic CSV"}, {},
-                                     {{120, "Generic CSV Files (*.csv)", "*.csv"}}),
+                                     {{120, "Generic CSV Files (*.csv)", "*.csv"}},
+                                     {.RainRateClasses = true}),
         MetReader<TTimeSeriesTRCReader>("TTimeSeriesTRCReader", rlTimeSeriesTRC,
                                         {fcTimeSeriesTRC, "Time Series File"}, {},
                                         {{110, "CALMET Time Series Files (*.dat)", "*.dat"}}),
-        MetReader<TMetOneReader>("TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE"}),
+        MetReader<TMetOneReader>("TMetOneReader", rlNewHour, {fcMetOne, "MET-ONE", uhMetresPerSecond}),
         MetReader<TCARBReader>("TCARBReader", rlNewHour, {fcCARB, "CARB"}, {},
                                {{60, "Surface Met Data (CARB) (*.*)", "*.*"}}),
-        MetReader<THUSWOWReader>("THUSWOWReader", rlSamson, {fcHUSWO, "HUSWO"}, {},
-                                 {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}}),
-        MetReader<TAermetSurfaceReader>("TAermetSurfaceReader", rlSpeedDir,
-                                        {fcAermetSurface, "AERMET-SURFACE"}, {},
-                                        {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}),
+        MetReader<THUSWOWReader>("THUSWOWReader", rlSamson, {fcHUSWO, "HUSWO", uhMetresPerSecondWhenMetric},
+                                 {}, {{40, "Surface Met Data (HUSWO) (*.hus)", "*.hus"}},
+                                 {.PrecipitationMode = true}),
+        MetReader<TAermetSurfaceReader>(
+            "TAermetSurfaceReader", rlSpeedDir, {fcAermetSurface, "AERMET-SURFACE"}, {},
+            {{80, "Preprocessed AERMET Surface File (*.sfc)", "*.sfc"}}, {.PositionInHeader = true}),
         MetReader<TAermetProfileReader>("TAermetProfileReader", rlSpeedDir,
                                         {fcAermetProfile, "AERMET-PROFILE"}, {},
                                         {{90, "Preprocessed AERMET Profile File (*.pfl)", "*.pfl"}}),
@@ -55,20 +60,28 @@ const std::vector<TMetReaderEntry>& Table() {
                                     {{100, "AERMINUTE Hourly Winds File (*.dat)", "*.dat"}}),
         MetReader<TUSWXDecodedOBSReader>("TUSWXDecodedOBSReader", rlNewHour, {fcUSWX, "USWX Decoded OBS"}),
         MetReader<TGHCNhReader>("TGHCNhReader", rlGHCNh, {fcGHCNh, "GHCNh"}, {},
-                                {{55, "NOAA GHCNh Hourly (*.psv,*.psv.gz)", "*.psv;*.psv.gz"}}),
+                                {{55, "NOAA GHCNh Hourly (*.psv,*.psv.gz)", "*.psv;*.psv.gz"}},
+                                {.PositionInHeader = true, .RainRateClasses = true}),
         MetReader<TTD3505Reader>(
             "TTD3505Reader", rlTD3505, {fcTD3505, "TD-3505"}, {},
-            {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}}),
-        MetReader<TTD3505OldReader>("TTD3505OldReader", rlTD3505, {fcTD3505, "TD-3505"}),
+            {{50, "Surface Met Data (TD-3505) (*.ish,*.txt,*.dat,*.op)", "*.ish;*.txt;*.dat;*.op"}},
+            {.StationOnEveryLine = true}),
+        MetReader<TTD3505OldReader>("TTD3505OldReader", rlTD3505, {fcTD3505, "TD-3505"}, {}, {},
+                                    {.StationOnEveryLine = true}),
         MetReader<TKavrelMeteoReader>("TKavrelMeteoReader", rlNewHour, {fcTamsel, "Tamsel Format"}, {},
                                       {{130, "Tamsel Format (*.txt)", "*.txt"}}),
-        MetReader<TAUSTALMeteoOldReader>("TAUSTALMeteoOldReader", rlAKTOld, {fcAKT, "AKT"}),
-        MetReader<TAUSTALMeteoNewReader>("TAUSTALMeteoNewReader", rlAKTNew, {fcAKT, "AKT"}),
-        MetReader<TMetStatReader>("TMetStatReader", rlMetStat, {fcAKS, "AKS"}),
-        MetReader<TAustalZFileReader>("TAustalZFileReader", rlAustalZ, {fcAustalZ, "AustalZ"}),
+        MetReader<TAUSTALMeteoOldReader>("TAUSTALMeteoOldReader", rlAKTOld,
+                                         {fcAKT, "AKT", uhNone, dkDispersionSeries}),
+        MetReader<TAUSTALMeteoNewReader>("TAUSTALMeteoNewReader", rlAKTNew,
+                                         {fcAKT, "AKT", uhNone, dkDispersionSeries}),
+        MetReader<TMetStatReader>("TMetStatReader", rlMetStat,
+                                  {fcAKS, "AKS", uhNone, dkDispersionStatistics}),
+        MetReader<TAustalZFileReader>("TAustalZFileReader", rlAustalZ,
+                                      {fcAustalZ, "AustalZ", uhNone, dkDispersionSeries}),
         MetReader<TAustalMoninObukhovFileReader>("TAustalMoninObukhovFileReader", rlMoninObukhov,
                                                  {fcMoninObukhov, "Monin-Obukhov"}),
-        MetReader<TAUSTALMeteoRainReader>("TAUSTALMeteoRainReader", rlAKTRain, {fcAKTRain, "AKT (Rain)"}),
+        MetReader<TAUSTALMeteoRainReader>("TAUSTALMeteoRainReader", rlAKTRain,
+                                          {fcAKTRain, "AKT (Rain)", uhNone, dkDispersionSeries}),
     };
     return table;
 }
@@ -88,6 +101,19 @@ std::vector<TFileFilter> MetFileDialogFilters() {
                      [](const TFileFilter& a, const TFileFilter& b) { return a.Rank < b.Rank; });
     filters.push_back({1000, "All Files (*.*)", "*.*"});
     return filters;
+}
+
+const TReaderFormat& ReaderFormatOfCode(int ACode) {
+    for (const auto& entry : Table()) {
+        if (entry.Format.Code == ACode) {
+            return entry.Format;
+        }
+        if (entry.Variant.Code == ACode && ACode != fcNone) {
+            return entry.Variant;
+        }
+    }
+    static const TReaderFormat none;
+    return none;
 }
 
 TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections) {

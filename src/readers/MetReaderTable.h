@@ -1,15 +1,23 @@
 // The one table of met readers. Its order is the order in which a processing run tries the readers on a
 // file: the file's head is read once, each reader's Recognises is asked in turn, and the first reader that
 // recognises the file and whose creation succeeds reads it. Each entry also gives the format code and
-// label the run records, the layout of the records the reader delivers, and the file-dialog filters.
+// label the run records, the layout of the records the reader delivers, the file-dialog filters and the
+// traits that decide what the run and the window do with such a file beyond counting it.
 //
-// A new format needs three things:
-//   1. its reader: a class derived from TKavrelReader in its own file, with a static
-//      `bool Recognises(const TFileHead&)` (a cheap look at the head that never throws and is never
-//      stricter than the reader's own CheckFormat) and an Execute that delivers records of one layout;
-//   2. one entry in the table in MetReaderTable.cpp, at its place in the order, made with MetReader<>;
-//   3. a record handler for its layout in the processing run (a new TRecordLayout member only when no
-//      layout below fits), which opens with TProcessingRun::AcceptHour.
+// Adding a format:
+//   1. Its reader, in a file of its own: a class derived from TRecognisedReader<TMyReader> with a static
+//      `bool Recognises(const TFileHead&)` (a cheap look at the head that never throws) and a ReadHeader
+//      and Execute that deliver records of one TRecordLayout through Processing (the slots are named in
+//      RecordSlots.h). A reader whose check needs more than its Recognises derives from TKavrelReader and
+//      writes its own CheckFormat, never stricter than its Recognises.
+//   2. One entry in the table in MetReaderTable.cpp, at its place in the order, made with MetReader<>: a
+//      new member of TFormatCode with its label, the file-dialog filters and the traits that hold for it
+//      (position in the header, rain-rate classes, the unit to suggest, ...). The file dialog, the
+//      format list of `kavrel --list-formats` and the run take everything from there.
+//   3. Only when no layout of TRecordLayout fits its records: a new member there and a record handler
+//      for it in TProcessingRun::RecordHandler, which opens with TProcessingRun::AcceptHour.
+//   Tests: a tiny file in tests/fixtures/<format>/ and its folder in the recognition matrix
+//   (tests/readers/RecognitionMatrixTest.cpp), which checks that no other reader takes it.
 #pragma once
 
 #include "readers/KVRConvert.h"
@@ -68,10 +76,40 @@ enum TFormatCode {
     fcGHCNh = 23,
 };
 
-// A format code (the accumulator's TypeFlag) with the label shown in the file list.
+// The unit the window switches to after a file of the format is added.
+enum TUnitHint {
+    uhNone,                      // the unit chosen stays
+    uhMetresPerSecond,           // m/s
+    uhMetresPerSecondWhenMetric, // m/s when the files are read in metric units (HUSWO)
+};
+
+// What kind of data a format holds, which decides what the window offers after reading it.
+enum TDataKind {
+    dkWind,                 // hourly wind observations
+    dkPreprocessedISC,      // stability classes shown only where the file has them
+    dkDispersionSeries,     // dispersion-class time series (AKTerm, with or without rain, AUSTAL Z)
+    dkDispersionStatistics, // dispersion-class statistics (AKS)
+};
+
+// A format code (the accumulator's TypeFlag) with the label shown in the file list, and the traits that
+// belong to the code (a reader's variant may differ from its usual format in them).
 struct TReaderFormat {
     int Code = fcNone;
     const char* Label = nullptr;
+    TUnitHint Unit = uhNone;
+    TDataKind Kind = dkWind;
+};
+
+// The format of a code the run recorded; codes of no reader give a format of code fcNone.
+const TReaderFormat& ReaderFormatOfCode(int ACode);
+
+// What the processing run does with a reader's files besides counting their records.
+struct TFormatTraits {
+    bool PositionInHeader = false;   // the header gives the station's latitude and longitude
+    bool StationOnEveryLine = false; // the station is known only once a line is read
+    // These two hold for a file that carries precipitation (TKavrelReader::CarriesPrecipitation):
+    bool RainRateClasses = false;   // the rain-rate classes can be shown
+    bool PrecipitationMode = false; // counts towards the precipitation mode of the SAMSON family
 };
 
 // One entry of the Add File dialog's type list. Rank orders the entries across readers.
@@ -91,6 +129,7 @@ struct TMetReaderEntry {
     std::unique_ptr<TKavrelReader> (*Factory)(const std::string& AFileName,
                                               std::shared_ptr<const TFileHead> AHead);
     std::vector<TFileFilter> Filters;
+    TFormatTraits Traits;
 
     // A reader of this entry on the file; throws when the file is not in its format. AHead, when given,
     // is the file's head already read.
@@ -137,7 +176,8 @@ std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& AFileName,
 // Helper for the table: an entry for a reader class.
 template <class TReader>
 TMetReaderEntry MetReader(const char* AClassName, TRecordLayout ALayout, TReaderFormat AFormat,
-                          TReaderFormat AVariant = {}, std::vector<TFileFilter> AFilters = {}) {
-    return {AClassName,         ALayout, AFormat, AVariant, &TReader::Recognises, &CreateMetReader<TReader>,
-            std::move(AFilters)};
+                          TReaderFormat AVariant = {}, std::vector<TFileFilter> AFilters = {},
+                          TFormatTraits ATraits = {}) {
+    return {AClassName,          ALayout, AFormat, AVariant, &TReader::Recognises, &CreateMetReader<TReader>,
+            std::move(AFilters), ATraits};
 }

@@ -22,11 +22,6 @@ bool TPreProcessReader::Recognises(const TFileHead& AHead) {
     return format == mfPreProcess || format == mfPreProcessDry || format == mfPreProcessWet;
 }
 
-bool TPreProcessReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
-}
-
 void TPreProcessReader::ReadHeader() {
     FormatName = "ISC FORMAT";
     Separator = ' ';

@@ -5,12 +5,11 @@
 
 #include "readers/KVRConvert.h"
 
-class TPreProcessReader : public TKavrelReader {
+class TPreProcessReader : public TRecognisedReader<TPreProcessReader> {
 public:
     void Create(const std::string& AFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { FWantRain = AOptions.RainUse; }
     bool CarriesPrecipitation() const override { return FHasRain; }

@@ -3,7 +3,7 @@
 // tells whether a record opens a new hour.
 #pragma once
 
-#include "engine/DateRangeContainer.h"
+#include "base/Calendar.h"
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +11,7 @@
 // Order of the three numbers of a date written with "/" (year/month/day or month/day/year).
 enum TDateOrder { doYMD, doMDY };
 
-// DaysInMonth, IsLeapYear and IsValidDateHour come with the date span.
+// DaysInMonth, IsLeapYear and IsValidDateHour come with the calendar.
 
 // Decodes "1995/01/31" (doYMD) or "01/31/95" (doMDY); a year of one or two digits is expanded as
 // ExpandYear does. False for anything else, including an impossible date.

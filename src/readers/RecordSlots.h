@@ -29,6 +29,7 @@ enum TReportSlot : std::size_t { rpReportDate = hsCount, rpReportTime, rpCount }
 enum TDispersionSlot : std::size_t { ksClass = dsCount, ksExtra, ksFlag, ksCount };
 
 // Floats: the wind as speed and direction, then what the layout adds (rlAKTRain: the rain rate in mm/h;
-// rlGHCNh: the hour's precipitation in mm, 9000 and more: none). The layouts that deliver one float
-// (rlSamson, rlPreProcess, rlTimeSeriesTRC, rlGenericCSV) hold their speed, or precipitation, at wsSpeed.
+// rlGHCNh: the hour's precipitation in mm, 9000 and more: none; rlSamson in precipitation mode: the hour's
+// precipitation, with the wind speed at wsSpeed and no direction). The layouts that deliver one float
+// (rlPreProcess, rlTimeSeriesTRC, rlGenericCSV) hold their speed, or precipitation, at wsSpeed.
 enum TWindSlot : std::size_t { wsSpeed, wsDirection, wsRain };

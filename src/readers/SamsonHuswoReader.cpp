@@ -27,6 +27,13 @@ bool AllColumnsFound(const std::array<int, scColumnCount>& APosition) {
     return true;
 }
 
+// The wind of a rain hour only says whether the hour was calm (0); a speed that cannot be read is not a calm,
+// and no reason to refuse the hour's precipitation.
+double RainHourWind(std::string_view aSpeed) {
+    double v = -1;
+    return TryStrToFloat(aSpeed, v) ? v : -1;
+}
+
 int IntOrZero(std::string_view s) {
     std::int32_t v = 0;
     return TryStrToInt(s, v) ? v : 0;
@@ -45,7 +52,8 @@ bool AllDigits(std::string_view s) {
 
 // "N39", or "N" standing alone before "39"; aLetters are the two hemisphere letters. Returns the number of
 // items the degrees take (1 or 2), 0 when the items there are not degrees.
-std::size_t HemisphereDegrees(const std::vector<std::string_view>& aItems, std::size_t k, const char* aLetters) {
+std::size_t HemisphereDegrees(const std::vector<std::string_view>& aItems, std::size_t k,
+                              const char* aLetters) {
     if (k >= aItems.size())
         return 0;
     const std::string_view s = aItems[k];
@@ -94,11 +102,6 @@ void TSAMSONWReader::Create(const std::string& AFileName) {
 bool TSAMSONWReader::Recognises(const TFileHead& AHead) {
     const std::string_view line = AHead.Line(0);
     return line.size() >= 2 && line[0] == '~';
-}
-
-bool TSAMSONWReader::CheckFormat() {
-    NewLine();
-    return Recognises(Head());
 }
 
 void TSAMSONWReader::SetLatitude(std::string_view aDegrees, std::string_view aMinutes) {
@@ -194,7 +197,7 @@ void TSAMSONWReader::ReadHeader() {
 void TSAMSONWReader::Execute() {
     TKavrelReader::Execute();
     std::array<std::int32_t, ssCount> integers{};
-    std::array<double, 1> floats{};
+    std::array<double, wsRain + 1> floats{};
     ForEachLine([&] {
         if (!FLine.empty() && FLine[0] == '~') {
             return;
@@ -227,7 +230,8 @@ void TSAMSONWReader::Execute() {
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
         integers[ssRainFlag] = IsRain ? 1 : 0;
-        floats[wsSpeed] = value;
+        floats[wsSpeed] = IsRain ? RainHourWind(field(scSpeed)) : value;
+        floats[wsRain] = IsRain ? value : 0.0;
         Deliver(integers, floats);
     });
 }
@@ -244,14 +248,6 @@ void THUSWOWReader::Create(const std::string& AFileName) {
 
 bool THUSWOWReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfHUSWO);
-}
-
-bool THUSWOWReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
 }
 
 void THUSWOWReader::ReadHeader() {
@@ -279,7 +275,7 @@ void THUSWOWReader::ReadHeader() {
 void THUSWOWReader::Execute() {
     TKavrelReader::Execute();
     std::array<std::int32_t, ssCount> integers{};
-    std::array<double, 1> floats{};
+    std::array<double, wsRain + 1> floats{};
     ForEachLine([&] {
         if (FLine.empty()) {
             FErrorType = erUnknown;
@@ -311,7 +307,8 @@ void THUSWOWReader::Execute() {
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
         integers[ssRainFlag] = IsRain ? 1 : 0;
-        floats[wsSpeed] = value;
+        floats[wsSpeed] = IsRain ? RainHourWind(field(scSpeed)) : value;
+        floats[wsRain] = IsRain ? value : 0.0;
         Deliver(integers, floats);
     });
 }

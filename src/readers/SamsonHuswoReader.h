@@ -10,12 +10,11 @@
 // Column positions (1-based), in this order.
 enum TSamsonColumn { scYear, scMonth, scDay, scHour, scDirection, scSpeed, scPrecipitation, scColumnCount };
 
-class TSAMSONWReader : public TKavrelReader {
+class TSAMSONWReader : public TRecognisedReader<TSAMSONWReader> {
 public:
     void Create(const std::string& AFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
     bool CarriesPrecipitation() const override { return true; }
@@ -29,12 +28,11 @@ public:
     bool IsRain = false;
 };
 
-class THUSWOWReader : public TKavrelReader {
+class THUSWOWReader : public TRecognisedReader<THUSWOWReader> {
 public:
     void Create(const std::string& AFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
     void SetRunOptions(const TReaderRunOptions& AOptions) override {
         IsRain = AOptions.RainUse;

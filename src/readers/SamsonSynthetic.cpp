@@ -1,5 +1,6 @@
 #include "readers/SamsonSynthetic.h"
 
+#include "base/Calendar.h"
 #include "readers/fw_Samson.h"
 
 #include <cmath>
@@ -26,14 +27,6 @@ public:
 private:
     std::uint64_t fState;
 };
-
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-int DaysInMonth(int y, int m) {
-    static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : d[m - 1];
-}
 } // namespace
 
 long WriteSyntheticSamson(const std::filesystem::path& aFileName, const TSyntheticSamsonOptions& aOptions) {

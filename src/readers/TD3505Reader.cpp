@@ -31,21 +31,10 @@ bool LineDecodes(std::string_view ALine, std::size_t AMinLength, int ADirectionC
 // TTD3505Reader_Base
 
 void TTD3505Reader_Base::Create(const std::string& AFileName) {
-    ClearLists();
-    OldWSpeeds.clear();
-    OldWDirs.clear();
-    OldMinutes.clear();
-    OldReportTimes.clear();
+    Hour = {};
+    OldHour = {};
     HourLine = 0;
     TKavrelReader::Create(AFileName);
-}
-
-void TTD3505Reader_Base::ClearLists() {
-    WSpeeds.clear();
-    WDirs.clear();
-    Minutes.clear();
-    ReportTimes.clear();
-    HourPrecipitation = 9999;
 }
 
 void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADirectionColumn,
@@ -114,18 +103,26 @@ const char* RangeFailure(double ADirection, double ASpeed) {
 } // namespace
 
 void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) {
-    WSpeeds.push_back(AObservation.Speed);
-    WDirs.push_back(AObservation.Direction);
-    Minutes.push_back(AObservation.Minute);
     const TTD3505Observation& o = AObservation;
-    ReportTimes.push_back((((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour) * 100 +
-                          o.Minute);
-    if (AObservation.Precipitation < 9000 &&
-        (HourPrecipitation >= 9000 || AObservation.Precipitation > HourPrecipitation)) {
-        HourPrecipitation = AObservation.Precipitation;
+    TTD3505HourReports& h = Hour;
+    if (h.Count++ == 0) {
+        h.First = o;
     }
-    fLastLine = FLineNumber;
-    fLastText.assign(FLine);
+    h.Last = o;
+    const bool usable = RangeFailure(o.Direction, o.Speed) == nullptr;
+    if (usable && !h.HasUsable) {
+        h.HasUsable = true;
+        h.FirstUsable = o;
+    }
+    if (usable && o.Minute >= 30) {
+        h.HasLateUsable = true;
+        h.LastLateUsable = o;
+    }
+    if (o.Precipitation < 9000 && (h.Precipitation >= 9000 || o.Precipitation > h.Precipitation)) {
+        h.Precipitation = o.Precipitation;
+    }
+    h.LastLine = FLineNumber;
+    h.LastText.assign(FLine);
 }
 
 void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
@@ -133,37 +130,17 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
     if (!AllowDateTime(o.Year, o.Month, o.Day, o.Hour)) {
         return;
     }
-    std::size_t found = WSpeeds.size();
-    const std::vector<double>* speeds = &WSpeeds;
-    const std::vector<double>* dirs = &WDirs;
-    const std::vector<std::int64_t>* times = &ReportTimes;
-    for (std::size_t i = 0; i < WSpeeds.size(); ++i) {
-        if (RangeFailure(WDirs[i], WSpeeds[i]) == nullptr) {
-            found = i;
-            break;
-        }
-    }
-    if (found == WSpeeds.size()) {
-        // The late reports of the hour before stand in for an hour without any usable wind.
-        speeds = &OldWSpeeds;
-        dirs = &OldWDirs;
-        times = &OldReportTimes;
-        found = OldWSpeeds.size();
-        for (std::size_t i = OldWSpeeds.size(); i-- > 0;) {
-            if (OldMinutes[i] >= 30 && RangeFailure(OldWDirs[i], OldWSpeeds[i]) == nullptr) {
-                found = i;
-                break;
-            }
-        }
-    }
-    if (found < speeds->size()) {
+    // The first usable report of the hour; for an hour without one, the late reports of the hour before
+    // stand in (the last usable one at minute 30 or later).
+    const TTD3505Observation* found =
+        Hour.HasUsable ? &Hour.FirstUsable : OldHour.HasLateUsable ? &OldHour.LastLateUsable : nullptr;
+    if (found != nullptr) {
         std::array<std::int32_t, rpCount> integers = {o.Year, o.Month, o.Day, o.Hour};
         integers[hsNewHour] = 1;
-        if (found < times->size()) {
-            integers[rpReportDate] = std::int32_t((*times)[found] / 10000);
-            integers[rpReportTime] = std::int32_t((*times)[found] % 10000);
-        }
-        const std::array<double, 3> floats = {(*speeds)[found], (*dirs)[found], HourPrecipitation};
+        // Which report made the hour, for the hour-by-hour listing.
+        integers[rpReportDate] = (found->Year * 100 + found->Month) * 100 + found->Day;
+        integers[rpReportTime] = found->Hour * 100 + found->Minute;
+        const std::array<double, 3> floats = {found->Speed, found->Direction, Hour.Precipitation};
         Deliver(integers, std::span<const double>(floats.data(), fDeliverPrecipitation ? 3 : 2));
         return;
     }
@@ -173,14 +150,14 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
     const char* failure = nullptr;
     int line = HourLine;
     const std::string* text = &fHourText;
-    if (!Minutes.empty() && (Minutes.front() == 0 || Minutes.front() == 1)) {
-        failure = RangeFailure(WDirs.front(), WSpeeds.front());
-    } else if (OldMinutes.empty() || OldMinutes.back() < 30) {
+    if (Hour.Count > 0 && (Hour.First.Minute == 0 || Hour.First.Minute == 1)) {
+        failure = RangeFailure(Hour.First.Direction, Hour.First.Speed);
+    } else if (OldHour.Count == 0 || OldHour.Last.Minute < 30) {
         failure = "Missing wind speed";
     } else {
-        failure = RangeFailure(OldWDirs.back(), OldWSpeeds.back());
-        line = fOldLastLine;
-        text = &fOldLastText;
+        failure = RangeFailure(OldHour.Last.Direction, OldHour.Last.Speed);
+        line = OldHour.LastLine;
+        text = &OldHour.LastText;
     }
     std::string shown = *text;
     const int savedNumber = FLineNumber;
@@ -193,14 +170,8 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
 
 void TTD3505Reader_Base::Execute() {
     TKavrelReader::Execute();
-    ClearLists();
-    OldWSpeeds.clear();
-    OldWDirs.clear();
-    OldMinutes.clear();
-    OldReportTimes.clear();
-    fLastLine = fOldLastLine = 0;
-    fLastText.clear();
-    fOldLastText.clear();
+    Hour = {};
+    OldHour = {};
     HourLine = FLineNumber;
     fHourText = FLine;
     // The hour being collected, as a date-hour key; -1 before the first line. Keyed by date as well as
@@ -213,19 +184,16 @@ void TTD3505Reader_Base::Execute() {
         }
         DecodeLine(o);
         const std::int64_t key = ((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour;
-        if (EndOfData() || p < 0) {
+        // The first line gives its own hour at once; the last line closes its hour only when it starts a
+        // new one: an hour already given when its first report came is not given twice.
+        if (p < 0 || (EndOfData() && p != key)) {
             AddObservation(o);
             p = key + 1;
         }
         if (p != key) {
             EmitHour(o);
-            WSpeeds.swap(OldWSpeeds);
-            WDirs.swap(OldWDirs);
-            Minutes.swap(OldMinutes);
-            ReportTimes.swap(OldReportTimes);
-            fOldLastText.swap(fLastText);
-            fOldLastLine = fLastLine;
-            ClearLists();
+            OldHour = std::move(Hour);
+            Hour = {};
             p = key;
             HourLine = FLineNumber;
             fHourText.assign(FLine);

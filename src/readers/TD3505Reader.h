@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // One decoded line.
 struct TTD3505Observation {
@@ -17,6 +16,22 @@ struct TTD3505Observation {
     double Precipitation = 9999; // mm in the hour before the report; 9000 and more: none reported
 };
 
+// What the hour-building needs of the reports of one hour. The reports themselves are not kept: a file may
+// hold any number of them in one hour, and an hour is built from its first usable report, or from the
+// last late one of the hour before.
+struct TTD3505HourReports {
+    int Count = 0;
+    TTD3505Observation First;          // the first report: its minute and range failure word an empty hour
+    TTD3505Observation Last;           // the last report
+    bool HasUsable = false;            // a report passes the range check
+    TTD3505Observation FirstUsable;    // the first that does
+    bool HasLateUsable = false;        // a report at minute 30 or later passes it
+    TTD3505Observation LastLateUsable; // the last of those
+    double Precipitation = 9999;       // largest reported (9999: none)
+    int LastLine = 0;                  // number and text of the last report's line, for the error record
+    std::string LastText;              // of an hour without a usable wind
+};
+
 class TTD3505Reader_Base : public TKavrelReader {
 public:
     void Create(const std::string& AFileName) override;
@@ -24,15 +39,10 @@ public:
     // Decodes the current line; sets StationID when it is still empty.
     virtual void DecodeLine(TTD3505Observation& AObservation) = 0;
 
-    // The observations of the hour being collected and of the hour before, in file order.
-    std::vector<double> WSpeeds, WDirs, OldWSpeeds, OldWDirs;
-    std::vector<int> Minutes, OldMinutes;
-    // The date and time of each of those reports, YYYYMMDDHHMM, so that an hour can say which report made it.
-    std::vector<std::int64_t> ReportTimes, OldReportTimes;
+    // The reports of the hour being collected and of the hour before.
+    TTD3505HourReports Hour, OldHour;
     // Number of the line that started the hour being collected.
     int HourLine = 0;
-    // Largest precipitation among the reports of the hour being collected (9999: none).
-    double HourPrecipitation = 9999;
 
 protected:
     // The shared decoding, with the 1-based columns of direction, wind type code and speed.
@@ -46,12 +56,8 @@ protected:
 private:
     void EmitHour(const TTD3505Observation& AObservation);
     void AddObservation(const TTD3505Observation& AObservation);
-    void ClearLists();
 
-    // Line number and text of the last observation of each hour, for the error record of an hour
-    // without a usable wind.
-    int fLastLine = 0, fOldLastLine = 0;
-    std::string fLastText, fOldLastText, fHourText;
+    std::string fHourText; // the text of line HourLine
 };
 
 // Full-length records: wind in columns 61 to 69.

@@ -1,27 +1,12 @@
 #include "readers/TimeSeriesTRCReader.h"
 
+#include "base/Rounding.h"
 #include "readers/ReaderDates.h"
 #include "readers/typ_meteoFormat.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
-namespace {
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return r;
-}
-
-int RoundHalfEven(double x) {
-    return static_cast<int>(std::nearbyint(std::clamp(x, -2.0e9, 2.0e9)));
-}
-
-} // namespace
 
 void TTimeSeriesTRCReader::Create(const std::string& AFileName) {
     BakH = -1;
@@ -36,20 +21,12 @@ bool TTimeSeriesTRCReader::Recognises(const TFileHead& AHead) {
     return IsMeteoFormat(AHead, mfTimeSeriesTRC);
 }
 
-bool TTimeSeriesTRCReader::CheckFormat() {
-    if (!Recognises(Head())) {
-        return false;
-    }
-    NewLine();
-    return true;
-}
-
 void TTimeSeriesTRCReader::ReadHeader() {
     FormatName = "Time Series Files";
     StationID.clear();
     try {
         NewLine();
-        std::string names = Lower(FLine);
+        std::string names = ToLowerAscii(FLine);
         if (const auto p = names.find("pg class"); p != std::string::npos) {
             names.replace(p, 8, "pg");
         }
@@ -80,8 +57,9 @@ void TTimeSeriesTRCReader::ReadHeader() {
         NewLine();
         SplitLine();
         const int unitsIndex = Position[tcSpeed] - 10;
-        fIsInKnots = unitsIndex >= 0 &&
-                     Lower(Param(static_cast<std::size_t>(unitsIndex))).find("knot") != std::string::npos;
+        fIsInKnots =
+            unitsIndex >= 0 &&
+            ToLowerAscii(Param(static_cast<std::size_t>(unitsIndex))).find("knot") != std::string::npos;
         NewLine();
         NewLine();
         SplitLine();
@@ -117,14 +95,14 @@ void TTimeSeriesTRCReader::Execute() {
             return;
         }
         FErrorType = erWindDir;
-        const int direction = RoundHalfEven(StrToFloat(field(tcDirection)));
+        const int direction = RoundInt(StrToFloat(field(tcDirection)));
         FErrorType = erWindSpeed;
         const double speed = StrToFloat(field(tcSpeed));
         CheckWindRange(direction, speed);
         int stability = -1;
         if (hasClass) {
             double value = 0;
-            stability = TryStrToFloat(field(tcClass), value) ? RoundHalfEven(value) : -1;
+            stability = TryStrToFloat(field(tcClass), value) ? RoundInt(value) : -1;
         }
         FErrorType = erUnknown;
         // Only the first record of an hour counts; the same hour of another day is another hour.

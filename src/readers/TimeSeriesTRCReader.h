@@ -26,12 +26,11 @@ enum TTimeSeriesColumn {
     tcColumnCount
 };
 
-class TTimeSeriesTRCReader : public TKavrelReader {
+class TTimeSeriesTRCReader : public TRecognisedReader<TTimeSeriesTRCReader> {
 public:
     void Create(const std::string& AFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    bool CheckFormat() override;
     static bool Recognises(const TFileHead& AHead);
 
     int BakH = -1;

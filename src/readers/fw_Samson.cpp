@@ -1,5 +1,6 @@
 #include "readers/fw_Samson.h"
 
+#include "base/TextHelpers.h"
 #include "services/Errlog.h"
 
 #include <algorithm>
@@ -8,6 +9,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,11 +20,6 @@ namespace {
 // Adds a context line to an error on its way out, the way every layer of the program does.
 [[noreturn]] void Rethrow(const std::exception& e, const std::string& aContext) {
     throw EStackTrace::CreateTrace(e, aContext);
-}
-
-std::string Trimmed(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 std::string PadLeft(const std::string& s, int aWidth) {
@@ -115,9 +115,9 @@ std::string FormatFieldText(const Field& f, const TWriterAttributes::TValue* v) 
 std::string FormatField(const Field& f, const TWriterAttributes::TValue* v, int aFirstColumn) {
     std::string text = FormatFieldText(f, v);
     if (f.width > 0 && (int(text.size()) > f.width || text[0] != ' '))
-        throw std::runtime_error("Value " + Trimmed(text) + " is too wide for columns " +
-                                 std::to_string(aFirstColumn) + "-" + std::to_string(aFirstColumn + f.width - 1) +
-                                 " of a SAMSON data line");
+        throw std::runtime_error("Value " + Trimmed(text, " ") + " is too wide for columns " +
+                                 std::to_string(aFirstColumn) + "-" +
+                                 std::to_string(aFirstColumn + f.width - 1) + " of a SAMSON data line");
     return text;
 }
 
@@ -196,25 +196,58 @@ const char* const TSamsonWriter::kColumnHeaderLine = "~YR MO DA HR I    1    2  
                                                      "16   17     18   19  20      21";
 
 TSamsonWriter::TSamsonWriter(const std::filesystem::path& aFileName) : fTarget(aFileName) {
-    fTempName = fTarget;
-    fTempName += ".tmp" + std::to_string(::getpid());
-    Text.open(fTempName, std::ios::binary | std::ios::trunc);
-    if (!Text)
-        throw std::runtime_error("Cannot create file \"" + fTarget.string() + "\"\nTSamsonWriter.Create");
+    std::string name = fTarget.string() + ".tmpXXXXXX";
+    fFile = ::mkstemp(name.data());
+    if (fFile < 0)
+        throw ESamsonWriteError("Cannot create \"" + fTarget.string() + "\": " + std::strerror(errno));
+    fTempName = name;
+    // The permissions a new file gets (mkstemp makes it private), or those of the file it replaces.
+    struct stat old {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fFile, ::stat(fTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
 }
 
 TSamsonWriter::~TSamsonWriter() {
     if (!fCommitted) {
-        Text.close();
+        if (fFile >= 0)
+            ::close(fFile);
         std::error_code ec;
         std::filesystem::remove(fTempName, ec);
     }
 }
 
+void TSamsonWriter::Fail(const char* aWhat, int aError) {
+    ::close(fFile);
+    fFile = -1;
+    std::error_code ec;
+    std::filesystem::remove(fTempName, ec);
+    throw ESamsonWriteError(std::string(aWhat) + " \"" + fTarget.string() + "\": " + std::strerror(aError));
+}
+
+void TSamsonWriter::WriteOut() {
+    if (fFile < 0)
+        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": an earlier write failed");
+    const char* p = fBuffer.data();
+    std::size_t left = fBuffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fFile, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Cannot write", errno);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    fBuffer.clear();
+}
+
 void TSamsonWriter::WriteLine(const std::string& aLine) {
-    Text << aLine << "\r\n";
-    if (!Text)
-        throw std::runtime_error("Cannot write to file \"" + fTarget.string() + "\"");
+    fBuffer += aLine;
+    fBuffer += "\r\n";
+    if (fBuffer.size() >= 64 * 1024)
+        WriteOut();
 }
 
 std::string TSamsonWriter::FormatHeaderLine(const TAttributeCollectionRef& header) {
@@ -286,6 +319,8 @@ void TSamsonWriter::ProcessBegin(const TAttributeCollectionRef& header,
     HeaderWritten = false;
     try {
         WriteLine(FormatHeaderLine(header));
+    } catch (const ESamsonWriteError&) {
+        throw;
     } catch (const std::exception& e) {
         Rethrow(e, "TSamsonWriter.processbegin");
     }
@@ -299,6 +334,8 @@ void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
             HeaderWritten = true;
         }
         WriteLine(line);
+    } catch (const ESamsonWriteError&) {
+        throw;
     } catch (const std::exception& e) {
         Rethrow(e, "TSamsonWriter.processRecord");
     }
@@ -307,14 +344,23 @@ void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
 void TSamsonWriter::ProcessFinish(const TAttributeCollectionRef& footer) {
     if (fCommitted)
         return;
-    Text.close();
-    if (!Text)
-        throw std::runtime_error("Cannot write to file \"" + fTarget.string() +
-                                 "\"\nTSamsonWriter.ProcessFinish");
-    std::error_code ec;
-    std::filesystem::rename(fTempName, fTarget, ec);
-    if (ec)
-        throw std::runtime_error("Cannot replace file \"" + fTarget.string() + "\": " + ec.message() +
-                                 "\nTSamsonWriter.ProcessFinish");
+    WriteOut();
+    // Every byte on the disk before the old file goes: a full disk shows here at the latest.
+    if (::fsync(fFile) != 0)
+        Fail("Cannot write", errno);
+    const int file = fFile;
+    fFile = -1;
+    if (::close(file) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        std::filesystem::remove(fTempName, ec);
+        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": " + std::strerror(error));
+    }
+    if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        std::filesystem::remove(fTempName, ec);
+        throw ESamsonWriteError("Cannot replace \"" + fTarget.string() + "\": " + std::strerror(error));
+    }
     fCommitted = true;
 }

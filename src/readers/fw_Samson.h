@@ -2,9 +2,10 @@
 // Writes hourly surface records in the SAMSON layout from named values, so that anything we can turn into
 // named values (a spreadsheet, a synthetic data set) becomes a file the SAMSON reader takes.
 
+#include "services/Errlog.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,9 +55,17 @@ public:
                               const TAttributeCollectionRef& fields) = 0;
 };
 
-// Lines go to a temporary file beside the target; ProcessFinish renames it over the target, so an import
-// that fails half way leaves an existing file of that name whole. Without ProcessFinish the temporary
-// file is removed when the writer is destroyed.
+// The file being written could not be written (no space left, no permission, ...): the message names the
+// file and gives the system's reason.
+class ESamsonWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Lines go to a temporary file beside the target; ProcessFinish writes the rest, syncs it to disk and
+// renames it over the target, so an import that fails half way (a bad value, a full disk) leaves an
+// existing file of that name whole. Without ProcessFinish the temporary file is removed when the writer
+// is destroyed. Failing writes raise ESamsonWriteError.
 class TSamsonWriter : public base_AttributeWriter {
 public:
     explicit TSamsonWriter(const std::filesystem::path& aFileName);
@@ -78,8 +87,11 @@ public:
 
 private:
     void WriteLine(const std::string& aLine);
+    void WriteOut(); // the buffered lines to the temporary file
+    [[noreturn]] void Fail(const char* aWhat, int aError);
     std::filesystem::path fTarget;
     std::filesystem::path fTempName;
-    std::ofstream Text;
+    int fFile = -1;
+    std::string fBuffer;
     bool fCommitted = false;
 };

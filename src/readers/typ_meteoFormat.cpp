@@ -219,12 +219,7 @@ bool OldAKTermDate(std::string_view AText) {
 }
 
 bool ValidDate(int AYear, int AMonth, int ADay) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (AMonth < 1 || AMonth > 12 || ADay < 1) {
-        return false;
-    }
-    const bool leap = (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
-    return ADay <= days[AMonth - 1] + ((AMonth == 2 && leap) ? 1 : 0);
+    return ADay >= 1 && ADay <= DaysInMonth(AYear, AMonth);
 }
 
 bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
@@ -233,10 +228,6 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
     case mfSamson: {
         const auto line = f.ReadLine();
         return line.size() >= 2 && line[0] == '~';
-    }
-    case mfCD144: {
-        const auto line = f.ReadLine();
-        return line.size() >= 79 && line.size() <= 99 && ScramLike(line);
     }
     case mfMET144: {
         const auto line = f.ReadLine();
@@ -427,7 +418,6 @@ std::string_view TStringFile::ReadLine() {
 bool HasMeteoFormatTest(TMeteoFormat AFormat) {
     switch (AFormat) {
     case mfSamson:
-    case mfCD144:
     case mfMET144:
     case mfPreProcess:
     case mfMeteoOne:

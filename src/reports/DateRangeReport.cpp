@@ -1,5 +1,10 @@
 #include "reports/DateRangeReport.h"
 
+#include "engine/DateFilter.h"
+
+#include <chrono>
+#include <cstdio>
+
 namespace {
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -69,4 +74,21 @@ std::vector<TCalendarPictureCell> TDateRangeReport::PictureCells() const {
         }
     }
     return cells;
+}
+
+TDateRangeReport RunDateRangeReport(const TDateFilter& aFilter, int aFirstYearCounted, std::string aStationID,
+                                    std::string aRunID, std::vector<std::string> aMonthNames) {
+    auto valid = [](int aYear) { return aYear >= 1 && aYear <= 9999; };
+    int year = aFilter.fYearStart;
+    if (!valid(year))
+        year = aFirstYearCounted;
+    if (!valid(year)) {
+        const std::chrono::year_month_day today{
+            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+        year = int(today.year());
+    }
+    char hours[32];
+    std::snprintf(hours, sizeof hours, "%02d:00 - %02d:00", aFilter.StartHour, aFilter.EndHour);
+    return TDateRangeReport(year, aFilter.DateRanges, std::move(aStationID), std::move(aRunID), hours,
+                            std::move(aMonthNames));
 }

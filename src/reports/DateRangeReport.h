@@ -7,6 +7,8 @@
 
 #include "engine/CalendarSelection.h"
 
+class TDateFilter;
+
 // One cell of the calendar picture, in canvas units.
 struct TCalendarPictureCell {
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -47,3 +49,9 @@ private:
     std::string fStationID, fRunID, fTimeRange;
     std::vector<std::string> fMonthNames;
 };
+
+// The report File > Print and `kavrel --print-date-range` print for a run: the calendar of the year filter's
+// first year, else of the first year the statistics counted (this year when nothing was counted), the
+// run's day ranges and its hours ("07:00 - 19:00").
+TDateRangeReport RunDateRangeReport(const TDateFilter& aFilter, int aFirstYearCounted, std::string aStationID,
+                                    std::string aRunID, std::vector<std::string> aMonthNames = {});

@@ -122,7 +122,8 @@ void TSectionWriter::Write(const TReportHeader& aHeader) {
     std::string subTotal = Pad("Sub-Total: ", 20);
     for (int c = 0; c < classes; ++c)
         subTotal += fTable.IsBlankClass(c) ? std::string(13, ' ') : Figure(fTable.ColumnSum(c), 13);
-    subTotal += Figure(rainRate ? fTable.SubTotal() : fData.GetTotalRecords(false) - fTable.Calms(), 13);
+    subTotal += Figure(
+        rainRate ? fTable.SubTotal() : fData.GetTotalRecords(false) - fTable.Calms() - fTable.CalmWind(), 13);
     Line(subTotal);
     for (TSummaryRow row : fTable.SummaryRows())
         if (row != srSubTotal)

@@ -1,5 +1,6 @@
 #include "reports/FrequencyTable.h"
 
+#include "base/Rounding.h"
 #include "engine/KVRDATA.h"
 #include "reports/ReportFormat.h"
 
@@ -159,7 +160,11 @@ int TFrequencyTable::SubTotal() const {
             sum += ColumnSum(c);
         return sum;
     }
-    return fData.GetTotalRecords(false) - Calms() - fData.RotatedHours();
+    return fData.GetTotalRecords(false) - Calms() - fData.RotatedHours() - CalmWind();
+}
+
+int TFrequencyTable::CalmWind() const {
+    return fView.RainUse && fView.DisplayType == dtWindSpeed ? fData.CalmWindRainHours : 0;
 }
 
 int TFrequencyTable::CalmRain() const {
@@ -171,6 +176,8 @@ int TFrequencyTable::CalmRain() const {
 std::vector<TSummaryRow> TFrequencyTable::SummaryRows() const {
     if (fView.DisplayType == dtRainRate)
         return {srSubTotal, srCalmRain, srCalms, srMissing, srTotal};
+    if (fView.RainUse && fView.DisplayType == dtWindSpeed)
+        return {srSubTotal, srCalmWind, srCalms, srMissing, srTotal};
     return {srSubTotal, srCalms, srMissing, srTotal};
 }
 
@@ -180,6 +187,8 @@ std::string TFrequencyTable::SummaryLabel(TSummaryRow aRow) const {
         return "Sub-Total";
     case srCalmRain:
         return "Calm/No Rain Value";
+    case srCalmWind:
+        return "Calm Wind";
     case srCalms:
         return CalmLabel();
     case srMissing:
@@ -195,6 +204,8 @@ int TFrequencyTable::SummaryValue(TSummaryRow aRow) const {
         return SubTotal();
     case srCalmRain:
         return CalmRain();
+    case srCalmWind:
+        return CalmWind();
     case srCalms:
         return Calms();
     case srMissing:
@@ -223,9 +234,10 @@ std::string EmptyRoseMessage(int aDisplayType, bool aPrecipitation) {
     case dtRainRate:
         return "The rose is empty: no record counted has rain with a wind direction.";
     default:
-        return aPrecipitation ? "The rose is empty: no record counted has precipitation with a wind direction."
-                              : "The rose is empty: no record counted has a wind direction and a speed above "
-                                "calm.";
+        return aPrecipitation
+                   ? "The rose is empty: no record counted has precipitation with a wind direction."
+                   : "The rose is empty: no record counted has a wind direction and a speed above "
+                     "calm.";
     }
 }
 
@@ -309,13 +321,11 @@ TGridTexts TFrequencyTable::Grid(TFrequencyGrid aGrid) const {
 }
 
 std::vector<int> FrequencyGridColumnWidths(int aWidth, int aClasses, int aScrollBarWidth) {
-    // nearbyint rounds half to even in the default rounding mode.
-    auto round = [](double x) { return static_cast<int>(std::nearbyint(x)); };
     std::vector<int> widths;
-    widths.push_back(round(0.03 * aWidth));
-    widths.push_back(round(0.2 * aWidth));
+    widths.push_back(RoundInt(0.03 * aWidth));
+    widths.push_back(RoundInt(0.2 * aWidth));
     for (int c = 0; c < aClasses; ++c)
-        widths.push_back(round(0.77 * aWidth / (aClasses + 2)));
+        widths.push_back(RoundInt(0.77 * aWidth / (aClasses + 2)));
     int used = 0;
     for (int w : widths)
         used += w;

@@ -16,8 +16,9 @@ class TDateRangeContainer;
 enum TDisplayType { dtWindSpeed = 0, dtStability = 1, dtRainRate = 2 };
 
 // Rows below the sectors. The rain-rate display has a row for the hours its sector rows cannot hold:
-// calm and rotating winds (no direction) and records without a rain value.
-enum TSummaryRow { srSubTotal, srCalmRain, srCalms, srMissing, srTotal };
+// calm and rotating winds (no direction) and records without a rain value; precipitation mode one for
+// the rain hours whose wind was calm.
+enum TSummaryRow { srSubTotal, srCalmRain, srCalmWind, srCalms, srMissing, srTotal };
 
 // Which grid: "Frequency Count" or "Frequency Distribution".
 enum TFrequencyGrid { fgCount, fgDistribution };
@@ -75,6 +76,7 @@ public:
     int ColumnSum(int AClass) const; // over the sectors
     int SubTotal() const;            // last column of the Sub-Total row
     int CalmRain() const;            // rain-rate display: hours in no rain row, and not dry
+    int CalmWind() const;            // precipitation mode: rain hours with a calm wind, in no sector
     int Calms() const;
     int Missing() const;
     int Total() const;                     // all records read, incomplete ones included

@@ -102,6 +102,7 @@ bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportO
             if (value.empty() && option.field != &TReportOptions::RunID)
                 throw std::invalid_argument(std::string(option.name) + " needs a file name");
             aOptions.*option.field = value;
+            aOptions.RunIDGiven = aOptions.RunIDGiven || option.field == &TReportOptions::RunID;
             return true;
         }
     }
@@ -122,7 +123,8 @@ std::string ReportTablesUsage() {
            "  --report FILE.txt      the frequency report (counts, then normalized values)\n"
            "  --csv-count FILE.csv   the count table as CSV\n"
            "  --csv-dist FILE.csv    the distribution table as CSV\n"
-           "  --run-id TEXT          the Run ID written at the head of the report\n";
+           "  --run-id TEXT          the Run ID written at the head of the report (default: the\n"
+           "                         station's name, as the window's Name field)\n";
 }
 
 TFrequencyView ReportView(const TReportOptions& aOptions) {
@@ -234,6 +236,8 @@ std::string FrequencyTableJson(const TFrequencyTable& aTable) {
     json += ", \"class_totals\": " +
             JsonArray(classes, [&](int c) { return cell(c, aTable.ColumnSum(c), false); });
     json += ", \"subtotal\": " + std::to_string(aTable.SubTotal());
+    if (view.RainUse && view.DisplayType == dtWindSpeed)
+        json += ", \"calm_wind\": " + std::to_string(aTable.CalmWind());
     json += ", \"calms\": " + std::to_string(aTable.Calms());
     json += ", \"missing\": " + std::to_string(aTable.Missing());
     json += ", \"total\": " + std::to_string(aTable.Total());

@@ -28,6 +28,7 @@ struct TReportOptions {
     std::string CsvCountFile;      // --csv-count FILE
     std::string CsvDistFile;       // --csv-dist FILE
     std::string RunID;             // --run-id TEXT, the "Run ID" of the report
+    bool RunIDGiven = false;       // without --run-id the tool takes the station's name, as the window does
 };
 
 // When args[i] is one of the options above ("--name VALUE" or "--name=VALUE"), stores it, moves i to the

@@ -1,5 +1,6 @@
 #include "services/IniFile.h"
 
+#include "base/TextHelpers.h"
 #include "services/Errlog.h"
 #include "services/filehelper.h"
 
@@ -19,22 +20,6 @@ bool SameText(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string_view Trim(std::string_view s) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
 }
 
 } // namespace
@@ -115,14 +100,6 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
     return FindLine(section, key) != nullptr;
 }
 
-std::vector<std::string> TIniFile::ReadSections() const {
-    std::vector<std::string> names;
-    for (const Section& s : fSections)
-        if (!s.name.empty())
-            names.push_back(s.name);
-    return names;
-}
-
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> keys;
     if (const Section* s = FindSection(section))
@@ -141,7 +118,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     const Line* l = FindLine(section, key);
     if (!l)
         return def;
-    const std::string v = Lower(l->value);
+    const std::string v = ToLowerAscii(l->value);
     if (v == "true" || v == "yes" || v == "on")
         return true;
     if (v == "false" || v == "no" || v == "off")
@@ -212,10 +189,6 @@ void TIniFile::WriteFloat(std::string_view section, std::string_view key, double
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (Section* s = FindSection(section))
         std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && SameText(l.key, key); });
-}
-
-void TIniFile::EraseSection(std::string_view section) {
-    std::erase_if(fSections, [&](const Section& s) { return !s.name.empty() && SameText(s.name, section); });
 }
 
 void TIniFile::UpdateFile() const {

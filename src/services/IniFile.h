@@ -15,7 +15,6 @@ public:
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
-    std::vector<std::string> ReadSections() const;
     std::vector<std::string> ReadSection(std::string_view section) const; // key names in file order
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -31,7 +30,6 @@ public:
     void WriteFloat(std::string_view section, std::string_view key, double value);
 
     void DeleteKey(std::string_view section, std::string_view key);
-    void EraseSection(std::string_view section);
 
     // Parses INI text, replacing the content.
     void SetText(std::string_view text);

@@ -1,5 +1,7 @@
 #include "services/dataHive.h"
 
+#include "base/TextHelpers.h"
+
 #include "EmbeddedResources.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -23,21 +26,6 @@ const char* const kRootName = "Hive";
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 // CR LF inside values must survive: no end-of-line normalisation; a value of blanks only stays.
 const unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
 
 bool IsText(pugi::xml_node n) {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
@@ -50,7 +38,7 @@ bool IsValueElement(pugi::xml_node n) {
 bool IsKeyElement(pugi::xml_node n) {
     if (!IsValueElement(n))
         return true;
-    return Trim(n.first_child().value()).empty();
+    return Trim(n.first_child().value(), kBlanksAndTabs).empty();
 }
 
 // Value elements and empty elements hold a value as far as reading goes.
@@ -86,7 +74,7 @@ std::string NormaliseKey(std::string_view k) {
         throw Exception("Key cannot consist of only \"\\\"s");
     while (!s.empty() && s.back() == '\\')
         s.remove_suffix(1);
-    s = Trim(s);
+    s = Trim(s, kBlanksAndTabs);
     if (s.empty())
         throw Exception("Keys cannot contain only \"\\\"s and spaces: \"" + std::string(k) + "\"");
     return std::string(s);
@@ -170,7 +158,7 @@ void TDataHiveXMLBase::WriteBoolean(std::string_view name, bool value) {
 
 int TDataHiveXMLBase::ReadInteger(std::string_view name, int def) {
     const std::string text = ReadString(name, "");
-    std::string_view v = Trim(text);
+    std::string_view v = Trim(text, kBlanksAndTabs);
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     int n = 0;
@@ -184,7 +172,7 @@ void TDataHiveXMLBase::WriteInteger(std::string_view name, int value) {
 
 double TDataHiveXMLBase::ReadFloat(std::string_view name, double def) {
     const std::string text = ReadString(name, "");
-    std::string_view v = Trim(text);
+    std::string_view v = Trim(text, kBlanksAndTabs);
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     double d = 0;
@@ -204,8 +192,8 @@ std::string TDataHiveXMLBase::MakeKeyPath(const std::vector<std::string>& keys) 
             base += "\\" + NormaliseKey(GetrootPath());
         if (keys.empty() || (keys.size() == 1 && keys.front().empty()))
             return "\\" + base + "\\";
-        const std::string first = Lower(NormaliseKey(keys.front()));
-        const std::string lowerBase = Lower(base);
+        const std::string first = ToLowerAscii(NormaliseKey(keys.front()));
+        const std::string lowerBase = ToLowerAscii(base);
         const bool absolute = first == lowerBase || first.rfind(lowerBase + "\\", 0) == 0;
         std::string result = absolute ? "\\" : "\\" + base + "\\";
         for (const std::string& k : keys)
@@ -254,15 +242,30 @@ void TDataHive_NativeXml::LoadFromString(std::string_view text) {
 
 namespace {
 
+std::vector<std::string> gHiveNotices;
+
 // The user's settings are about to be replaced by an empty document: keep what was there, under a name no
-// later copy takes ("settings.xml.bad", then ".bad.2", ...). A copy that cannot be made is not a reason to
-// stop the program.
-void KeepBadCopy(const std::string& aFileName) {
+// later copy takes ("settings.xml.bad", then ".bad.2", ...), unless a copy of the same text is there
+// already: a broken file that is never written over (a run that saves nothing) is found again at every
+// start, and is kept and said once. A copy that cannot be made is not a reason to stop the program.
+void KeepBadCopy(const std::string& aFileName, const std::string& aText) {
     std::error_code ec;
     std::string copy = aFileName + ".bad";
-    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n)
+    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n) {
+        if (fs::file_size(copy, ec) == aText.size()) {
+            try {
+                if (ReadFileToString(copy) == aText)
+                    return;
+            } catch (const std::exception&) {
+            }
+        }
         copy = aFileName + ".bad." + std::to_string(n);
-    fs::copy_file(aFileName, copy, fs::copy_options::none, ec);
+    }
+    if (!fs::copy_file(aFileName, copy, fs::copy_options::none, ec))
+        return;
+    gHiveNotices.push_back("The settings file " + aFileName +
+                           " could not be read; the default settings are used. The broken file was kept as " +
+                           copy + ".");
 }
 
 } // namespace
@@ -287,7 +290,7 @@ void TDataHive_NativeXml::SetHiveFilePath(const std::string& value) {
         pugi::xml_document probe;
         if (!probe.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) ||
             !probe.document_element())
-            KeepBadCopy(name);
+            KeepBadCopy(name, text);
     }
     fHiveFilePath = name;
 }
@@ -327,14 +330,14 @@ pugi::xml_node TDataHive_NativeXml::Resolve(std::string_view keyPath, bool creat
     if (!rest.empty() && rest.front() == '\\')
         rest.remove_prefix(1);
     const std::size_t cut = rest.find('\\');
-    const std::string_view first = Trim(rest.substr(0, cut));
+    const std::string_view first = Trim(rest.substr(0, cut), kBlanksAndTabs);
     pugi::xml_node node = fNativeXml.document_element();
     if (!node || first != node.name())
         return {};
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     while (!rest.empty()) {
         const std::size_t next = rest.find('\\');
-        const std::string_view part = Trim(rest.substr(0, next));
+        const std::string_view part = Trim(rest.substr(0, next), kBlanksAndTabs);
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
         if (part.empty())
             continue; // "A\\B" means A\B
@@ -871,4 +874,8 @@ void THive_StringList::StoreStrings(const TStrings& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         Hive->WriteString("Entry_" + std::to_string(i), list[i]);
     Hive->CloseKey();
+}
+
+std::vector<std::string> TakeHiveNotices() {
+    return std::exchange(gHiveNotices, {});
 }

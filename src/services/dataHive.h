@@ -313,3 +313,7 @@ public:
     // Does not write the file; the caller runs UpdateChanges.
     void StoreStrings(const TStrings& list);
 };
+
+// What the user must be told about the settings files read since the last call (a broken file that was
+// put aside, once per distinct file), emptied by the call. The window shows them, the tool prints them.
+std::vector<std::string> TakeHiveNotices();

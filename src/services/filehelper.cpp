@@ -2,6 +2,7 @@
 
 #include "services/Errlog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,35 @@ bool CopyAnyFile(const std::string& source, const std::string& target) {
         return true;
     }
     KAVREL_WRAP("filehelper.CopyAnyFile: " + source + " -> " + target)
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string WhyNotReadable(const std::string& aPath) {
+    struct stat st {};
+    if (aPath.empty())
+        return "no file name";
+    if (::stat(aPath.c_str(), &st) != 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(st.st_mode))
+        return "a pipe, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    // Opening without blocking: a file is never a pipe here, but it may have been replaced by one since.
+    const int fd = ::open(aPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
 }
 
 Tfileguard_ReadOnly::Tfileguard_ReadOnly(std::string pathAndFilename)

@@ -39,6 +39,15 @@ std::string ReadFileToString(const std::string& fileName);
 // the same file, false when the source is missing. Errors are raised wrapped.
 bool CopyAnyFile(const std::string& source, const std::string& target);
 
+// Both names lead to one existing file (the same file on the same device), whatever their spelling,
+// links or folders on the way.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Empty when aPath is a regular file this process can open for reading; otherwise why not, in a few words
+// for the user: "no such file", "a folder, not a file", "a pipe, not a file", "a device, not a file",
+// or the system's reason ("Permission denied").
+std::string WhyNotReadable(const std::string& aPath);
+
 // Lifts the read-only flag of a file for the lifetime of the guard and puts it back afterwards.
 class Tfileguard_ReadOnly {
 public:

@@ -1,5 +1,8 @@
 #include "stations/StationEditing.h"
 
+#include "base/Rounding.h"
+#include "base/TextHelpers.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,15 +27,8 @@ TDmsAngle Carry(TDmsAngle a) {
     return a;
 }
 
-std::string Trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 std::optional<int> IntOf(const std::string& text) {
-    const std::string s = Trimmed(text);
+    const std::string s = Trimmed(text, kBlanksAndTabs);
     if (s.empty())
         return std::nullopt;
     char* end = nullptr;
@@ -51,7 +47,7 @@ TDmsAngle SplitDms(double value) {
     r.Degrees = static_cast<int>(a);
     const double minutes = (a - r.Degrees) * 60;
     r.Minutes = static_cast<int>(minutes);
-    r.Seconds = static_cast<int>(std::nearbyint((minutes - r.Minutes) * 60));
+    r.Seconds = RoundInt((minutes - r.Minutes) * 60);
     return Carry(r);
 }
 
@@ -60,7 +56,7 @@ TDmsAngle SplitDegMin(double value) {
     TDmsAngle r;
     r.Positive = value > 0;
     r.Degrees = static_cast<int>(a);
-    r.Minutes = static_cast<int>(std::nearbyint((a - r.Degrees) * 60));
+    r.Minutes = RoundInt((a - r.Degrees) * 60);
     return Carry(r);
 }
 
@@ -91,7 +87,7 @@ std::optional<int> TimeZoneOffsetOfEntry(const std::string& entry) {
 
 TStationEditCheck CheckStationValues(const TStationEditValues& v, const TMetStatDataModule& db,
                                      std::optional<int> aSavedNumber) {
-    const auto blank = [](const std::string& s) { return Trimmed(s).empty(); };
+    const auto blank = [](const std::string& s) { return Trim(s, kBlanksAndTabs).empty(); };
     const std::optional<int> number = IntOf(v.StationNo);
     if (!number)
         return {sefStationNo, "Please specify Station Number."};
@@ -113,8 +109,8 @@ TStationEditCheck CheckStationValues(const TStationEditValues& v, const TMetStat
 TStationRecord StationRecordOf(const TStationEditValues& v) {
     TStationRecord r;
     r.StationNo = IntOf(v.StationNo).value_or(0);
-    r.StationName = Trimmed(v.StationName);
-    r.State = Trimmed(v.State);
+    r.StationName = Trimmed(v.StationName, kBlanksAndTabs);
+    r.State = Trimmed(v.State, kBlanksAndTabs);
     r.Latitude = JoinDms(IntOf(v.LatDeg).value_or(0), IntOf(v.LatMin).value_or(0),
                          IntOf(v.LatSec).value_or(0), v.North);
     r.Longitude = JoinDms(IntOf(v.LongDeg).value_or(0), IntOf(v.LongMin).value_or(0),

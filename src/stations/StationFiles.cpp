@@ -1,16 +1,20 @@
 #include "stations/StationFiles.h"
 
+#include "base/GzipStream.h"
+#include "base/Rounding.h"
+#include "base/TextHelpers.h"
 #include "services/filehelper.h"
 
 #include <pugixml.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
@@ -26,15 +30,6 @@ constexpr std::size_t kNameWidth = 100;
 constexpr std::size_t kStateWidth = 2;
 constexpr std::size_t kDescriptionWidth = 100;
 constexpr std::size_t kMaxListedErrors = 10;
-
-std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<int> ParseInt(std::string_view s) {
     s = Trim(s);
@@ -118,9 +113,6 @@ std::string ReadWholeFile(const std::string& fileName) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x1F ||
         static_cast<unsigned char>(bytes[1]) != 0x8B)
         return bytes;
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 32) != Z_OK)
-        throw EStationFile(fileName + ": cannot start reading the compressed file");
     // Inflated straight into the text, sized once from the length the gzip trailer records (the shipped list
     // is 5 MB of text: growing it step by step copied it over and over).
     const std::size_t n = bytes.size();
@@ -129,33 +121,32 @@ std::string ReadWholeFile(const std::string& fileName) {
                                                std::size_t(static_cast<unsigned char>(bytes[n - 2])) << 16 |
                                                std::size_t(static_cast<unsigned char>(bytes[n - 1])) << 24
                                          : 0;
+    std::size_t taken = 0;
+    std::unique_ptr<TGzipStream> gz;
+    try {
+        gz = std::make_unique<TGzipStream>([&](unsigned char* ABuffer, std::size_t ASize, std::string&) {
+            const std::size_t k = std::min(ASize, n - taken);
+            std::memcpy(ABuffer, bytes.data() + taken, k);
+            taken += k;
+            return static_cast<long long>(k);
+        });
+    } catch (const std::bad_alloc&) {
+        throw EStationFile(fileName + ": cannot start reading the compressed file");
+    }
     std::string out;
     // One byte more than recorded, so that a complete stream never ends with the output full.
     out.resize(recorded > 0 && recorded < (std::size_t(1) << 30) ? recorded + 1 : n * 6 + 1);
     std::size_t used = 0;
-    z.next_in = reinterpret_cast<Bytef*>(bytes.data());
-    z.avail_in = static_cast<uInt>(n);
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (out.size() - used < (1 << 16))
+    while (!gz->Finished()) {
+        if (used == out.size())
             out.resize(out.size() * 2);
-        const std::size_t room = std::min<std::size_t>(out.size() - used, 1u << 30);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-        z.avail_out = static_cast<uInt>(room);
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&z);
-            throw EStationFile(fileName + ": the compressed file is damaged (" +
-                               (z.msg ? z.msg : "zlib error " + std::to_string(rc)) + ")");
-        }
-        used += room - z.avail_out;
-        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
-            inflateEnd(&z);
-            throw EStationFile(fileName + ": the compressed file is cut short");
-        }
+        used += gz->Produce(out.data() + used, out.size() - used);
     }
+    if (gz->CutShort())
+        throw EStationFile(fileName + ": the compressed file is cut short");
+    if (!gz->Error().empty())
+        throw EStationFile(fileName + ": the compressed file is damaged (" + gz->Error() + ")");
     out.resize(used);
-    inflateEnd(&z);
     return out;
 }
 
@@ -204,9 +195,9 @@ public:
     std::size_t LineOf(std::ptrdiff_t offset) const {
         if (offset < 0)
             return 0;
-        return 1 + static_cast<std::size_t>(std::lower_bound(fFeeds.begin(), fFeeds.end(),
-                                                             static_cast<std::size_t>(offset)) -
-                                            fFeeds.begin());
+        return 1 + static_cast<std::size_t>(
+                       std::lower_bound(fFeeds.begin(), fFeeds.end(), static_cast<std::size_t>(offset)) -
+                       fFeeds.begin());
     }
 
 private:
@@ -698,7 +689,7 @@ std::vector<TStationRecord> ReadNoaaStationHistory(const std::string& fileName, 
         if (r.Latitude && r.Longitude && *r.Latitude == 0 && *r.Longitude == 0)
             r.Latitude = r.Longitude = std::nullopt;
         if (elevation && *elevation > -999)
-            r.Height = static_cast<int>(std::nearbyint(*elevation)); // halves to even
+            r.Height = RoundInt(*elevation);
         const int end = ParseInt(f[10]).value_or(0);
         // A station is its pair of numbers: one WBAN number can name stations a continent apart.
         const std::string key = StationIdentity(r);

@@ -144,9 +144,9 @@ TEST_F(ByPeriod, GridPictureHasAPanelPerPeriodAndSaysWhenOneIsEmpty) {
             }
         return n;
     };
-    const int cell = (1000 - 150) / 2;
-    EXPECT_GT(coloured(QRect(40, 44 + cell + 60, cell - 80, cell - 120)), 2000);
-    EXPECT_LT(coloured(QRect(40, 104, cell - 80, cell - 120)), 50);
+    const int cell = (1000 - 190) / 2, heading = 56;
+    EXPECT_GT(coloured(QRect(40, heading + cell + 60, cell - 80, cell - 120)), 2000);
+    EXPECT_LT(coloured(QRect(40, heading + 60, cell - 80, cell - 120)), 50);
 }
 #endif
 

@@ -51,6 +51,8 @@ TEST(CliOptions, BadArgumentsAreRefusedWithAReason) {
         {{"--sectors"}, "needs a value"},
         {{"--classes", "2,1", "a"}, "rise"},
         {{"--classes", "1,2,3,4,5,6,7,8,9,10", "a"}, "nine"},
+        {{"--classes", "0,nan,5", "a"}, "'nan' is not a speed"},
+        {{"--classes", "0,inf", "a"}, "'inf' is not a speed"},
         {{"--hours", "0-24", "a"}, "--hours"},
         {{"--years", "2005-2001", "a"}, "--years"},
         {{"--units", "mph", "a"}, "--units"},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ double JsonNumber(const std::string& aJson, const std::string& aKey) {
     if (!std::regex_search(aJson, m, std::regex("\"" + aKey + "\": (-?[0-9.]+)")))
         throw std::runtime_error("no key " + aKey);
     return std::stod(m[1]);
+}
+
+std::string FileText(const fs::path& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class Kavrel : public ::testing::Test {
@@ -97,6 +103,39 @@ TEST_F(Kavrel, TextSummaryAndErrorReports) {
     EXPECT_NE(r.out.find("Missing wind speed"), std::string::npos);
 }
 
+TEST_F(Kavrel, ManyBadLinesAreCountedButOnlyTheFirstAreListed) {
+    // The demo year with 12,000 blank lines after its first hour: each is an error, the first 10,000 are
+    // listed with their lines, the rest only counted, and the count says so.
+    const fs::path file = fs::temp_directory_path() / ("kavrel_cli_blank" + std::to_string(getpid()) + ".sam");
+    {
+        std::ifstream in(fDemo, std::ios::binary);
+        std::ofstream out(file, std::ios::binary);
+        std::string line;
+        for (int i = 0; std::getline(in, line); ++i) {
+            out << line << "\n";
+            if (i == 2)
+                out << std::string(12000, '\n');
+        }
+    }
+    const Result demo = Kv({"--json", fDemo});
+    const Result json = Kv({"--json", file.string()});
+    ASSERT_EQ(json.code, kExitOk) << json.err;
+    EXPECT_EQ(JsonNumber(json.out, "errors"), JsonNumber(demo.out, "errors") + 12000);
+    EXPECT_EQ(JsonNumber(json.out, "records_used"), JsonNumber(demo.out, "records_used"));
+    const Result text = Kv({"--errors", file.string()});
+    std::size_t listed = 0;
+    for (std::size_t at = text.out.find("\n  Line "); at != std::string::npos; at = text.out.find("\n  Line ", at + 1))
+        ++listed;
+    EXPECT_EQ(listed, 10000u);
+    EXPECT_NE(text.out.find("  Line 5: \n"), std::string::npos) << "the blank lines are listed as they are";
+    const std::string more = std::to_string(int(JsonNumber(demo.out, "errors")) + 2000);
+    EXPECT_NE(text.out.find("  " + more + " more records not kept (only the first 10000 are listed), by kind:\n"
+                            "    2000 x Empty line\n"),
+              std::string::npos)
+        << text.out.substr(text.out.rfind("  Line "));
+    fs::remove(file);
+}
+
 TEST_F(Kavrel, UnreadableFilesAndBadArgumentsGiveTheirExitCodes) {
     const fs::path text =
         fs::temp_directory_path() / ("kavrel_cli_notmet" + std::to_string(getpid()) + ".txt");
@@ -109,7 +148,8 @@ TEST_F(Kavrel, UnreadableFilesAndBadArgumentsGiveTheirExitCodes) {
     // A good file and a bad one: the figures of the good one, and exit code 1.
     const Result mixed = Kv({"--json", fDemo, "/no/such/file.sam"});
     EXPECT_EQ(mixed.code, kExitUnreadable);
-    EXPECT_NE(mixed.err.find("/no/such/file.sam: cannot open the file"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("/no/such/file.sam: cannot read the file: no such file"), std::string::npos)
+        << mixed.err;
     EXPECT_GT(JsonNumber(mixed.out, "records_used"), 0);
 
     EXPECT_EQ(Kv({"--hours-file", "/no/such/hours.txt", fDemo}).code, kExitUnreadable);
@@ -140,6 +180,94 @@ int PngWidth(const std::string& aFile) {
     return (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
 }
 } // namespace
+
+TEST_F(Kavrel, SaysWhyAFileCannotBeRead) {
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_why" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "pipe.sam").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/no/such/file.sam", "no such file"},
+        {dir.string(), "a folder, not a file"},
+        {fifo, "a pipe, not a file"},
+        {"/dev/zero", "a device, not a file"},
+    };
+    for (const Case& c : cases) {
+        // Nothing blocks (the pipe has no writer) and each says what the name is.
+        const Result r = Kv({c.path});
+        EXPECT_EQ(r.code, kExitUnreadable) << c.path;
+        EXPECT_NE(r.err.find(c.path + ": cannot read the file: " + c.says), std::string::npos) << r.err;
+        const Result hours = Kv({"--hours-file", c.path, fDemo});
+        EXPECT_EQ(hours.code, kExitUnreadable) << c.path;
+        EXPECT_NE(hours.err.find(c.path + ": cannot read the hour list: " + c.says), std::string::npos)
+            << hours.err;
+    }
+    fs::remove_all(dir);
+}
+
+TEST_F(Kavrel, RefusesAnOutputThatIsOneOfTheInputs) {
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_cli_same" + std::to_string(getpid()));
+    fs::create_directories(dir / "sub");
+    const fs::path met = dir / "x.sam";
+    fs::copy_file(fDemo, met);
+    const std::string original = FileText(met);
+    fs::create_symlink(met, dir / "link.sam");
+    fs::copy_file(fDemo, dir / "m.svg");
+    const fs::path hours = dir / "hours.txt";
+    std::ofstream(hours) << "1990010101\n";
+    // Other spellings and links of the same file are the same file.
+    const std::string viaSub = (dir / "sub" / ".." / "x.sam").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--report", met.string(), met.string()},
+        {"--csv-count", viaSub, met.string()},
+        {"--csv-dist", (dir / "link.sam").string(), met.string()},
+        // Met files are known by their content, whatever their names.
+        {"--rose", (dir / "m.svg").string(), (dir / "m.svg").string()},
+        {"--report", hours.string(), "--hours-file", hours.string(), met.string()},
+    };
+    for (const auto& args : cases) {
+        const Result r = Kv(args);
+        EXPECT_EQ(r.code, kExitBadArguments) << args[0];
+        EXPECT_NE(r.err.find(args[0] + " " + args[1] + ": this is the input file"), std::string::npos) << r.err;
+        EXPECT_EQ(FileText(met), original) << args[0];
+    }
+    EXPECT_EQ(FileText(dir / "m.svg"), original);
+    EXPECT_EQ(FileText(hours), "1990010101\n");
+    // A file beside the input is fine.
+    EXPECT_EQ(Kv({"--report", (dir / "x.txt").string(), met.string()}).code, kExitOk);
+    fs::remove_all(dir);
+}
+
+TEST_F(Kavrel, AFailingStandardOutputIsAnError) {
+    // Output cut short (a full disk, here /dev/full) must not look whole to a script: exit 1 and a reason.
+    const std::string bin = KAVREL_BINARY_DIR;
+    const fs::path err = fs::temp_directory_path() / ("kavrel_cli_full" + std::to_string(getpid()));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"kavrel", "--json " + fDemo},
+        {"kavrel", fDemo},
+        {"kavrel", "--errors " + fDemo},
+        {"kavrel", "--help"},
+        {"kavrel-pictures", "--json " + fDemo},
+        {"kavrel-pictures", "--help"},
+    };
+    for (const auto& [program, args] : cases) {
+        if (!fs::exists(bin + "/" + program))
+            GTEST_SKIP() << program << " not built";
+        const int status =
+            std::system((bin + "/" + program + " " + args + " > /dev/full 2> " + err.string()).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), kExitUnreadable) << program << " " << args;
+        EXPECT_NE(FileText(err).find("cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << program << " " << args << ": " << FileText(err);
+        // The same run to a working output succeeds.
+        EXPECT_EQ(WEXITSTATUS(std::system((bin + "/" + program + " " + args + " > /dev/null").c_str())), kExitOk);
+    }
+    fs::remove(err);
+}
 
 TEST_F(Kavrel, JsonTableAddsUpToTheSummary) {
     const Result r = Kv({"--json", "--sectors", "8", fDemo});
@@ -263,4 +391,26 @@ TEST_F(Kavrel, PrecipitationIntensityOfFilesThatCarryIt) {
     }
     const Result text = Kv({"--display", "rain", sam});
     EXPECT_NE(text.out.find("6.35 mm/hr"), std::string::npos) << text.out;
+}
+
+TEST_F(Kavrel, PrecipitationWithACalmWindIsCountedApartFromTheSectors) {
+    // Rain with a calm wind twice, from the east and from the north once each, two dry hours.
+    const std::string sam = std::string(KAVREL_FIXTURES) + "/samson/rain-calm.sam";
+    const fs::path report =
+        fs::temp_directory_path() / ("kavrel_rain_calm" + std::to_string(getpid()) + ".txt");
+    const Result r =
+        Kv({"--json", "--precipitation-intensity", "--sectors", "4", "--report", report.string(), sam});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const std::string table = r.out.substr(r.out.find("\"table\""));
+    EXPECT_EQ(JsonNumber(table, "calm_wind"), 2);
+    EXPECT_EQ(JsonNumber(table, "subtotal"), 2);
+    EXPECT_EQ(JsonNumber(table, "total"), 6);
+    std::smatch north;
+    ASSERT_TRUE(std::regex_search(table, north, std::regex("\"row_totals\": \\[([0-9]+)")));
+    EXPECT_EQ(north[1], "1") << table;
+
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(report);
+    EXPECT_TRUE(std::regex_search(text, std::regex("Calm Wind: +2\r\n"))) << text;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,4 +154,100 @@ TEST_F(ImportSheetCli, TheProgramHandsTheImportToItsTwin) {
     EXPECT_NE(missing.err.find("/no/such/kavrel-pictures"), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find((fDir / "kavrel-pictures").string()), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(lost));
+}
+
+// Real books as people's tools write them, each imported from the command line and then read: the figures
+// of an independent count of the same hours.
+TEST(ImportSheetCliBooks, RealBooksGiveTheIndependentCount) {
+    const fs::path root = fs::path(KAVREL_SHARED_DATA) / "sheets";
+    if (!fs::exists(root))
+        GTEST_SKIP() << "no shared data";
+    const fs::path dir = fs::temp_directory_path() / ("kavrel_import_books_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string expected[] = {"\"calms\": 465, \"calm_frequency\": 9.14, \"records_used\": 4987, \"incomplete\": 101",
+                                    "\"availability\": 98.01, \"average_speed\": 4.38, \"maximum_speed\": 13.90"};
+    for (const char* name : {"DAL2010.openpyxl.xlsx", "DAL2010.datetime.xlsx", "DAL2010.libreoffice.xlsx",
+                             "DAL2010.libreoffice.ods", "DAL2010.libreoffice.xls", "DAL2010.comma.csv",
+                             "DAL2010.semicolon.csv"}) {
+        SCOPED_TRACE(name);
+        const bool stamped = std::string(name).find("datetime") != std::string::npos;
+        const std::string out = (dir / (std::string(name) + ".sam")).string();
+        const Result import = Kv({"--import-sheet", (root / name).string(), "--columns",
+                                  stamped ? "datetime=A,direction=B,speed=C" : "year=A,month=B,day=C,hour=D,direction=E,speed=F",
+                                  "--first-row", "2", "--missing", "direction=999,speed=9999", "--station", "13960",
+                                  "--name", "Dallas", "--state", "TX", "--lat", "32.85", "--lon", "-96.85", "--tz",
+                                  "-6", "--elevation", "134", "--out", out});
+        ASSERT_EQ(import.code, kExitOk) << import.err;
+        EXPECT_NE(import.err.find("wrote 5088 hours"), std::string::npos) << import.err;
+        const Result json = Kv({"--json", "--units", "ms", out});
+        ASSERT_EQ(json.code, kExitOk) << json.err;
+        for (const std::string& figures : expected)
+            EXPECT_NE(json.out.find(figures), std::string::npos) << json.out;
+    }
+    fs::remove_all(dir);
+}
+
+// The separator and decimal mark of a text book can be given; a wrong choice is named.
+TEST_F(ImportSheetCli, TextBookSeparatorAndDecimalMarkCanBeGiven) {
+    {
+        std::ofstream csv(fDir / "site.csv", std::ios::binary);
+        csv << "date;yr;mo;dy;hr;wd;ws;rain\r\n";
+        for (int d = 1; d <= 2; ++d)
+            for (int h = 0; h < 24; ++h)
+                csv << "x;2021;6;" << d << ";" << h << ";" << (h * 15) % 360 << ";4,5;0\r\n";
+    }
+    const Result found = Kv(Args({}));
+    ASSERT_EQ(found.code, kExitOk) << found.err;
+    const std::string text = FileText(fDir / "site.sam");
+    EXPECT_NE(text.find("   2.3"), std::string::npos) << "4,5 knots are 2.3 m/s";
+    const Result given = Kv(Args({"--csv-separator", "semicolon", "--decimal-comma"}));
+    ASSERT_EQ(given.code, kExitOk) << given.err;
+    EXPECT_EQ(FileText(fDir / "site.sam"), text);
+    const Result wrong = Kv(Args({"--csv-separator", "colon"}));
+    EXPECT_EQ(wrong.code, kExitBadArguments);
+    EXPECT_NE(wrong.err.find("--csv-separator must be"), std::string::npos) << wrong.err;
+}
+
+TEST_F(ImportSheetCli, RefusesToWriteOverTheWorkbook) {
+    const std::string book = FileText(fDir / "site.csv");
+    fs::create_symlink(fDir / "site.csv", fDir / "link.csv");
+    for (const fs::path out : {fDir / "site.csv", fDir / "link.csv", fDir / "." / "site.csv"}) {
+        const Result r = Kv(Args({"--out", out.string()}));
+        EXPECT_EQ(r.code, kExitBadArguments) << out;
+        EXPECT_NE(r.err.find("--out " + out.string() + ": this is the workbook"), std::string::npos) << r.err;
+        EXPECT_EQ(FileText(fDir / "site.csv"), book);
+    }
+}
+
+TEST_F(ImportSheetCli, AFailingWriteKeepsTheOldFileAndSaysWhy) {
+    std::ofstream(fDir / "site.sam", std::ios::binary) << "kept";
+    // A file size limit makes the write fail the way a full disk does, without needing one.
+    struct TSizeLimit {
+        rlimit Old{};
+        void (*OldHandler)(int) = nullptr;
+        TSizeLimit() {
+            getrlimit(RLIMIT_FSIZE, &Old);
+            OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = Old;
+            small.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~TSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &Old);
+            std::signal(SIGXFSZ, OldHandler);
+        }
+    };
+    Result r;
+    {
+        TSizeLimit limit;
+        r = Kv(Args({}));
+    }
+    EXPECT_EQ(r.code, kExitUnreadable);
+    EXPECT_NE(r.err.find("Cannot write \"" + (fDir / "site.sam").string() + "\": File too large"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("TSamsonWriter"), std::string::npos) << "no internal names: " << r.err;
+    EXPECT_EQ(r.err.find("Row "), std::string::npos) << "the disk failed, not a row: " << r.err;
+    EXPECT_EQ(FileText(fDir / "site.sam"), "kept");
+    for (const auto& e : fs::directory_iterator(fDir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }

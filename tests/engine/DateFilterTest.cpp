@@ -119,7 +119,7 @@ TEST(DateFilter, HourListMatchesHour24AsHour0) {
     EXPECT_FALSE(f.Accepts(2006, 1, 1, 0));
 }
 
-TEST(DateFilter, LoadAvailableHoursReadsSortsAndRejectsBadLines) {
+TEST(DateFilter, LoadAvailableHoursReadsSortsAndRefusesBadLinesShortly) {
     TDateFilter f;
     const auto good = TempFile("kavrel_hours_good.txt", "2005010203\r\n2005010101\n\n2005010101\n");
     f.LoadAvailableHours("\"" + good.string() + "\"");
@@ -128,13 +128,32 @@ TEST(DateFilter, LoadAvailableHoursReadsSortsAndRejectsBadLines) {
     f.LoadAvailableHours((std::filesystem::temp_directory_path() / "kavrel_no_such_hours.txt").string());
     EXPECT_EQ(f.fAvailbleHours.size(), 2u) << "a missing file keeps the list";
 
-    const auto bad = TempFile("kavrel_hours_bad.txt", "2005010101\n2005x\n");
-    try {
-        f.LoadAvailableHours(bad.string());
-        ADD_FAILURE();
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("LoadAvailableHours"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("2005x"), std::string::npos) << e.what();
+    // Each bad line is named by file and line, in the program's words, and shown short.
+    struct Case {
+        std::string text;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"2005010101\n2005x\n", "line 2: '2005x' is not an hour YYYYMMDDHH"},
+        {"2005010199\n", "line 1: '2005010199' has hour 99; hours run from 00 to 23"},
+        {"2005010124\n", "has hour 24"},
+        {"2005023001\n", "'2005023001' is not a date"},
+        {"200501010\n", "is not an hour YYYYMMDDHH"},
+        {"\n" + std::string(1 << 20, '7') + "\n", "line 2: '77777777777777777777...' is not an hour"},
+    };
+    const auto bad = TempFile("kavrel_hours_bad.txt", "");
+    for (const Case& c : cases) {
+        std::ofstream(bad, std::ios::binary) << c.text;
+        try {
+            f.LoadAvailableHours(bad.string());
+            ADD_FAILURE() << c.says;
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(bad.string() + ", "), std::string::npos) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+            EXPECT_EQ(message.find("LoadAvailableHours"), std::string::npos) << "no internal names: " << message;
+            EXPECT_LT(message.size(), 200u);
+        }
     }
     EXPECT_EQ(f.fAvailbleHours.size(), 2u) << "a failed load keeps the list";
     std::filesystem::remove(good);

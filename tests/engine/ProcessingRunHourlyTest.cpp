@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -209,6 +210,19 @@ struct TRealFile {
     TTable Counts; // empty when only the totals are checked
 };
 
+// A failing case names its file, not the bytes of the case.
+void PrintTo(const TRealFile& AFile, std::ostream* AOut) {
+    *AOut << AFile.Path;
+}
+
+// The file's path as a test name: letters and digits, everything else an underscore.
+std::string TestNameOf(std::string APath) {
+    for (char& c : APath)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return APath;
+}
+
 class RealHourlyFile : public HourlyRun, public ::testing::WithParamInterface<TRealFile> {};
 
 TEST_P(RealHourlyFile, FiguresMatchTheIndependentCount) {
@@ -301,4 +315,5 @@ INSTANTIATE_TEST_SUITE_P(
                           {3, 9, 12, 0, 0, 0},
                           {3, 10, 24, 2, 0, 0}}}},
         TRealFile{"aermet-pfl/AERMET2.PFL", "AERMET-PROFILE", "       ", "1988", 96, 2, 0, {}},
-        TRealFile{"aermet-pfl/ANCH-99_ADJU.PFL", "AERMET-PROFILE", "       ", "1999", 8315, 1342, 445, {}}));
+        TRealFile{"aermet-pfl/ANCH-99_ADJU.PFL", "AERMET-PROFILE", "       ", "1999", 8315, 1342, 445, {}}),
+    [](const ::testing::TestParamInfo<TRealFile>& AInfo) { return TestNameOf(AInfo.param.Path); });

@@ -152,6 +152,10 @@ TEST_F(WindRoseTest, RingLabels) {
     for (int k = 1; k <= 5; ++k)
         labels.push_back(rose.RingLabel(k));
     EXPECT_EQ(labels, (std::vector<QString>{"2.5%", "5%", "7.5%", "10%", "12.5%"}));
+    // A one-hour file asks for rings of 20.4 %: the fifth would say 102 % of the hours, so it says nothing.
+    rose.fIntervalSize = 20.4;
+    EXPECT_EQ(rose.RingLabel(4), "81.6%");
+    EXPECT_EQ(rose.RingLabel(5), "");
 
     options.SetScaling(rsCount);
     options.SetScalingCount(100);

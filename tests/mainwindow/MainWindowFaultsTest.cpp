@@ -313,7 +313,6 @@ TEST_F(MainWindowFaults, CommandsThatOpenAnotherProgramSayWhenNothingCouldBeStar
     };
     const std::vector<Case> cases = {
         {"help", [&] { w.HelpContents(); }, "No web browser could be started"},
-        {"preview", [&] { w.ListBox1DblClick(); }, "No text viewer could be started"},
         {"browse", [&] { w.BrowseClick(); }, "No file manager could be started"},
         {"editor", [&] { w.EditorClick(); }, "No text editor could be started"},
     };

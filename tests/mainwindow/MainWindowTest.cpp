@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, RosesBySeasonShowTheGridAndCopyIt) {
     w.CopyToClipboard(false);
     QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
     EXPECT_EQ(image.width(), 800);
-    EXPECT_EQ(image.height(), 744); // two rows of panels below the title: not the square rose sheet
+    EXPECT_EQ(image.height(), 725); // two rows of panels below the heading: not the square rose sheet
     ChosenFile = fRoot + "seasons.svg";
     w.CopyToFile(true);
     std::ifstream svg(ChosenFile);

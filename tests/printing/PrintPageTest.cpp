@@ -253,8 +253,8 @@ TEST(PrintBoxDrawing, TextStaysInsideItsBoxAndAMissingFontStillPrints) {
     EXPECT_LT(memo.LastDrawnLines.size(), 6);
     EXPECT_TRUE(memo.LastDrawnLines.join(QString()).startsWith(QStringLiteral("one two")));
     EXPECT_EQ(DarkPixels(image, QRect(151, 1000, 600, 60)), 0) << "wrapped, not drawn past the box";
-    // A box too low for any line still shows its first one.
-    EXPECT_EQ(tiny.LastDrawnLines, QStringList{QStringLiteral("first")});
+    // A box too low for any line shows none rather than printing over its neighbours.
+    EXPECT_TRUE(tiny.LastDrawnLines.isEmpty()) << tiny.LastDrawnLines.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(PrintBoxDrawing, PictureAndDrawingSpaceAreas) {

@@ -173,11 +173,6 @@ TEST_F(PrintPreviewTest, PrintWithoutPrinterWritesAPdfFileOrSaysWhy) {
     ASSERT_EQ(fMessages.size(), 2);
     EXPECT_TRUE(fMessages[1].startsWith("There is no default printer currently selected."));
     EXPECT_TRUE(fMessages[1].contains("no-such-folder")) << fMessages[1].toStdString();
-
-    // Set-up has nothing to offer without a printer.
-    fMessages.clear();
-    f->btnSetupClick();
-    EXPECT_EQ(fMessages, QStringList({"There is no default printer currently selected."}));
 }
 
 TEST_F(PrintPreviewTest, SaveWritesTheVisiblePageAsVectorFile) {

@@ -127,19 +127,28 @@ TEST(FormatTextReader, NewLineAfterLastLine) {
     EXPECT_EQ(r.FLineNumber, 2);
 }
 
-TEST(FormatTextReader, LongLinesAcrossBufferBoundaries) {
-    // Lines longer than the read buffer and line ends that straddle it.
-    std::string big(300000, 'x');
-    std::string content = big + "\r\n" + "tail";
+TEST(FormatTextReader, LongLinesAcrossBufferBoundariesAndTheLengthCap) {
+    // Lines that straddle the read buffers are whole up to the cap; a longer one holds only its first
+    // MaxLineLength characters, says so, and the reading goes on after it.
+    const std::size_t cap = TFormatTextReader::MaxLineLength;
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {std::string(60000, 'a'), false},     {std::string(cap, 'b'), false},
+        {std::string(cap + 1, 'c'), true},    {std::string(3 * 1024 * 1024, 'd'), true},
+        {"tail", false},
+    };
+    std::string content;
+    for (const auto& [line, cut] : lines)
+        content += line + (line[0] == 'b' ? "\r\n" : "\n");
     TempDir dir;
     TProbeReader r;
     r.Create(dir.Write("f.dat", content));
-    ASSERT_TRUE(r.NewLine());
-    EXPECT_EQ(r.FLine.size(), big.size());
-    ASSERT_TRUE(r.NewLine());
-    EXPECT_EQ(r.FLine, "tail");
+    for (const auto& [line, cut] : lines) {
+        ASSERT_TRUE(r.NewLine());
+        EXPECT_EQ(r.LineCut, cut) << line[0];
+        EXPECT_EQ(r.FLine, cut ? line.substr(0, cap) : line) << line[0];
+    }
     EXPECT_FALSE(r.NewLine());
-    EXPECT_EQ(r.LineCount, 2);
+    EXPECT_EQ(r.LineCount, 5);
 }
 
 TEST(FormatTextReader, ProgressCallbackCanCancel) {

@@ -52,7 +52,7 @@ TWorkSheet Sheet(const TGrid& g) {
 TImportSettings Settings(int aFirst, int aLast, int aHourUnit = huOneTo24) {
     TImportSettings s;
     const char* letters[] = {"A", "B", "C", "D", "E", "F", "G"};
-    for (int f = 0; f < ifFieldCount; ++f)
+    for (int f = 0; f <= ifHourlyPrecipitation; ++f)
         s.Fields[f].Column = letters[f];
     s.Fields[ifHour].Unit = aHourUnit;
     s.FirstRow = aFirst;
@@ -91,7 +91,7 @@ std::vector<Read> ReadBack(const fs::path& p, bool aRain = false) {
     reader->IsRain = aRain;
     std::vector<Read> out;
     reader->SetProcessing([&](std::span<const std::int32_t> i, std::span<const double> f,
-                              std::span<const std::string>) { out.push_back({i[0], i[1], i[2], i[3], i[4], f[0]}); });
+                              std::span<const std::string>) { out.push_back({i[0], i[1], i[2], i[3], i[4], i[5] ? f[2] : f[0]}); });
     reader->Execute();
     return out;
 }
@@ -116,15 +116,17 @@ TEST(ImportChecks, MessagesInTheirOrder) {
         {"first hour not a number", [](TImportSettings& s) { s.FirstRow = 1; },
          TGrid{{"Year", "Month", "Day", "Hour", "", "", ""}, good[0]},
          "First Row to Import \"1\" does not contain valid Hour \"Hour\".\r\rPlease verify if you correctly "
-         "specified the first row to import and/or columns were assigned properly."},
+         "specified the first row to import and/or columns were assigned properly.\r\rCell D1 of the sheet."},
         {"hours 1, 3, 4", [](TImportSettings& s) {},
          TGrid{{"90", "1", "1", "1"}, {"90", "1", "1", "3"}, {"90", "1", "1", "4"}},
-         "Non-sequential hours detected."},
+         "Non-sequential hours detected.\r\rCells D1 to D2 of the sheet."},
         {"hour 0 with 01 to 24", [](TImportSettings& s) {}, TGrid{{"90", "1", "1", "23"}, {"90", "1", "1", "0"}},
-         "Invalid Hours. Please make sure\ryou specified correct column or\runit for hour (00 to 23 or 01 to 24)."},
+         "Invalid Hours. Please make sure\ryou specified correct column or\runit for hour (00 to 23 or 01 to 24)."
+         "\r\rCell D2 of the sheet."},
         {"hour 24 with 00 to 23", [](TImportSettings& s) { s.Fields[ifHour].Unit = huZeroTo23; },
          TGrid{{"90", "1", "1", "23"}, {"90", "1", "1", "24"}},
-         "Invalid Hours. Please make sure\ryou specified correct column or\runit for hour (00 to 23 or 01 to 24)."},
+         "Invalid Hours. Please make sure\ryou specified correct column or\runit for hour (00 to 23 or 01 to 24)."
+         "\r\rCell D2 of the sheet."},
         {"hours 23, 0, 1 follow each other", [](TImportSettings& s) { s.Fields[ifHour].Unit = huZeroTo23; },
          TGrid{{"90", "1", "1", "23", "1", "1", "1"}, {"90", "1", "2", "0"}, {"90", "1", "2", "1"}}, "(no error)"},
     };
@@ -133,7 +135,7 @@ TEST(ImportChecks, MessagesInTheirOrder) {
         TImportSettings s = Settings(1, int(c.sheet.size()));
         c.change(s);
         TWorkSheet sheet = Sheet(c.sheet);
-        sheet.At(0, 6); // seven columns with content
+        sheet.Reserve(1, 7); // seven columns with content
         EXPECT_EQ(ErrorOf([&] { CheckImportSettings(sheet, s); }), c.message);
     }
 }
@@ -228,15 +230,15 @@ TEST(ImportWorker, RowsTheFileCannotTakeStopTheImportAndKeepTheOldFile) {
         const char* message;
     };
     const Case cases[] = {
-        {{{"1949", "1", "1", "1"}}, "year is either not [0..99] or [1950..2049]\r\rRow 1 of the sheet."},
+        {{{"1949", "1", "1", "1"}}, "year is either not [0..99] or [1950..2049].\r\rRow 1 of the sheet."},
         {{{"1990", "1", "1", "1"}, {"", "1", "1", "2"}}, "Missing year value at cell \"A2\""},
         {{{"1990", "1", "1", "1.5"}}, "Incorrect hour value (1.5) at cell \"D1\""},
         {{{"1990", "13", "1", "1"}}, "Incorrect month value (13) at cell \"B1\""},
         {{{"1990", "2", "29", "1"}}, "Incorrect day value (29) at cell \"C1\""},
         {{{"1990", "1", "1", "1", "1000"}},
-         "Value 1000 is too wide for columns 76-79 of a SAMSON data line\r\rRow 1 of the sheet."},
+         "Value 1000 is too wide for columns 76-79 of a SAMSON data line.\r\rRow 1 of the sheet."},
         {{{"1990", "1", "1", "1", "1", "12345"}},
-         "Value 12345.0 is too wide for columns 80-85 of a SAMSON data line\r\rRow 1 of the sheet."},
+         "Value 12345.0 is too wide for columns 80-85 of a SAMSON data line.\r\rRow 1 of the sheet."},
     };
     TempDir dir;
     const fs::path out = dir.Write("keep.sam", "the file of an earlier import\r\n");
@@ -324,4 +326,132 @@ TEST(ImportWorker, EveryBookKindGivesTheSameFile) {
             first = text;
         EXPECT_EQ(text, first);
     }
+}
+
+namespace {
+// Time stamps in column A, direction in B, speed in C.
+TImportSettings StampSettings(int aFirst, int aLast) {
+    TImportSettings s = Settings(aFirst, aLast);
+    for (auto& f : s.Fields)
+        f.Column.clear();
+    s.Fields[ifDateTime].Column = "A";
+    s.Fields[ifWindDirection].Column = "B";
+    s.Fields[ifWindSpeed].Column = "C";
+    return s;
+}
+} // namespace
+
+// One time-stamp cell gives year, month, day and hour: hh:00 is hour hh of its day, 00:00 hour 24 of the day
+// before; as a date-time cell or as a text.
+TEST(ImportWorker, TimeStampsGiveDateAndHour) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts; // empty: date-time cells of 2010-01-01 01:00 on
+        std::vector<std::string> dates; // year, month, day and hour of each line
+    };
+    const Case cases[] = {
+        {"date-time cells", {}, {" 10  1  1  1", " 10  1  1  2", " 10  1  1  3", " 10  1  1 24", " 10  1  2  1"}},
+        {"texts across the year",
+         {"2010-12-31 22:00", "2010-12-31T23:00:00", "2011-01-01 00:00", "2011-01-01 01:00:00", "2011-01-01 02:00"},
+         {" 10 12 31 22", " 10 12 31 23", " 10 12 31 24", " 11  1  1  1", " 11  1  1  2"}},
+        {"24:00 is the end of its own day", {"2012-02-29 23:00", "2012-02-29 24:00", "2012-03-01 01:00"},
+         {" 12  2 29 23", " 12  2 29 24", " 12  3  1  1"}},
+    };
+    TempDir dir;
+    const fs::path out = dir.Path() / "stamps.sam";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWorkSheet sheet;
+        const int rows = c.texts.empty() ? 5 : int(c.texts.size());
+        for (int r = 0; r < rows; ++r) {
+            if (c.texts.empty())
+                sheet.SetNumber(r, 0, 40179 + (r < 3 ? r + 1 : r + 21) / 24.0, "yyyy-mm-dd hh:mm");
+            else
+                sheet.SetString(r, 0, c.texts[r]);
+            sheet.SetNumber(r, 1, 10 * (r + 1));
+            sheet.SetNumber(r, 2, 4.5);
+        }
+        const TImportSettings s = StampSettings(1, rows);
+        CheckImportSettings(sheet, s);
+        TImportExcel2SamsonObject w(sheet, s, out);
+        w.Execute();
+        const auto lines = DataLines(out);
+        ASSERT_EQ(lines.size(), c.dates.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(Cols(lines[i], 1, 12), c.dates[i]);
+            EXPECT_EQ(Cols(lines[i], 76, 79), (i + 1 < 10 ? "  " : " ") + std::to_string(10 * (i + 1)));
+        }
+    }
+}
+
+TEST(ImportWorker, TimeStampsThatAreNoHourNameTheirCell) {
+    struct Case {
+        std::vector<std::string> texts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"2010-01-01 01:00", "2010-01-01 02:30"},
+         "Minutes other than 00 in the date-time value (2010-01-01 02:30) at cell \"A2\""},
+        {{"2010-01-01 01:00", "2010-02-30 02:00"}, "Incorrect date-time value (2010-02-30 02:00) at cell \"A2\""},
+        {{"2010-01-01 01:00", "13:00"}, "Incorrect date-time value (13:00) at cell \"A2\""},
+        {{"2010-01-01 01:00", ""}, "Missing date-time value at cell \"A2\""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TWorkSheet sheet;
+        for (int r = 0; r < int(c.texts.size()); ++r) {
+            sheet.SetString(r, 0, c.texts[r]);
+            sheet.SetNumber(r, 2, 1);
+        }
+        TImportExcel2SamsonObject w(sheet, StampSettings(1, int(c.texts.size())), dir.Path() / "x.sam");
+        EXPECT_EQ(ErrorOf([&] { w.Execute(); }), c.message);
+    }
+    // A time stamp stands for the four date columns, not beside them.
+    TWorkSheet sheet;
+    sheet.SetString(0, 0, "2010-01-01 01:00");
+    sheet.SetNumber(0, 3, 1);
+    TImportSettings s = StampSettings(1, 1);
+    s.Fields[ifHour].Column = "D";
+    EXPECT_EQ(ErrorOf([&] { CheckImportSettings(sheet, s); }),
+              "The Date and Time column gives year, month, day and hour:\rplease leave the Year, Month, Day and Hour "
+              "columns empty.");
+}
+
+// Date cells in the date columns give their year, month or day; time cells in the hour column their hour.
+TEST(ImportWorker, DateAndTimeCellsInTheDateColumns) {
+    TWorkSheet sheet;
+    for (int r = 0; r < 3; ++r) {
+        sheet.SetNumber(r, 0, 43891, "yyyy-mm-dd"); // 2020-03-01
+        sheet.SetNumber(r, 1, 3);
+        sheet.SetNumber(r, 2, 43891, "d");
+        sheet.SetNumber(r, 3, (13 + r) / 24.0, "hh:mm");
+        sheet.SetNumber(r, 4, 200);
+        sheet.SetNumber(r, 5, 3.5);
+        sheet.SetNumber(r, 6, 0);
+    }
+    const TImportSettings s = Settings(1, 3);
+    EXPECT_EQ(ErrorOf([&] { CheckImportSettings(sheet, s); }), "(no error)");
+    TempDir dir;
+    TImportExcel2SamsonObject w(sheet, s, dir.Path() / "d.sam");
+    w.Execute();
+    const auto lines = DataLines(dir.Path() / "d.sam");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Cols(lines[0], 1, 12), " 20  3  1 13");
+    EXPECT_EQ(Cols(lines[2], 1, 12), " 20  3  1 15");
+    // A time that is not on the hour is refused with its cell.
+    sheet.SetNumber(1, 3, 14.5 / 24, "hh:mm");
+    TImportExcel2SamsonObject half(sheet, s, dir.Path() / "d.sam");
+    EXPECT_EQ(ErrorOf([&] { half.Execute(); }), "Minutes other than 00 in the hour value (14:30) at cell \"D2\"");
+}
+
+// A check that finds a wrong hour names the cell, also far below the first row.
+TEST(ImportChecks, AWrongHourNamesItsCell) {
+    TGrid g = Days(1990, 1, 1, 3, 1);
+    g[59][3] = "7a";
+    const TWorkSheet sheet = Sheet(g);
+    const TImportSettings s = Settings(41, 72);
+    EXPECT_EQ(ErrorOf([&] { CheckImportSettings(sheet, s); }),
+              "Invalid Hours. Please make sure\ryou specified correct column or\runit for hour (00 to 23 or 01 to 24)."
+              "\r\rCell D60 of the sheet.");
 }

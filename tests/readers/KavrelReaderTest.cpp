@@ -1,5 +1,6 @@
 #include "readers/KVRConvert.h"
 
+#include "RecordCapture.h"
 #include "TempFiles.h"
 
 #include <gmock/gmock.h>
@@ -209,6 +210,49 @@ TEST(KavrelReader, ErrorReportLayout) {
     r = CreateReader<TProbeReader>(path);
     r->Execute();
     EXPECT_EQ(r->ErrorList.size(), expected.size());
+}
+
+TEST(KavrelReader, ALineLongerThanAnyFormatIsAnErrorAndReadPast) {
+    // The first line is read with the header, the third while the data are: both are errors of their
+    // lines, shown short, and the lines after them are read.
+    const std::string endless(200000, '7');
+    TempDir dir;
+    const auto path = dir.Write("long.txt", "date " + endless + "\nhour 2\nother " + endless + "\nhour x\n");
+    auto r = CreateReader<TProbeReader>(path);
+    r->Execute();
+    const std::vector<std::string> records = ErrorRecords(r->ErrorList);
+    ASSERT_EQ(records.size(), 3u) << ::testing::PrintToString(r->ErrorList);
+    const std::string tooLong = "  Too long: more than 65536 characters|";
+    EXPECT_EQ(records[0].substr(0, tooLong.size() + 7), tooLong + "1|date ");
+    EXPECT_EQ(records[1].substr(0, tooLong.size() + 8), tooLong + "3|other ");
+    EXPECT_EQ(records[2], "  'x' - Incorrect Hour Value|4|hour x");
+    for (const std::string& line : r->ErrorList)
+        EXPECT_LE(line.size(), TKavrelReader::ShownLineLength + 20);
+    EXPECT_EQ(r->ErrorRecords, 3);
+}
+
+TEST(KavrelReader, OnlyTheFirstErrorRecordsAreKeptTheRestCountedByKind) {
+    const int kept = TKavrelReader::KeptErrorRecords;
+    std::string text;
+    for (int i = 0; i < kept; ++i)
+        text += "date 1x\n";
+    for (int i = 0; i < 20; ++i)
+        text += "hour " + std::to_string(i) + "x\n";
+    for (int i = 0; i < 7; ++i)
+        text += "other zz" + std::to_string(i) + "\n";
+    TempDir dir;
+    auto r = CreateReader<TProbeReader>(dir.Write("bad.txt", text));
+    r->Execute();
+    EXPECT_EQ(ErrorRecords(r->ErrorList).size(), std::size_t(kept));
+    EXPECT_EQ(r->ErrorRecords, kept + 27);
+    EXPECT_EQ(r->NotKeptCount(), 27);
+    // The values differ line by line; the kinds do not.
+    EXPECT_EQ(r->NotKeptReport(),
+              (std::vector<std::string>{"  27 more records not kept (only the first 10000 are listed), by kind:",
+                                        "    20 x Incorrect Hour Value", "    7 x is not a valid integer value",
+                                        ""}));
+    // Nothing in the summary reads as a record of a line.
+    EXPECT_TRUE(ErrorRecords(r->NotKeptReport()).empty());
 }
 
 TEST(KavrelReader, ErrorTypeCarriesOverToTheNextLine) {

@@ -46,7 +46,6 @@ TEST(MeteoFormat, CatalogueNames) {
 TEST(MeteoFormat, EveryDecisiveTestOnItsFixture) {
     const std::pair<const char*, TMeteoFormat> cases[] = {
         {"samson/station.sam", mfSamson},
-        {"cd144/cd144.dat", mfCD144},
         {"scram/scram.dat", mfMET144},
         {"isc/preprocess.met", mfPreProcess},
         {"metone/metone.dat", mfMeteoOne},
@@ -98,9 +97,6 @@ TEST(MeteoFormat, DecisiveBoundaries) {
         {"met144 slash at 5", "1387/" + s27.substr(5) + "\n", mfMET144, false},
         {"met144 blank at 6", "13874 " + s27.substr(6) + "\n", mfMET144, false},
         {"met144 letter first", "A" + s27.substr(1) + "\n", mfMET144, false},
-        {"cd144 78 characters", "1" + std::string(77, '1') + "\n", mfCD144, false},
-        {"cd144 99 characters", "1" + std::string(98, '1') + "\n", mfCD144, true},
-        {"cd144 100 characters", "1" + std::string(99, '1') + "\n", mfCD144, false},
         {"isc line 2 of 84", "a b c d\n 1" + std::string(82, '0') + "\n", mfPreProcess, true},
         {"isc line 2 of 85", "a b c d\n 1" + std::string(83, '0') + "\n", mfPreProcess, false},
         {"isc 3 items with year", "1988 x y\n11" + std::string(60, '0') + "\n", mfPreProcess, true},

@@ -350,8 +350,9 @@ TEST(CARBReader, GarbageShortLinesAndMissingCodesAreErrorRecords) {
 }
 
 TEST(CARBReader, VeryLongLinesKeepTheirLineNumbers) {
-    // Line 1 far longer than 255 characters, and a data line longer than the read buffer: the error on
-    // line 6 must be reported as line 6, and the carriage returns must not end up in the values.
+    // Line 1 far longer than 255 characters, and a data line longer than the read buffer (and than any
+    // format's lines: an error of its own): the error on line 6 must be reported as line 6, and the
+    // carriage returns must not end up in the values.
     TempDir dir;
     const std::string longHeader = "EXPORT " + std::string(300, 'h');
     const std::string longData = "1995/07/01,12:00,5,90," + std::string(200000, '9');
@@ -364,9 +365,11 @@ TEST(CARBReader, VeryLongLinesKeepTheirLineNumbers) {
         EXPECT_TRUE(r->IsLong);
         EXPECT_EQ(r->StationID, "LONG");
         const auto records = ReadAll(*r);
-        ASSERT_EQ(records.size(), 3u) << gz;
-        EXPECT_DOUBLE_EQ(records[2].F[1], 110);
-        EXPECT_THAT(ErrorTexts(r->ErrorList), ElementsAre("  'bad' - Incorrect Wind Speed Value|6")) << gz;
+        ASSERT_EQ(records.size(), 2u) << gz;
+        EXPECT_DOUBLE_EQ(records[1].F[1], 110);
+        EXPECT_THAT(ErrorTexts(r->ErrorList), ElementsAre("  Too long: more than 65536 characters|4",
+                                                          "  'bad' - Incorrect Wind Speed Value|6"))
+            << gz;
     }
 }
 

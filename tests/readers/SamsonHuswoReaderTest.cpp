@@ -30,9 +30,10 @@ template <class TReader> std::vector<Record> ReadAll(TReader& AReader) {
     AReader.SetProcessing(
         [&](std::span<const std::int32_t> i, std::span<const double> f, std::span<const std::string> s) {
             EXPECT_EQ(i.size(), 6u);
-            EXPECT_EQ(f.size(), 1u);
+            EXPECT_EQ(f.size(), 3u); // speed, direction, rain
             EXPECT_TRUE(s.empty());
-            records.push_back({i[0], i[1], i[2], i[3], i[4], i[5], f[0]});
+            // A rain hour's value is its precipitation; its speed only says whether the hour was calm.
+            records.push_back({i[0], i[1], i[2], i[3], i[4], i[5], i[5] ? f[2] : f[0]});
         });
     AReader.Execute();
     return records;

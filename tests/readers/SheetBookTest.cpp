@@ -1,9 +1,13 @@
+#include "readers/sheets/ImportExcel2Samson.h"
 #include "readers/sheets/SheetBook.h"
 
 #include "SheetFiles.h"
 #include "TempFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 TEST(SheetBook, ColumnLettersBothWays) {
     const std::pair<const char*, int> cases[] = {{"A", 0},   {"Z", 25},   {"AA", 26},  {"ab", 27},
@@ -147,6 +151,263 @@ TEST(SheetBook, FilesThatAreNoWorkbookNameTheFile) {
             LoadFirstSheet(p);
             ADD_FAILURE() << p;
         } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+    }
+}
+
+namespace {
+// Two rows as every package variant below holds them: a header of shared and inline strings, then numbers.
+const char* const kTwoRows =
+    R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>Speed</t></is></c></row>)"
+    R"(<row r="2"><c r="A2"><v>2010</v></c><c r="B2" t="n"><v>6.7</v></c></row>)";
+} // namespace
+
+// Writers name the parts of a package in different ways; all of them name the same sheet.
+TEST(SheetBook, XlsxPartsAreFoundHoweverThePackageNamesThem) {
+    struct Case {
+        const char* what;
+        std::function<void(TXlsxPackage&)> change;
+    };
+    const Case cases[] = {
+        {"relative target", [](TXlsxPackage&) {}},
+        {"absolute target (openpyxl, pandas)", [](TXlsxPackage& k) { k.SheetTarget = "/xl/worksheets/sheet1.xml"; }},
+        {"target with ./ and ../", [](TXlsxPackage& k) { k.SheetTarget = "./../xl/worksheets/sheet1.xml"; }},
+        {"escaped target", [](TXlsxPackage& k) {
+             k.SheetTarget = "worksheets/hourly%20data.xml";
+             k.SheetPart = "xl/worksheets/hourly data.xml";
+         }},
+        {"workbook in a folder of its own",
+         [](TXlsxPackage& k) {
+             k.WorkbookPart = "book/main.xml";
+             k.SheetTarget = "sheets/first.xml";
+             k.SheetPart = "book/sheets/first.xml";
+         }},
+        {"part name in other case", [](TXlsxPackage& k) { k.SheetTarget = "/XL/Worksheets/Sheet1.xml"; }},
+        {"macro-enabled book (.xlsm)",
+         [](TXlsxPackage& k) { k.ContentType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml"; }},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXlsxPackage k;
+        k.SharedStrings = {"Year"};
+        k.SheetData = kTwoRows;
+        c.change(k);
+        const std::filesystem::path p = dir.Path() / "book.xlsm";
+        WriteXlsxPackage(p, k);
+        EXPECT_EQ(DetectSheetBookKind(p), sbkXlsx);
+        const TWorkSheet s = LoadFirstSheet(p);
+        EXPECT_EQ(s.Name, "Hourly");
+        EXPECT_EQ(s.Cell(0, 0).Shown, "Year");
+        EXPECT_EQ(s.Cell(0, 1).Shown, "Speed");
+        EXPECT_EQ(s.Cell(1, 0).Number, 2010);
+        EXPECT_EQ(s.Cell(1, 1).Shown, "6.7");
+    }
+}
+
+// A cell far out costs what a near one does: the sheet is not held as a grid up to its furthest cell.
+TEST(SheetBook, FarCellsAreHeldSparsely) {
+    TempDir dir;
+    TXlsxPackage k;
+    for (int r = 1; r <= 2000; ++r)
+        k.SheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+                       std::to_string(r) + "</v></c><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+    k.SheetData += R"(<row r="1048576"><c r="B1048576"><v>7</v></c></row>)";
+    const auto xlsx = dir.Path() / "far.xlsx";
+    WriteXlsxPackage(xlsx, k);
+    std::string csv;
+    for (int r = 1; r <= 2000; ++r)
+        csv += std::to_string(r) + (r <= 300 ? std::string(16383, ',') + "1\n" : ",\n");
+    const auto text = dir.Write("far.csv", csv);
+    for (const std::filesystem::path& p : {xlsx, std::filesystem::path(text)}) {
+        SCOPED_TRACE(p.filename().string());
+        const TWorkSheet s = LoadFirstSheet(p);
+        EXPECT_EQ(s.ColCount(), 16384);
+        EXPECT_EQ(s.CellCount(), p == xlsx ? 4001u : 2300u);
+        EXPECT_EQ(s.Cell(299, 16383).Number, 1);
+        EXPECT_EQ(s.Cell(1999, 0).Number, 2000);
+        EXPECT_EQ(s.Cell(1999, 1).Type, sctEmpty);
+    }
+}
+
+// Positions and values that no sheet can hold are refused with a message, never wrapped around.
+TEST(SheetBook, ImpossibleCellsAreRefusedWithAMessage) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string sheetData;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"row beyond the last", R"(<row r="2147483647"><c t="inlineStr"><is><t>x</t></is></c></row><row/><row/>)",
+         "row \"2147483647\" of sheet part xl/worksheets/sheet1.xml is no row of a sheet"},
+        {"rows counted on past the last",
+         R"(<row r="1048576"><c><v>1</v></c></row><row><c t="inlineStr"><is><t>x</t></is></c></row>)",
+         "has more than 1048576 rows"},
+        {"column beyond XFD", R"(<row r="3"><c r="ZZZ3"><v>1</v></c></row>)", "cell ZZZ3 lies outside the sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXlsxPackage k;
+        k.SheetData = c.sheetData;
+        const auto p = dir.Path() / "bad.xlsx";
+        WriteXlsxPackage(p, k);
+        try {
+            LoadFirstSheet(p);
+            ADD_FAILURE() << "loaded";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << e.what();
+        }
+    }
+    // An OpenDocument date at hour 2147483647 is no date (hours * 3600 would overflow into 2020-12-31 23:00).
+    const std::string content =
+        R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2"><office:body><office:spreadsheet>)"
+        R"(<table:table table:name="S"><table:table-row><table:table-cell office:value-type="date" )"
+        R"(office:date-value="2021-01-01T2147483647:00:00"/></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)";
+    const auto ods = dir.Path() / "date.ods";
+    WriteStoredZip(ods, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
+    try {
+        const TWorkSheet s = LoadFirstSheet(ods);
+        ADD_FAILURE() << "loaded as " << s.Cell(0, 0).Shown;
+    } catch (const ESheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("cell A1 holds a date or time that does not exist"), std::string::npos)
+            << e.what();
+    }
+}
+
+// The bound on what a book inflates to is named before anything is inflated.
+TEST(SheetBook, ABookThatInflatesBeyondTheBoundIsRefused) {
+    TempDir dir;
+    TXlsxPackage k;
+    k.SheetData = kTwoRows;
+    k.SharedStrings = {"Year"};
+    const auto p = dir.Path() / "bomb.xlsx";
+    WriteXlsxPackage(p, k);
+    // The central directory claims 3 GiB for the sheet part.
+    std::string bytes;
+    {
+        std::ifstream in(p, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string name = "xl/worksheets/sheet1.xml";
+    for (auto at = bytes.find(std::string("PK\x01\x02", 4)); at != std::string::npos;
+         at = bytes.find(std::string("PK\x01\x02", 4), at + 4))
+        if (bytes.compare(at + 46, name.size(), name) == 0)
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 24 + i] = char((0xC0000000u >> (8 * i)) & 0xFF);
+    std::ofstream(p, std::ios::binary) << bytes;
+    try {
+        LoadFirstSheet(p);
+        ADD_FAILURE() << "loaded";
+    } catch (const ESheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("inflate to more than 1024 MiB"), std::string::npos) << e.what();
+    }
+}
+
+// Text books as spreadsheet programs write them in any locale: the separator and the decimal mark are
+// found from the file, and the user's choice overrides them.
+TEST(SheetBook, TextBooksOfEveryLocale) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TSheetLoadOptions options;
+        std::vector<std::string> shown; // cells of the second row
+    };
+    const Case cases[] = {
+        {"comma, decimal point", "Year,Speed,Dir\r\n2010,6.7,350\r\n", {}, {"2010", "6.7", "350"}},
+        {"semicolon, decimal comma", "Year;Speed;Dir\r\n2010;6,7;350\r\n2010;5;340\r\n", {}, {"2010", "6.7", "350"}},
+        {"tab, decimal comma", "Year\tSpeed\n2010\t-0,5\n", {}, {"2010", "-0.5"}},
+        {"semicolon, decimal point", "a;b\n1;6.7\n", {}, {"1", "6.7"}},
+        {"quoted separators", "\"a;b\",c\n\"1,5\",2\n", {}, {"1,5", "2"}},
+        {"byte order mark", "\xEF\xBB\xBFYear;Speed\n2010;6,7\n", {}, {"2010", "6.7"}},
+        {"separator given", "a;b,c\n1;2,5\n", {',', std::nullopt}, {"1;2", "5"}},
+        {"decimal comma given", "a;b\n1;2,5\n", {';', false}, {"1", "2,5"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TWorkSheet s = LoadFirstSheet(dir.Write("book.csv", c.text), c.options);
+        ASSERT_EQ(s.ColCount(), int(c.shown.size()));
+        for (int col = 0; col < int(c.shown.size()); ++col)
+            EXPECT_EQ(s.Cell(1, col).Shown, c.shown[col]) << col;
+    }
+    EXPECT_EQ(LoadFirstSheet(dir.Write("b.csv", "a;b\n1;6,7\n")).Cell(1, 1).Number, 6.7);
+}
+
+// Every real workbook of the shared data opens, and the Dallas books hold the same cells as the ',' CSV.
+TEST(SheetBook, RealWorkbooksOpen) {
+    const std::filesystem::path root = std::filesystem::path(KAVREL_SHARED_DATA) / "sheets";
+    if (!std::filesystem::exists(root))
+        GTEST_SKIP() << "no shared data";
+    const TWorkSheet reference = LoadFirstSheet(root / "DAL2010.comma.csv");
+    ASSERT_EQ(reference.ContentRowCount(), 5089);
+    for (const char* name : {"DAL2010.openpyxl.xlsx", "DAL2010.libreoffice.xlsx", "DAL2010.libreoffice.ods",
+                             "DAL2010.libreoffice.xls", "DAL2010.semicolon.csv"}) {
+        SCOPED_TRACE(name);
+        const TWorkSheet s = LoadFirstSheet(root / name);
+        ASSERT_EQ(s.ContentRowCount(), reference.ContentRowCount());
+        for (int r = 0; r < reference.ContentRowCount(); r += 7)
+            for (int c = 0; c < 6; ++c)
+                ASSERT_EQ(ImportCellText(s.Cell(r, c)), ImportCellText(reference.Cell(r, c)))
+                    << r << "," << c;
+    }
+    const TWorkSheet stamped = LoadFirstSheet(root / "DAL2010.datetime.xlsx");
+    EXPECT_EQ(stamped.Cell(1, 0).Shown, "2010-01-01 01:00");
+    EXPECT_TRUE(stamped.Cell(1, 0).IsDate);
+    for (const auto& entry : std::filesystem::directory_iterator(root / "xlrd-samples")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".xls" && ext != ".xlsx" && ext != ".ods")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        try {
+            const TWorkSheet s = LoadFirstSheet(entry.path());
+            for (int r = 0; r < std::min(s.RowCount(), 50); ++r)
+                for (int c = 0; c < std::min(s.ColCount(), 30); ++c)
+                    (void)s.Cell(r, c);
+        } catch (const ESheetError& e) {
+            // A damaged book may be refused, with its name.
+            EXPECT_NE(std::string(e.what()).find(entry.path().string()), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A damaged directory in an Excel 97-2003 book is refused before FreeXL reads it: FreeXL takes an entry's
+// name length as given (and reads past a 64-byte buffer on its stack) and a stream's size as given.
+TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
+    TempDir dir;
+    const auto good = dir.Path() / "good.xls";
+    WriteXls(good, kBook);
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(LoadFirstSheet(good).Cell(1, 0).Number, 1990);
+    // The directory is sector 1 (at 1024); its second entry is the workbook stream.
+    const std::size_t workbook = 1024 + 128;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::string patch;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"name of 16406 bytes", workbook + 64, std::string("\x16\x40", 2), "gives its name as 16406 bytes long"},
+        {"stream of 4 GB", workbook + 120, std::string("\x74\x00\x00\xFF", 4), "claims 4278190196 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string b = bytes;
+        b.replace(c.at, c.patch.size(), c.patch);
+        const std::string p = dir.Write("damaged.xls", b);
+        try {
+            LoadFirstSheet(p);
+            ADD_FAILURE() << "loaded";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
         }
     }

@@ -290,3 +290,58 @@ inline void WriteXls(const std::filesystem::path& p, const TGrid& g) {
     dir += entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
     std::ofstream(p, std::ios::binary) << header << fat << dir << stream;
 }
+
+// A package of parts as spreadsheet writers lay it out, written by hand so that a test chooses what the
+// writers differ in: where the workbook part lives, how relationships name their targets, the main part's
+// content type. aSheetData is the <sheetData> of the first sheet; aStyles the cellXfs' numFmtIds.
+struct TXlsxPackage {
+    std::string WorkbookPart = "xl/workbook.xml";
+    std::string SheetTarget = "worksheets/sheet1.xml"; // as the workbook's relationship names it
+    std::string SheetPart = "xl/worksheets/sheet1.xml"; // where the part really is
+    std::string ContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+    std::string SheetData;
+    std::vector<std::string> SharedStrings;
+    std::string NumFmts;                   // <numFmt .../> elements
+    std::vector<unsigned> CellFormats{0}; // numFmtId of each cell format
+    bool Date1904 = false;
+};
+
+inline void WriteXlsxPackage(const std::filesystem::path& p, const TXlsxPackage& k) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string types = R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                        R"(<Override PartName="/)" + k.WorkbookPart + R"(" ContentType=")" + k.ContentType + R"("/></Types>)";
+    const std::string rootRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                 R"(<Relationship Id="rId1" Type=")" + rel + R"(/officeDocument" Target="/)" +
+                                 k.WorkbookPart + R"("/></Relationships>)";
+    const std::string workbook = R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")" +
+                                 rel + R"(">)" + (k.Date1904 ? R"(<workbookPr date1904="1"/>)" : "") +
+                                 R"(<sheets><sheet name="Hourly" sheetId="1" r:id="rId7"/></sheets></workbook>)";
+    const auto slash = k.WorkbookPart.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : k.WorkbookPart.substr(0, slash + 1);
+    const std::string wbRelsPart = folder + "_rels/" + k.WorkbookPart.substr(slash + 1) + ".rels";
+    const std::string wbRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                               R"(<Relationship Id="rId7" Type=")" + rel + R"(/worksheet" Target=")" + k.SheetTarget + R"("/>)"
+                               R"(<Relationship Id="rId8" Type=")" + rel + R"(/sharedStrings" Target="/xl/sharedStrings.xml"/>)"
+                               R"(<Relationship Id="rId9" Type=")" + rel + R"(/styles" Target="/xl/styles.xml"/>)"
+                               R"(</Relationships>)";
+    std::string sst = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    for (const std::string& s : k.SharedStrings)
+        sst += "<si><t>" + s + "</t></si>";
+    sst += "</sst>";
+    std::string styles = R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                         "<numFmts>" + k.NumFmts + "</numFmts><cellXfs>";
+    for (unsigned id : k.CellFormats)
+        styles += R"(<xf numFmtId=")" + std::to_string(id) + R"("/>)";
+    styles += "</cellXfs></styleSheet>";
+    const std::string sheet = R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                              k.SheetData + "</sheetData></worksheet>";
+    WriteStoredZip(p, {{"[Content_Types].xml", types},
+                       {"_rels/.rels", rootRels},
+                       {k.WorkbookPart, workbook},
+                       {wbRelsPart, wbRels},
+                       {k.SheetPart, sheet},
+                       {"xl/sharedStrings.xml", sst},
+                       {"xl/styles.xml", styles}});
+}

@@ -137,6 +137,42 @@ TEST(TD3505Reader, AnHourWithoutUsableWindIsOneErrorNamingTheFailingReport) {
                                   "  'Missing wind direction' - Incorrect Wind Speed Value|4|" + lines[3]}));
 }
 
+TEST(TD3505Reader, AnHourIsGivenOnceHoweverManyReportsItHas) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<Wind> winds;
+    };
+    const Case cases[] = {
+        {"every report in one hour",
+         {Ish("20100101", "0005", "100", 'N', "0010"), Ish("20100101", "0020", "110", 'N', "0020"),
+          Ish("20100101", "0053", "120", 'N', "0030")},
+         {{0, 1, 100}}},
+        {"two reports in the last hour",
+         {Ish("20100101", "0053", "100", 'N', "0010"), Ish("20100101", "0120", "110", 'N', "0020"),
+          Ish("20100101", "0153", "120", 'N', "0030")},
+         {{0, 1, 100}, {1, 1, 100}}},
+        {"one report", {Ish("20100101", "0053", "100", 'N', "0010")}, {{0, 1, 100}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto r = CreateReader<TTD3505Reader>(dir.Write("one.ish", Text(c.lines)));
+        EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(c.winds)) << c.what;
+        EXPECT_TRUE(r->ErrorList.empty()) << c.what;
+    }
+    // Many reports of one hour: only the first usable one and the late ones matter.
+    std::vector<std::string> many = {Ish("20100101", "0010", "999", '9', "9999")};
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(Ish("20100101", i % 2 ? "0015" : "0045", "200", 'N', "0040"));
+    many.push_back(Ish("20100101", "0110", "999", '9', "9999"));
+    TempDir dir;
+    auto r = CreateReader<TTD3505Reader>(dir.Write("many.ish", Text(many)));
+    // Hour 0 from its first report (no wind: the error of that hour), hour 1 from the first usable report
+    // of hour 0.
+    EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(std::vector<Wind>{{1, 4, 200}}));
+    EXPECT_EQ(ErrorRecords(r->ErrorList).size(), 1u);
+}
+
 TEST(TD3505Reader, CalmVariableAndZeroDirection) {
     TempDir dir;
     auto r = CreateReader<TTD3505Reader>(dir.Write(

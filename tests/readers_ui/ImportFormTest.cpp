@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(f.LoadWorkbook(QString::fromStdString((fDir / "week.csv").string())));
         f.FirstRowBox()->setValue(2);
         const char* letters[] = {"A", "B", "C", "D", "E", "F", "G"};
-        for (int i = 0; i < ifFieldCount; ++i)
+        for (int i = 0; i <= ifHourlyPrecipitation; ++i)
             f.SetColumn(TImportField(i), QString::fromLatin1(letters[i]));
         f.SetUnit(ifHour, huZeroTo23);
         f.SetUnit(ifWindSpeed, suKnots);
@@ -144,7 +144,7 @@ TEST_F(ImportForm, FieldMenuOfASelectedColumn) {
     std::unique_ptr<QMenu> menu(f.CreateFieldMenu(&f));
     ASSERT_TRUE(menu);
     const auto actions = menu->actions();
-    ASSERT_EQ(actions.size(), 7);
+    ASSERT_EQ(actions.size(), 8);
     EXPECT_EQ(actions[5]->text(), "F   Wind Speed");
     EXPECT_TRUE(actions[5]->isChecked());
     actions[5]->trigger(); // wind speed from column E
@@ -164,4 +164,70 @@ TEST_F(ImportForm, AFileThatIsNoWorkbookIsRefusedAtSelection) {
     EXPECT_NE(fShown[0].find(bad.string()), std::string::npos) << "the message names the file";
     EXPECT_EQ(f.ExcelFileBox()->text(), "");
     EXPECT_EQ(f.WorkbookView()->model()->rowCount(), 0);
+}
+
+namespace {
+struct THour {
+    int year, month, day, hour, direction;
+    double speed;
+    bool operator==(const THour&) const = default;
+};
+std::vector<THour> Hours(const fs::path& p) {
+    auto reader = CreateReader<TSAMSONWReader>(p.string());
+    std::vector<THour> out;
+    reader->SetProcessing([&](std::span<const std::int32_t> i, std::span<const double> f,
+                              std::span<const std::string>) { out.push_back({i[0], i[1], i[2], i[3], i[4], f[0]}); });
+    reader->Execute();
+    return out;
+}
+} // namespace
+
+// Real books as users bring them, chosen and imported through the dialog: each gives the hours of the
+// SAMSON file the books were made from.
+TEST_F(ImportForm, RealBooksGiveTheHoursOfTheirSource) {
+    const fs::path root = fs::path(KAVREL_SHARED_DATA) / "sheets";
+    if (!fs::exists(root))
+        GTEST_SKIP() << "no shared data";
+    const std::vector<THour> expected = Hours(root / "DAL2010.SAM");
+    ASSERT_EQ(expected.size(), 4987u); // the hours with a direction and a speed
+    for (const char* name : {"DAL2010.openpyxl.xlsx", "DAL2010.datetime.xlsx", "DAL2010.libreoffice.xlsx",
+                             "DAL2010.libreoffice.ods", "DAL2010.libreoffice.xls", "DAL2010.comma.csv",
+                             "DAL2010.semicolon.csv"}) {
+        SCOPED_TRACE(name);
+        fShown.clear();
+        TImportExcel2SamsonForm f;
+        ASSERT_TRUE(f.LoadWorkbook(QString::fromStdString((root / name).string())));
+        EXPECT_EQ(f.LastRowBox()->value(), 5089);
+        f.FirstRowBox()->setValue(2);
+        const bool stamped = std::string(name).find("datetime") != std::string::npos;
+        const char* letters[] = {"A", "B", "C", "D", "E", "F"};
+        if (stamped) {
+            f.SetColumn(ifDateTime, "A");
+            f.SetColumn(ifWindDirection, "B");
+            f.SetColumn(ifWindSpeed, "C");
+        } else
+            for (int i = 0; i <= ifWindSpeed; ++i)
+                f.SetColumn(TImportField(i), QString::fromLatin1(letters[i]));
+        f.SetMissingIndicator(ifWindDirection, "999");
+        f.SetMissingIndicator(ifWindSpeed, "9999");
+        TStationInfoValues v;
+        v.StationID = "13960";
+        v.City = "DALLAS";
+        v.State = "TX";
+        v.LatDeg = 32;
+        v.LatMin = 51;
+        v.LongDeg = 96;
+        v.LongMin = 51;
+        v.TimeZone = -6;
+        v.Elevation = 134;
+        f.StationFrame()->SetValues(v);
+        const fs::path out = fDir / "dal.sam";
+        f.SamsonFileBox()->setText(QString::fromStdString(out.string()));
+        f.setProperty("confirmedSamson", f.SamsonFileBox()->text());
+        f.btnImportClick();
+        ASSERT_EQ(fShown.size(), 1u);
+        ASSERT_EQ(fShown[0].rfind("Surface data file in SAMSON format has been created.", 0), 0u) << fShown[0];
+        EXPECT_EQ(f.Preview()->rowCount(), 5088);
+        EXPECT_TRUE(Hours(out) == expected);
+    }
 }

@@ -206,6 +206,7 @@ TEST_F(HiveTest, MissingOrBrokenDocumentsReadAsEmpty) {
 TEST_F(HiveTest, ABrokenDocumentIsKeptAsACopyThatNoLaterCopyOverwrites) {
     const std::string first = "<Hive><Units Value=\"1\"></Hive>";
     const std::string second = "garbage";
+    TakeHiveNotices(); // what earlier tests of this process left
     for (const std::string& text : {first, second}) {
         ResetHiveFactory();
         TempDir::Write(UserFile(), text);
@@ -215,6 +216,20 @@ TEST_F(HiveTest, ABrokenDocumentIsKeptAsACopyThatNoLaterCopyOverwrites) {
     }
     EXPECT_EQ(TempDir::Read(UserFile() + ".bad"), first);
     EXPECT_EQ(TempDir::Read(UserFile() + ".bad.2"), second);
+    // Each copy was said once, naming the file and its copy.
+    const std::vector<std::string> notices = TakeHiveNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[1].find(UserFile() + " could not be read"), std::string::npos) << notices[1];
+    EXPECT_NE(notices[1].find("kept as " + UserFile() + ".bad.2"), std::string::npos) << notices[1];
+    // A broken file nobody writes over (runs that save nothing) is found at every start: kept and said
+    // once, whichever copy it matches.
+    for (const std::string& text : {second, second, first}) {
+        ResetHiveFactory();
+        TempDir::Write(UserFile(), text);
+        GetUserHive();
+    }
+    EXPECT_FALSE(fs::exists(UserFile() + ".bad.3"));
+    EXPECT_TRUE(TakeHiveNotices().empty());
     // Sound documents, also empty ones, leave no copy.
     ResetHiveFactory();
     TempDir::Write(UserFile(), "<Hive/>");

@@ -1,6 +1,7 @@
 #include "cli/CliPictures.h"
 
 #include "charts/ExportGraph.h"
+#include "cli/CliKml.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "graphics/RoseGrid.h"
@@ -9,6 +10,7 @@
 #include "printing/PrintedReports.h"
 #include "printing/WindRosePages.h"
 #include "printing/WindRosePreferences.h"
+#include "reports/DateRangeReport.h"
 #include "reports/ReportOptions.h"
 #include "services/Errlog.h"
 
@@ -43,7 +45,7 @@ void EnsureGuiApplication() {
 }
 
 void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aReport, bool aHasData,
-                   const std::string& aFormatName, const TPeriodSplit* aPeriods) {
+                   const std::string& aFormatName, const TPeriodSplit* aPeriods, const std::string& aStation) {
     if (aPictures.Roses.empty() && aPictures.Graphs.empty())
         return;
     EnsureGuiApplication();
@@ -59,6 +61,7 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
         grid.Orientation = aReport.FlowVector ? roFlowVector : roDirection;
         grid.UnitType = aReport.Knots ? rutKnots : rutMS;
         grid.Title = QString::fromStdString(aPictures.Title);
+        grid.Subject = QString::fromStdString(aStation);
         grid.Build();
         for (const std::string& file : aPictures.Roses)
             grid.Export(file, aPictures.Size);
@@ -80,7 +83,8 @@ void WritePictures(const TPictureOptions& aPictures, const TReportOptions& aRepo
 
 void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& aReport, const TProcessingRun& aRun,
                        const TRunSummary& aSummary, const TFrequencyTable& aTable, const TReportHeader& aHeader) {
-    if (aPictures.Pages.empty() && aPictures.PrintReports.empty())
+    if (aPictures.Pages.empty() && aPictures.PrintReports.empty() && aPictures.PrintGraphs.empty() &&
+        aPictures.PrintDateRanges.empty())
         return;
     EnsureGuiApplication();
     const QPageSize paper = aPictures.Paper == "a4"       ? QPageSize(QPageSize::A4)
@@ -88,6 +92,20 @@ void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& a
                                                           : LocalePaperSize();
     for (const std::string& file : aPictures.PrintReports)
         SaveFrequencyReportPdf(file, aTable, aHeader, paper);
+    if (!aPictures.PrintGraphs.empty()) {
+        const TGraphContent graphs = ComputeGraphContent(
+            *GlobalWindData, GraphRequestFor(*GlobalWindData, aReport.DisplayType, aReport.Knots,
+                                             !aRun.Files().empty(), aRun.LastFormatLabel()));
+        for (const std::string& file : aPictures.PrintGraphs)
+            SaveGraphsPdf(file, graphs, paper, LoadGraphPrintOptions());
+    }
+    if (!aPictures.PrintDateRanges.empty()) {
+        const TDateRangeContainer& counted = GlobalWindData->DateRange();
+        const TDateRangeReport report = RunDateRangeReport(aRun.Filter, counted.IsEmpty() ? 0 : counted.StartYear(),
+                                                           aHeader.StationID, aHeader.RunID);
+        for (const std::string& file : aPictures.PrintDateRanges)
+            SaveDateRangeReportPdf(file, report, paper);
+    }
     if (aPictures.Pages.empty())
         return;
     LoadGlobalWindRoseOptions();
@@ -101,13 +119,13 @@ void WritePrintOutputs(const TPictureOptions& aPictures, const TReportOptions& a
     TWindRosePageOptions options =
         LoadWindRosePageOptions(aReport.DisplayType == dtRainRate || aRun.RainUse, orientation);
     // Without --title the page is titled like the window's plot title strip.
-    options.Title1 = QString::fromStdString(aPictures.Title.empty() && !aHeader.StationID.empty()
-                                                ? "Station #" + aHeader.StationID
-                                                : aPictures.Title);
+    // Without --title the page names the station as the station list has it: number, name and state.
+    options.Title1 = QString::fromStdString(aPictures.Title.empty() && !aHeader.StationID.empty() ? StationTitle(aRun)
+                                                                                                : aPictures.Title);
     auto page = CreateWindRosePage(orientation);
     page->SetPaperSize(paper);
     ApplyWindRosePage(*page, options, WindRosePageData(aRun, aSummary, aReport), &rose.DrawSpace2D1,
                       &rose.DrawSpace2D2);
     for (const std::string& file : aPictures.Pages)
-        page->SaveToFile(file);
+        page->SaveToFile(file, aPictures.SizeGiven ? aPictures.Size : 0);
 }

@@ -13,7 +13,8 @@ namespace {
 
 int WritePictureOutputs(const TPictureJob& aJob) {
     const TCliOptions& o = aJob.Options;
-    WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel(), aJob.Run.Periods());
+    WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel(), aJob.Run.Periods(),
+                  aJob.Data.GetStationId().empty() ? std::string() : StationTitle(aJob.Run));
     WritePrintOutputs(o.Pictures, aJob.View, aJob.Run, aJob.Run.Summary(aJob.View.Knots), aJob.Table,
                       {aJob.Data.GetStationId(), aJob.View.RunID});
     if (!o.PrintCompleteness.empty()) {

@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliImportSheet.h"
+#include "services/filehelper.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +15,7 @@ namespace {
 const std::map<std::string, TImportField> kFieldNames = {
     {"year", ifYear},           {"month", ifMonth}, {"day", ifDay},
     {"hour", ifHour},           {"direction", ifWindDirection}, {"speed", ifWindSpeed},
-    {"precipitation", ifHourlyPrecipitation},
+    {"precipitation", ifHourlyPrecipitation}, {"datetime", ifDateTime},
 };
 
 bool ToInt(const std::string& s, int& v) {
@@ -39,7 +40,8 @@ template <class F> bool FieldList(const std::string& aText, const char* aOption,
         const auto it = kFieldNames.find(item.substr(0, eq));
         if (eq == std::string::npos || it == kFieldNames.end()) {
             aError = std::string(aOption) + ": '" + item +
-                     "' is not FIELD=VALUE with FIELD one of year, month, day, hour, direction, speed, precipitation";
+                     "' is not FIELD=VALUE with FIELD one of year, month, day, hour, datetime, direction, speed, "
+                     "precipitation";
             return false;
         }
         if (!aSet(it->second, item.substr(eq + 1), aError))
@@ -93,6 +95,10 @@ bool ParseImportSheetOptions(const std::vector<std::string>& aArgs, TCliImportSh
             s.Fields[ifHour].Unit = huZeroTo23;
             continue;
         }
+        if (arg == "--decimal-comma") {
+            r.Load.DecimalComma = true;
+            continue;
+        }
         if (i + 1 >= aArgs.size()) {
             aError = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unexpected argument '" + arg + "'";
             return false;
@@ -104,6 +110,16 @@ bool ParseImportSheetOptions(const std::vector<std::string>& aArgs, TCliImportSh
             r.Book = v;
         else if (arg == "--out")
             r.Out = v;
+        else if (arg == "--csv-separator") {
+            static const std::map<std::string, char> separators = {
+                {",", ','}, {"comma", ','}, {";", ';'}, {"semicolon", ';'}, {"tab", '\t'}, {"\t", '\t'},
+                {"|", '|'}, {"pipe", '|'}};
+            if (!separators.count(v)) {
+                aError = "--csv-separator must be comma, semicolon, tab or pipe (or , ; |)";
+                return false;
+            }
+            r.Load.CsvSeparator = separators.at(v);
+        }
         else if (arg == "--columns") {
             for (auto& f : s.Fields) // the last --columns holds
                 f.Column.clear();
@@ -208,6 +224,10 @@ bool ParseImportSheetOptions(const std::vector<std::string>& aArgs, TCliImportSh
             aError = message;
             return false;
         }
+    if (r.Load.DecimalComma.value_or(false) && r.Load.CsvSeparator == ',') {
+        aError = "--decimal-comma needs a --csv-separator other than ','";
+        return false;
+    }
     if (s.Station.StationID.size() > 5 || s.Station.City.size() > 22 || s.Station.State.size() > 2) {
         aError = "--station takes up to 5 characters, --name up to 22, --state 2";
         return false;
@@ -222,8 +242,13 @@ int RunImportSheet(const std::vector<std::string>& aArgs, std::ostream& aOut, st
         aErr << "kavrel: " << error << "\nTry 'kavrel --help'.\n";
         return kExitBadArguments;
     }
+    if (SameFile(o.Book, o.Out)) {
+        aErr << "kavrel: --out " << o.Out << ": this is the workbook " << o.Book
+             << "; writing it would replace it\nTry 'kavrel --help'.\n";
+        return kExitBadArguments;
+    }
     try {
-        const TWorkSheet sheet = LoadFirstSheet(o.Book);
+        const TWorkSheet sheet = LoadFirstSheet(o.Book, o.Load);
         if (!o.LastRowGiven)
             o.Settings.LastRow = std::max(o.Settings.FirstRow, sheet.ContentRowCount());
         if (o.Settings.LastRow < o.Settings.FirstRow) {

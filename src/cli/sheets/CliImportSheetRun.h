@@ -13,6 +13,7 @@ struct TCliImportSheet {
     std::string Book;
     std::string Out;
     TImportSettings Settings;
+    TSheetLoadOptions Load; // how a text book is split
     bool LastRowGiven = false;
 };
 

@@ -3,6 +3,7 @@
 #include "mainwindow/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/dataHive.h"
+#include "services/ui/ManualHelp.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -43,11 +44,6 @@ namespace {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-TOpenUrlHook& OpenHook() {
-    static TOpenUrlHook hook;
-    return hook;
 }
 
 TFormKMLExport::TShowHook& ShowHook() {
@@ -91,14 +87,13 @@ double ReadNumber(const QLineEdit* e) {
 
 } // namespace
 
+// The program has one opener, so that the window and every dialog answer to the same hook.
 void SetOpenUrlHook(TOpenUrlHook aHook) {
-    OpenHook() = std::move(aHook);
+    SetDesktopOpenHook(std::move(aHook));
 }
 
 bool OpenLocalUrl(const QUrl& aUrl) {
-    if (OpenHook())
-        return OpenHook()(aUrl);
-    return QDesktopServices::openUrl(aUrl);
+    return OpenDesktopUrl(aUrl);
 }
 
 // ---- pages ----
@@ -463,10 +458,12 @@ void TKMLExportOptionsFram::ExportToKML() {
         rExporter->Execute();
         if (chkLaunch->isChecked()) {
             const QString file = Q((fs::path(folder) / kKmlExportsFileName).string());
+            // The export is done either way: say where it is, so it can be opened by hand.
             if (!OpenLocalUrl(QUrl::fromLocalFile(file)))
                 ShowMessage(this, QMessageBox::Information,
                             QStringLiteral("Google Earth could not be launched.\nPlease verify that Google "
-                                           "Earth is installed."));
+                                           "Earth is installed.\n\nThe export was written to:\n") +
+                                file);
         }
     } catch (const std::exception& e) {
         throw EStackTrace::CreateMethodTrace(e, *this, "ExportToKML");
@@ -866,7 +863,10 @@ TBaseFormKMLExport::TBaseFormKMLExport(TObjectRequestor* aBroker, QWidget* paren
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     btnOk->setDefault(true);
-    HelpButton1->setEnabled(false);
+    connect(HelpButton1, &QPushButton::clicked, this, [this] {
+        if (const QString failed = OpenManual(QStringLiteral("google-earth-export")); !failed.isEmpty())
+            ShowMessage(this, QMessageBox::Information, failed);
+    });
     connect(btnOk, &QPushButton::clicked, this, [this] {
         try {
             btnOkClick();

@@ -2,6 +2,7 @@
 
 #include "kml/kmlExporter_WindRose.h"
 #include "mainwindow/MessageBoxes.h"
+#include "printing/WindRosePreferences.h"
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/PrintPreferences.h"
 #include "printing/ui/ProgressWindow.h"
@@ -9,10 +10,12 @@
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
+#include "services/ui/ManualHelp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -43,6 +46,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -287,6 +291,10 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
         files->addWidget(b);
     files->addStretch(1);
     left->addLayout(files);
+    // What Save and Copy did, since neither shows anything else.
+    lblDone = new QLabel;
+    lblDone->setWordWrap(true);
+    left->addWidget(lblDone);
     auto* mode = new QGroupBox(QStringLiteral(" Print Mode "));
     auto* modeRow = new QHBoxLayout(mode);
     pnlMode = new QLabel(QStringLiteral("Normal"));
@@ -328,9 +336,11 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
     right->addLayout(buttons);
     layout->addLayout(right, 1);
 
-    // Printing to a PDF file needs no printer; with none installed the pages keep the Letter page.
+    // The paper of the print preferences, as every printed document; without a printer the page goes to a
+    // PDF file on it.
     if (!PrinterInstalled())
-        fPrinter.setPageSize(QPageSize(QPageSize::Letter));
+        fPrinter.setOutputFormat(QPrinter::PdfFormat);
+    fPrinter.setPageSize(PreferredPaperSize());
 
     fOptClasses.Add({"TkvrSVPrintOptions1", [] { return std::make_unique<TkvrSVPrintOptions1>(false); }});
     fOptClasses.Add({"TkvrSVPrintOptions2", [] { return std::make_unique<TkvrSVPrintOptions2>(false); }});
@@ -362,10 +372,13 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
     connect(btnSetup, &QPushButton::clicked, this, [this] { Guard("btnSetupClick", [this] { btnSetupClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] {
-        const QString manual = Q(AppName().ReferenceAppPath("Help/manual.html"));
-        if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
-            ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
+        if (const QString failed = OpenManual(QStringLiteral("printing-and-export")); !failed.isEmpty())
+            ShowMessage(this, QMessageBox::Information, failed);
     });
+    // Enter in a field applies the field (the margin, the titles); no button is pressed behind the user's
+    // back. Print and Close are pressed on purpose.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     // "&Print" only while the printer is not busy with a job.
     fPrintTimer = new QTimer(this);
@@ -376,6 +389,10 @@ TPrintPreviewBaseForm::TPrintPreviewBaseForm(QWidget* aOwner)
 }
 
 TPrintPreviewBaseForm::~TPrintPreviewBaseForm() = default;
+
+QString TPrintPreviewBaseForm::DoneText() const {
+    return lblDone->text();
+}
 
 void TPrintPreviewBaseForm::SetFileDialogHook(std::function<QString(const QString&, const QString&)> aHook) {
     FileDialogHook() = std::move(aHook);
@@ -399,10 +416,14 @@ std::string TPrintPreviewBaseForm::SettingsFile() const {
     return fSettingsFile.empty() ? AppName().GetUserSettingsName() : fSettingsFile;
 }
 
-bool TPrintPreviewBaseForm::PrinterInstalled() const {
+bool TPrintPreviewBaseForm::AnyPrinterInstalled() {
     if (PrinterInstalledHook())
         return PrinterInstalledHook()();
     return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool TPrintPreviewBaseForm::PrinterInstalled() const {
+    return AnyPrinterInstalled();
 }
 
 void TPrintPreviewBaseForm::Guard(const char* aContext, const std::function<void()>& aCommand) {
@@ -582,8 +603,7 @@ void TPrintPreviewBaseForm::UpdatePreviewArea() {
     try {
         const bool landscape = fPrinter.pageLayout().orientation() == QPageLayout::Landscape;
         for (TPrintFormDriver* p : {fPage1.get(), fPage2.get()}) {
-            if (PrinterInstalled())
-                p->SetPaperSize(fPrinter.pageLayout().pageSize());
+            p->SetPaperSize(fPrinter.pageLayout().pageSize());
             p->FMakePreview = true;
         }
         printPrevInfo1->rbLandscape->setChecked(landscape);
@@ -632,6 +652,7 @@ void TPrintPreviewBaseForm::btnSaveClick() {
                                                         : QStringLiteral(".pdf");
     page->JobName = QString::fromLatin1(kAppDisplayName);
     page->SaveToFile(file.toStdString());
+    lblDone->setText(QStringLiteral("Saved to %1").arg(QFileInfo(file).fileName()));
 }
 
 void TPrintPreviewBaseForm::btnCopyClick() {
@@ -651,6 +672,7 @@ void TPrintPreviewBaseForm::btnCopyClick() {
             mime->setData(QStringLiteral("image/svg+xml"), f.readAll());
     }
     QApplication::clipboard()->setMimeData(mime);
+    lblDone->setText(QStringLiteral("The page was copied to the clipboard."));
 }
 
 void TPrintPreviewBaseForm::btnQOptionsClick() {
@@ -699,6 +721,8 @@ bool TPrintPreviewBaseForm::btnPreferencesClick() {
     TViewOptionsForm form(this);
     form.SetOptions(list);
     const int result = PreferencesDialogHook() ? PreferencesDialogHook()(form) : form.exec();
+    if (result == QDialog::Accepted)
+        fPrinter.setPageSize(PreferredPaperSize()); // the paper may have been chosen anew
     if (result == QDialog::Accepted && isVisible()) {
         FillPrintFields();
         LoadOptions();
@@ -707,13 +731,42 @@ bool TPrintPreviewBaseForm::btnPreferencesClick() {
     return result == QDialog::Accepted;
 }
 
+namespace {
+
+// Qt's page set-up serves printers only; the PDF file the page goes to without one gets its paper and
+// orientation here.
+bool PdfPageSetup(QWidget* aParent, QPrinter& aPrinter) {
+    QDialog dialog(aParent);
+    dialog.setWindowTitle(QStringLiteral("Page Setup - PDF File"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* paper = new QComboBox;
+    paper->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
+    paper->addItem(QStringLiteral("A4"), int(QPageSize::A4));
+    paper->setCurrentIndex(std::max(0, paper->findData(int(aPrinter.pageLayout().pageSize().id()))));
+    auto* orientation = new QComboBox;
+    orientation->addItems({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    orientation->setCurrentIndex(aPrinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
+    layout->addRow(QStringLiteral("Paper:"), paper);
+    layout->addRow(QStringLiteral("Orientation:"), orientation);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    aPrinter.setPageSize(QPageSize(QPageSize::PageSizeId(paper->currentData().toInt())));
+    aPrinter.setPageOrientation(orientation->currentIndex() == 1 ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait);
+    return true;
+}
+
+} // namespace
+
 void TPrintPreviewBaseForm::btnSetupClick() {
-    if (!PrinterInstalled()) {
-        ShowMessage(this, QMessageBox::Information, QString::fromLatin1(kNoPrinter));
-        return;
-    }
-    QPageSetupDialog dialog(&fPrinter, this);
-    if (dialog.exec() == QDialog::Accepted)
+    // Without a printer the set-up is that of the PDF file the page goes to.
+    const bool accepted = PrinterInstalled() ? QPageSetupDialog(&fPrinter, this).exec() == QDialog::Accepted
+                                             : PdfPageSetup(this, fPrinter);
+    if (accepted)
         RefreshPreview();
 }
 

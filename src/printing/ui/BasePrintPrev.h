@@ -144,16 +144,21 @@ public:
     TprintPrevInfo* printPrevInfo1 = nullptr;
     QSpinBox* edtMargin = nullptr;
     QLabel* pnlMode = nullptr;
+    QLabel* lblDone = nullptr;
     QToolButton* btnZoomin = nullptr;
     QToolButton* btnZoomOut = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnPreferences = nullptr;
     QPrinter& Printer() { return fPrinter; }
+    QString DoneText() const; // what the last Save or Copy did
 
     // Test hooks. Files: the save dialog's answer (empty: Cancel). Printers: whether one is installed.
     // Print dialog: false for Cancel. Preferences: what the user does with the dialog, returning its result.
     static void SetFileDialogHook(std::function<QString(const QString& aTitle, const QString& aFilter)> aHook);
     static void SetPrinterInstalledHook(std::function<bool()> aHook);
+    // Whether any printer is installed (the hook's answer in tests); every print command offers a PDF file
+    // when none is.
+    static bool AnyPrinterInstalled();
     static void SetPrintDialogHook(std::function<bool(QPrinter&)> aHook);
     static void SetPreferencesDialogHook(std::function<int(TViewOptionsForm&)> aHook);
 

@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -65,6 +67,7 @@ void TkvrSVPrintOptions1::DefineAttributes() {
     fAttribs.DefineInteger("LblLineThickness", 1);
     fAttribs.DefineString("LblEditCompanyName", "");
     fAttribs.DefineString("LblEditModelerName", "");
+    fAttribs.DefineString("Paper", ""); // "letter", "a4"; empty: the locale's
     for (const char* name : {"LblShowCompanyName", "LblShowModelerName", "LblShowDateName", "ShowKVRDataPeriod",
                              "ShowKVRDisplay", "ShowKVRTotalCount", n.ShowCalm, n.ShowAverage})
         fAttribs.DefineBoolean(name, true);
@@ -80,6 +83,12 @@ TPageLayoutFrame::TPageLayoutFrame(QWidget* parent) : TOptionsFrame(parent) {
     edtModeler = new QLineEdit;
     form->addRow(L("LblEditCompanyName"), edtCompany);
     form->addRow(L("LblEditModelerName"), edtModeler);
+    // Every printed document (rose page, reports, graph) comes out on this paper.
+    cbPaper = new QComboBox;
+    cbPaper->addItem(QStringLiteral("As the locale (A4 or Letter)"), QString());
+    cbPaper->addItem(QStringLiteral("Letter"), QStringLiteral("letter"));
+    cbPaper->addItem(QStringLiteral("A4"), QStringLiteral("a4"));
+    form->addRow(QStringLiteral("Paper:"), cbPaper);
     layout->addWidget(grpLayout);
 
     auto* grpShow = new QGroupBox(QStringLiteral(" Show "));
@@ -115,6 +124,7 @@ void TPageLayoutFrame::VarsToFrame(const TAttributeCollectionRef& aAttribs) {
     edtCompany->setText(Q(aAttribs.GetString("LblEditCompanyName")));
     edtModeler->setText(Q(aAttribs.GetString("LblEditModelerName")));
     edtLineThickness->setValue(aAttribs.GetInteger("LblLineThickness", 1));
+    cbPaper->setCurrentIndex(std::max(0, cbPaper->findData(Q(aAttribs.GetString("Paper")))));
     lstShow->clear();
     for (std::size_t i = 0; i < aAttribs.Count(); ++i) {
         const TAttribute& a = aAttribs.Items(i);
@@ -131,6 +141,7 @@ void TPageLayoutFrame::VarsFromFrame(TAttributeCollectionRef& aAttribs) {
     aAttribs.DefineString("LblEditCompanyName", edtCompany->text().toStdString());
     aAttribs.DefineString("LblEditModelerName", edtModeler->text().toStdString());
     aAttribs.DefineInteger("LblLineThickness", edtLineThickness->value());
+    aAttribs.DefineString("Paper", cbPaper->currentData().toString().toStdString());
     for (int i = 0; i < lstShow->count(); ++i) {
         QListWidgetItem* item = lstShow->item(i);
         aAttribs.DefineBoolean(item->data(Qt::UserRole).toString().toStdString(),

@@ -62,6 +62,7 @@ public:
     QLineEdit* edtModeler = nullptr;
     QListWidget* lstShow = nullptr; // items carry the attribute name as user data
     QSpinBox* edtLineThickness = nullptr;
+    QComboBox* cbPaper = nullptr; // item data: "", "letter", "a4"
     // The pop-up menu's commands.
     void CheckItems(bool aChecked, bool aSelectedOnly);
 };

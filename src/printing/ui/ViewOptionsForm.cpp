@@ -5,6 +5,7 @@
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
+#include "services/ui/ManualHelp.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -59,9 +60,8 @@ TBaseOptionsForm::TBaseOptionsForm(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &TBaseOptionsForm::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] {
-        const QString manual = QString::fromStdString(ManualPath());
-        if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
-            ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
+        if (const QString failed = OpenManual(QStringLiteral("printing-and-export")); !failed.isEmpty())
+            ShowMessage(this, QMessageBox::Information, failed);
     });
     connect(tvOptions, &QTreeWidget::currentItemChanged, this, &TBaseOptionsForm::CurrentChanged);
 }

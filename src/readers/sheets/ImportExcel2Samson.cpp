@@ -1,8 +1,8 @@
 #include "readers/sheets/ImportExcel2Samson.h"
 
-#include "engine/DateRangeContainer.h"
-#include "engine/UnitFactors.h"
-
+#include "base/Calendar.h"
+#include "base/TextHelpers.h"
+#include "base/UnitFactors.h"
 #include "readers/fw_Samson.h"
 
 #include <algorithm>
@@ -11,23 +11,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr double kMissingValue = -99;
 
-const char* const kInvalidHours = "Invalid Hours. Please make sure\ryou specified correct column or\runit for "
-                                  "hour (00 to 23 or 01 to 24).";
-
-std::string Trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
+const char* const kInvalidHours =
+    "Invalid Hours. Please make sure\ryou specified correct column or\runit for "
+    "hour (00 to 23 or 01 to 24).";
 
 bool ReadInteger(const std::string& aText, int& aValue) {
-    std::string t = Trim(aText);
+    std::string t = Trimmed(aText, kBlanksAndTabs);
     if (!t.empty() && t.front() == '+')
         t.erase(0, 1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
@@ -35,7 +30,7 @@ bool ReadInteger(const std::string& aText, int& aValue) {
 }
 
 bool ReadReal(const std::string& aText, double& aValue) {
-    std::string t = Trim(aText);
+    std::string t = Trimmed(aText, kBlanksAndTabs);
     if (!t.empty() && t.front() == '+')
         t.erase(0, 1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
@@ -92,6 +87,53 @@ void ToHour24OfDayBefore(int& y, int& m, int& d) {
     CivilFromDays(DaysFromCivil(y, m, d) - 1, y, m, d);
 }
 
+// The date and time a cell holds: a number shown as a date or time, or a text such as "2010-01-01 13:00"
+// or "13:00" (Year 0 when there is no date).
+std::optional<TCivilTime> CellTime(const TSheetCell& c) {
+    if (c.Type == sctNumber) {
+        if (!c.IsDate || !(c.Number >= 0 && c.Number < 2958466))
+            return std::nullopt;
+        TCivilTime t = CivilFromSerial(c.Number);
+        if (c.Number < 1)
+            t.Year = t.Month = t.Day = 0;
+        return t;
+    }
+    if (c.Type != sctString)
+        return std::nullopt;
+    TCivilTime t;
+    if (ParseDateTimeText(c.Text, t))
+        return t;
+    // A time of day alone: "13:00", "13:00:00".
+    const std::string s = Trimmed(c.Text, kBlanksAndTabs);
+    int h = 0, m = 0, sec = 0;
+    char colon1 = 0, colon2 = 0;
+    int used = 0;
+    if ((std::sscanf(s.c_str(), "%2d%c%2d%n%c%2d%n", &h, &colon1, &m, &used, &colon2, &sec, &used) >= 3) &&
+        colon1 == ':' && std::size_t(used) == s.size() && (colon2 == 0 || colon2 == ':') && h >= 0 && h <= 24 &&
+        m >= 0 && m < 60 && sec >= 0 && sec < 60 && std::isdigit(static_cast<unsigned char>(s[0]))) {
+        t = {};
+        t.Hour = h;
+        t.Minute = m;
+        t.Second = sec;
+        return t;
+    }
+    return std::nullopt;
+}
+
+// "Cell D60 of the sheet." after a message about one cell.
+std::string CellNote(const std::string& aLetters, int aRow1) {
+    return "\r\rCell " + Cell(aLetters, aRow1) + " of the sheet.";
+}
+
+// A message that ends as a sentence, so that the next one can follow it.
+std::string Sentence(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n'))
+        s.pop_back();
+    if (!s.empty() && s.back() != '.' && s.back() != '!' && s.back() != '?')
+        s += '.';
+    return s;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- captions
@@ -99,7 +141,7 @@ void ToHour24OfDayBefore(int& y, int& m, int& d) {
 const char* ImportFieldName(TImportField aField) {
     static const char* const names[ifFieldCount] = {"Year",           "Month",      "Day",
                                                     "Hour",           "Wind Direction", "Wind Speed",
-                                                    "Hourly Precipitation"};
+                                                    "Hourly Precipitation", "Date and Time"};
     return names[aField];
 }
 
@@ -129,8 +171,14 @@ std::string ImportCellText(const TSheetCell& aCell) {
     const bool hasPoint = aCell.Shown.find('.') != std::string::npos;
     if (!hasPoint || std::fmod(std::trunc(a * 10), 10) == 0) {
         // The whole-number format rounds halves away from zero.
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", std::round(aCell.Number) == 0 ? 0.0 : std::round(aCell.Number));
+        const double whole = std::round(aCell.Number);
+        if (std::fabs(whole) < 1e18) {
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, whole == 0 ? 0LL : static_cast<long long>(whole));
+            return std::string(buf, r.ptr);
+        }
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.0f", whole);
         return buf;
     }
     return aCell.Shown;
@@ -151,55 +199,69 @@ void CheckImportSettings(const TWorkSheet& aSheet, const TImportSettings& s) {
             col = -1;
         }
         if (col < 0 || col >= aSheet.ColCount())
-            throw EImportError(Printf("Column '%s' of your Excel File does not contain valid data.", letters), -1,
-                               -1, f, true);
+            throw EImportError(Printf("Column '%s' of your Excel File does not contain valid data.", letters),
+                               -1, -1, f, true);
     }
-    for (int f = ifYear; f <= ifHour; ++f)
-        if (s.Fields[f].Column.empty())
+    const bool dateTime = !s.Fields[ifDateTime].Column.empty();
+    for (int f = ifYear; f <= ifHour; ++f) {
+        if (!dateTime && s.Fields[f].Column.empty())
             throw EImportError(Printf("Please specify column containing %s of data file.",
                                       ImportFieldName(TImportField(f))),
                                -1, -1, f, false);
+        if (dateTime && !s.Fields[f].Column.empty())
+            throw EImportError("The Date and Time column gives year, month, day and hour:\rplease leave the "
+                               "Year, Month, Day and Hour columns empty.",
+                               -1, -1, f, true);
+    }
     for (int f = 0; f < ifFieldCount; ++f)
         for (int g = f + 1; g < ifFieldCount; ++g)
-            if (!s.Fields[f].Column.empty() && ColumnIndex(s.Fields[f].Column) == ColumnIndex(s.Fields[g].Column)) {
+            if (!s.Fields[f].Column.empty() &&
+                ColumnIndex(s.Fields[f].Column) == ColumnIndex(s.Fields[g].Column)) {
                 std::string upper = s.Fields[f].Column;
                 std::transform(upper.begin(), upper.end(), upper.begin(),
                                [](unsigned char c) { return char(std::toupper(c)); });
-                throw EImportError(Printf("Excel Column '%s' was specified\rfor more than one data field.", upper),
-                                   -1, -1, g, true);
+                throw EImportError(
+                    Printf("Excel Column '%s' was specified\rfor more than one data field.", upper), -1, -1,
+                    g, true);
             }
 
-    const int hourCol = ColumnIndex(s.Fields[ifHour].Column);
+    const TImportField hourField = dateTime ? ifDateTime : ifHour;
+    const std::string& hourLetters = s.Fields[hourField].Column;
+    const int hourCol = ColumnIndex(hourLetters);
+    // The hour of a row: an integer, or the hour of a cell that holds a time (of a date or alone).
     auto hourOf = [&](int row1) {
-        const TSheetCell& c = aSheet.Cell(row1 - 1, hourCol);
+        const TSheetCell c = aSheet.Cell(row1 - 1, hourCol);
+        if (const auto t = CellTime(c); t && (t->Year > 0 || !dateTime))
+            return t->Hour;
         int h = -1;
-        if (c.IsDate && c.Type == sctNumber)
-            return int(std::floor(c.Number));
-        return ReadInteger(ImportCellText(c), h) ? h : -1;
+        return !dateTime && ReadInteger(ImportCellText(c), h) ? h : -1;
     };
     const int first = s.FirstRow;
     const int h0 = hourOf(first);
     if (h0 < 0 || h0 > 24) {
         char buf[1024];
         std::snprintf(buf, sizeof buf,
-                      "First Row to Import \"%d\" does not contain valid Hour \"%s\".\r\rPlease verify if you "
+                      "First Row to Import \"%d\" does not contain valid %s \"%s\".\r\rPlease verify if you "
                       "correctly specified the first row to import and/or columns were assigned properly.",
-                      first, ImportCellText(aSheet.Cell(first - 1, hourCol)).c_str());
-        throw EImportError(buf, first - 1, hourCol);
+                      first, dateTime ? "Date and Time" : "Hour",
+                      ImportCellText(aSheet.Cell(first - 1, hourCol)).c_str());
+        throw EImportError(buf + CellNote(hourLetters, first), first - 1, hourCol);
     }
     int previous = h0;
     for (int r = first + 1; r <= first + 2 && r <= s.LastRow; ++r) {
         const int h = hourOf(r);
-        if (!(h == previous + 1 || previous - h == 23))
-            throw EImportError("Non-sequential hours detected.", first - 1, hourCol);
+        if (!(h == previous + 1 || previous - h == 23 || (dateTime && previous == 24 && h == 1)))
+            throw EImportError("Non-sequential hours detected.\r\rCells " + Cell(hourLetters, first) + " to " +
+                                   Cell(hourLetters, r) + " of the sheet.",
+                               first - 1, hourCol);
         previous = h;
     }
+    if (dateTime)
+        return; // a time stamp has no hour unit: each row's cell is checked as it is converted
     for (int r = first; r <= std::min(first + 24, s.LastRow); ++r) {
-        int h = 0;
-        const TSheetCell& c = aSheet.Cell(r - 1, hourCol);
-        if (!ReadInteger(ImportCellText(c), h) || (s.Fields[ifHour].Unit == huOneTo24 && h == 0) ||
-            (s.Fields[ifHour].Unit == huZeroTo23 && h == 24))
-            throw EImportError(kInvalidHours, r - 1, hourCol);
+        const int h = hourOf(r);
+        if (h < 0 || (s.Fields[ifHour].Unit == huOneTo24 && h == 0) || (s.Fields[ifHour].Unit == huZeroTo23 && h == 24))
+            throw EImportError(kInvalidHours + CellNote(hourLetters, r), r - 1, hourCol);
     }
 }
 
@@ -209,24 +271,21 @@ struct TImportExcel2SamsonObject::TRowValues {
     bool Write = false; // the row gives a data line
 };
 
-TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet, const TImportSettings& aSettings,
+TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet,
+                                                     const TImportSettings& aSettings,
                                                      std::filesystem::path AFileName)
     : fSheet(aSheet), fSettings(aSettings), FFileName(std::move(AFileName)),
       FHoursFormat(aSettings.Fields[ifHour].Unit), FWindSpeedFormat(aSettings.Fields[ifWindSpeed].Unit),
-      FHourlyPrecipitationFormat(aSettings.Fields[ifHourlyPrecipitation].Unit) {}
+      FHourlyPrecipitationFormat(aSettings.Fields[ifHourlyPrecipitation].Unit),
+      fDateTime(!aSettings.Fields[ifDateTime].Column.empty()) {}
 
 namespace {
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
-
 TWriterAttributes HeaderValues(const TSamsonStation& st) {
     TWriterAttributes h;
-    h.DefineString("StationID", Upper(Trim(st.StationID)));
-    h.DefineString("City", Upper(Trim(st.City)));
-    h.DefineString("State", Upper(Trim(st.State)));
+    h.DefineString("StationID", ToUpperAscii(Trimmed(st.StationID, kBlanksAndTabs)));
+    h.DefineString("City", ToUpperAscii(Trimmed(st.City, kBlanksAndTabs)));
+    h.DefineString("State", ToUpperAscii(Trimmed(st.State, kBlanksAndTabs)));
     h.DefineInteger("TimeZone", st.TimeZone);
     h.DefineString("LatDir", st.North ? "N" : "S");
     h.DefineInteger("LatDeg", st.LatDeg);
@@ -273,20 +332,58 @@ std::string BareMessage(const std::exception& e) {
 
 } // namespace
 
+// Year, month, day and hour of a row from its time-stamp cell: hh:00 is hour hh of the day, 00:00 hour 24
+// of the day before (as with the hours 00 to 23), "24:00" hour 24 of its own day.
+void TImportExcel2SamsonObject::ReadDateTime(int r, int (&aDate)[4]) const {
+    const std::string& letters = fSettings.Fields[ifDateTime].Column;
+    const int col = ColumnIndex(letters);
+    const TSheetCell c = fSheet.Cell(r - 1, col);
+    const std::string shown = Trimmed(ImportCellText(c), kBlanksAndTabs);
+    if (c.Type == sctEmpty || shown.empty() || shown == fSettings.Fields[ifDateTime].MissingIndicator)
+        throw EImportError("Missing date-time value at cell \"" + Cell(letters, r) + "\"", r - 1, col);
+    const auto t = CellTime(c);
+    char buf[512];
+    if (!t || t->Year < 1) {
+        std::snprintf(buf, sizeof buf, "Incorrect date-time value (%s) at cell \"%s\"", shown.c_str(),
+                      Cell(letters, r).c_str());
+        throw EImportError(buf, r - 1, col);
+    }
+    if (t->Minute != 0 || t->Second != 0) {
+        std::snprintf(buf, sizeof buf, "Minutes other than 00 in the date-time value (%s) at cell \"%s\"",
+                      shown.c_str(), Cell(letters, r).c_str());
+        throw EImportError(buf, r - 1, col);
+    }
+    int y = t->Year, m = t->Month, d = t->Day, h = t->Hour;
+    if (h == 0) {
+        ToHour24OfDayBefore(y, m, d);
+        h = 24;
+    }
+    aDate[0] = y;
+    aDate[1] = m;
+    aDate[2] = d;
+    aDate[3] = h;
+}
+
 bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues& v) {
-    auto column = [&](TImportField f) { return ColumnIndex(fSettings.Fields[f].Column); };
-    auto text = [&](TImportField f) -> std::string {
-        const int c = column(f);
-        if (c < 0)
-            return {};
-        const std::string t = ImportCellText(fSheet.Cell(r - 1, c));
-        return t == fSettings.Fields[f].MissingIndicator ? std::string() : t;
-    };
+    // Each field's cell and its text are made once for the row.
+    int columns[ifFieldCount];
+    TSheetCell cells[ifFieldCount];
+    std::string texts[ifFieldCount];
+    for (int f = 0; f < ifFieldCount; ++f) {
+        columns[f] = ColumnIndex(fSettings.Fields[f].Column);
+        if (columns[f] < 0)
+            continue;
+        cells[f] = fSheet.Cell(r - 1, columns[f]);
+        texts[f] = ImportCellText(cells[f]);
+        if (texts[f] == fSettings.Fields[f].MissingIndicator)
+            texts[f].clear();
+    }
+    auto column = [&](TImportField f) { return columns[f]; };
+    auto text = [&](TImportField f) -> const std::string& { return texts[f]; };
     auto value = [&](TImportField f) {
-        const int c = column(f);
-        if (c < 0)
+        if (columns[f] < 0)
             return kMissingValue;
-        const TSheetCell& cell = fSheet.Cell(r - 1, c);
+        const TSheetCell& cell = cells[f];
         double x = kMissingValue;
         if (cell.Type == sctNumber)
             return cell.Number;
@@ -295,17 +392,33 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
 
     static const char* const names[] = {"year", "month", "day", "hour"};
     int date[4] = {};
-    for (int f = ifYear; f <= ifHour; ++f) {
-        const std::string t = Trim(text(TImportField(f)));
-        const std::string& letters = fSettings.Fields[f].Column;
-        if (t.empty())
-            throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"", r - 1,
-                               column(TImportField(f)));
-        if (!ReadInteger(t, date[f])) {
-            char buf[512];
-            std::snprintf(buf, sizeof buf, "Incorrect %s value (%s) at cell \"%s\"", names[f], t.c_str(),
-                          Cell(letters, r).c_str());
-            throw EImportError(buf, r - 1, column(TImportField(f)));
+    if (fDateTime) {
+        ReadDateTime(r, date);
+    } else {
+        for (int f = ifYear; f <= ifHour; ++f) {
+            const std::string t = Trimmed(text(TImportField(f)), kBlanksAndTabs);
+            const std::string& letters = fSettings.Fields[f].Column;
+            if (t.empty())
+                throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"", r - 1,
+                                   column(TImportField(f)));
+            // A cell that holds a date gives its year, month or day; one that holds a time its hour.
+            if (const auto when = CellTime(cells[f]);
+                when && (f == ifHour || when->Year > 0)) {
+                if (f == ifHour && (when->Minute != 0 || when->Second != 0)) {
+                    char buf[512];
+                    std::snprintf(buf, sizeof buf, "Minutes other than 00 in the hour value (%s) at cell \"%s\"",
+                                  t.c_str(), Cell(letters, r).c_str());
+                    throw EImportError(buf, r - 1, column(ifHour));
+                }
+                date[f] = f == ifYear ? when->Year : f == ifMonth ? when->Month : f == ifDay ? when->Day : when->Hour;
+                continue;
+            }
+            if (!ReadInteger(t, date[f])) {
+                char buf[512];
+                std::snprintf(buf, sizeof buf, "Incorrect %s value (%s) at cell \"%s\"", names[f], t.c_str(),
+                              Cell(letters, r).c_str());
+                throw EImportError(buf, r - 1, column(TImportField(f)));
+            }
         }
     }
     int year = date[0], month = date[1], day = date[2], hour = date[3];
@@ -318,11 +431,14 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     };
     if (month < 1 || month > 12)
         throw incorrect(ifMonth, month);
-    const int fullYear = year >= 0 && year <= 49 ? 2000 + year : year >= 50 && year <= 99 ? 1900 + year : year;
+    const int fullYear = year >= 0 && year <= 49    ? 2000 + year
+                         : year >= 50 && year <= 99 ? 1900 + year
+                                                    : year;
     if (day < 1 || day > DaysInMonth(fullYear, month))
         throw incorrect(ifDay, day);
-    if (hour < 0 || hour > 24 || (FHoursFormat == huOneTo24 && hour == 0) || (FHoursFormat == huZeroTo23 && hour == 24))
-        throw EImportError(kInvalidHours, r - 1, column(ifHour));
+    if (!fDateTime && (hour < 0 || hour > 24 || (FHoursFormat == huOneTo24 && hour == 0) ||
+                       (FHoursFormat == huZeroTo23 && hour == 24)))
+        throw EImportError(kInvalidHours + CellNote(fSettings.Fields[ifHour].Column, r), r - 1, column(ifHour));
     p.PKey = r - fSettings.FirstRow + 1;
     fYear = year;
     fMonth = month;
@@ -330,7 +446,7 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     fHour = hour;
     fHaveRecord = true;
 
-    if (FHoursFormat == huZeroTo23) {
+    if (FHoursFormat == huZeroTo23 && !fDateTime) {
         if (r == fSettings.FirstRow)
             return false;
         if (hour == 0) {
@@ -393,16 +509,18 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
     try {
         writer.ProcessBegin(HeaderValues(fSettings.Station), none);
     } catch (const std::exception& e) {
-        throw EImportError(BareMessage(e) + "\r\rStation information of the file header.");
+        throw EImportError(Sentence(BareMessage(e)) + "\r\rStation information of the file header.");
     }
     auto write = [&](const TPreviewRecord& p, int aRow) {
         try {
             writer.ProcessRecord(RecordValues(p));
             ++fLinesWritten;
+        } catch (const ESamsonWriteError& e) {
+            throw EImportError(e.Message()); // the disk's failure, not the row's
         } catch (const std::exception& e) {
             std::string where = aRow > 0 ? "\r\rRow " + std::to_string(aRow) + " of the sheet."
                                          : std::string("\r\rThe closing record after the last row.");
-            throw EImportError(BareMessage(e) + where, aRow > 0 ? aRow - 1 : -1, -1);
+            throw EImportError(Sentence(BareMessage(e)) + where, aRow > 0 ? aRow - 1 : -1, -1);
         }
     };
     for (int r = fSettings.FirstRow; r <= fSettings.LastRow; ++r) {
@@ -413,9 +531,10 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
             write(p, r);
         }
         if (AStatus)
-            AStatus(ipStep, int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
+            AStatus(ipStep,
+                    int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
     }
-    if (FHoursFormat == huZeroTo23 && fHaveRecord) {
+    if (FHoursFormat == huZeroTo23 && !fDateTime && fHaveRecord) {
         // One more hour after the last row, so that every day runs from hour 1 to hour 24.
         int y = fYear, m = fMonth, d = fDay, h = fHour;
         try {

@@ -22,6 +22,9 @@ enum TImportField {
     ifWindDirection,
     ifWindSpeed,
     ifHourlyPrecipitation,
+    // One time-stamp cell instead of the four date fields: a date-time cell or a text such as
+    // "2010-01-01 13:00"; hh:00 is hour hh of that day and 00:00 hour 24 of the day before.
+    ifDateTime,
     ifFieldCount
 };
 
@@ -75,7 +78,8 @@ public:
 };
 
 // The checks of the choices against the sheet, in the order the dialog makes them (column letters,
-// required columns, duplicate letters, the first hours, the hours of the first day). Throws EImportError.
+// required columns, duplicate letters, the first hours, the hours of the first day). Throws EImportError;
+// a message about a cell names it.
 void CheckImportSettings(const TWorkSheet& aSheet, const TImportSettings& aSettings);
 
 // What a cell gives the import: numbers whose first decimal is 0 show as whole numbers, as the workbook
@@ -112,11 +116,13 @@ public:
 private:
     struct TRowValues;
     bool ConvertRow(int r, TPreviewRecord& aRecord, TRowValues& aValues);
+    void ReadDateTime(int r, int (&aDate)[4]) const;
 
     const TWorkSheet& fSheet;
     TImportSettings fSettings;
     std::filesystem::path FFileName;
     int FHoursFormat, FWindSpeedFormat, FHourlyPrecipitationFormat;
+    bool fDateTime; // the date and hour come from the time-stamp column
     int fYear = 0, fMonth = 0, fDay = 0, fHour = 0; // of the current record
     bool fHaveRecord = false;
     std::vector<TPreviewRecord> fPreview;

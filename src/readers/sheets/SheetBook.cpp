@@ -1,6 +1,6 @@
 #include "readers/sheets/SheetBook.h"
 
-#include <orcus/format_detection.hpp>
+#include "readers/sheets/SheetZip.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,19 +15,10 @@
 
 namespace {
 
-const TSheetCell kEmptyCell{};
-
 std::string LowerExtension(const std::filesystem::path& p) {
     std::string e = p.extension().string();
     std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return e;
-}
-
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        throw ESheetError("Cannot open file \"" + p.string() + "\"");
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // "General" as a spreadsheet shows it: whole numbers as they are, others with up to ten significant digits.
@@ -36,8 +27,8 @@ std::string GeneralText(double x) {
         return "0";
     char buf[64];
     if (std::fabs(x) < 1e11 && x == std::trunc(x)) {
-        std::snprintf(buf, sizeof buf, "%.0f", x);
-        return buf;
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
+        return std::string(buf, r.ptr);
     }
     const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 10);
     return std::string(buf, r.ptr);
@@ -341,56 +332,191 @@ std::string NumberText(double aValue, const std::string& aSection) {
 
 // ------------------------------------------------------------------------------------------------- sheet
 
-const TSheetCell& TWorkSheet::Cell(int aRow, int aCol) const {
-    if (aRow < 0 || aRow >= RowCount() || aCol < 0 || aCol >= int(fRows[aRow].size()))
-        return kEmptyCell;
-    return fRows[aRow][aCol];
+namespace {
+enum { cfDateText = 1 };
+}
+
+void TWorkSheet::Add(int aRow, int aCol, TStoredCell aCell) {
+    if (aRow < 0 || aCol < 0 || aRow >= kMaxSheetRows || aCol >= kMaxSheetCols)
+        throw ESheetError("cell " + ColumnLetters(std::max(aCol, 0)) + std::to_string(std::int64_t(aRow) + 1) +
+                          " lies outside the sheet (" + std::to_string(kMaxSheetRows) + " rows, " +
+                          std::to_string(kMaxSheetCols) + " columns)");
+    aCell.Row = std::uint32_t(aRow);
+    aCell.Col = std::uint16_t(aCol);
+    if (!fCells.empty()) {
+        const TStoredCell& last = fCells.back();
+        if (last.Row == aCell.Row && last.Col == aCell.Col) {
+            fCells.back() = aCell;
+            return;
+        }
+        if (last.Row > aCell.Row || (last.Row == aCell.Row && last.Col > aCell.Col))
+            fSorted = false;
+    }
+    if (fCells.size() >= kMaxSheetCells)
+        throw ESheetError("the sheet holds more than " + std::to_string(kMaxSheetCells) +
+                          " cells, the most this program imports");
+    fCells.push_back(aCell);
+    fRowCount = std::max(fRowCount, aRow + 1);
+    fColCount = std::max(fColCount, aCol + 1);
+}
+
+// Cells that came out of order (formula results, filled ranges) are put in place once, the later of two at
+// the same place winning.
+void TWorkSheet::Normalize() const {
+    if (fSorted)
+        return;
+    std::stable_sort(fCells.begin(), fCells.end(), [](const TStoredCell& a, const TStoredCell& b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+    });
+    std::vector<TStoredCell> kept;
+    kept.reserve(fCells.size());
+    for (const TStoredCell& c : fCells) {
+        if (!kept.empty() && kept.back().Row == c.Row && kept.back().Col == c.Col)
+            kept.back() = c;
+        else
+            kept.push_back(c);
+    }
+    fCells.swap(kept);
+    fSorted = true;
+    fRowHint = 0;
+}
+
+const TWorkSheet::TStoredCell* TWorkSheet::Find(int aRow, int aCol) const {
+    if (aRow < 0 || aCol < 0)
+        return nullptr;
+    Normalize();
+    const std::uint32_t row = std::uint32_t(aRow);
+    // The import and the view ask for the cells of one row after another: look in the row of the last
+    // question first.
+    if (fRowHint < fCells.size() && fCells[fRowHint].Row == row) {
+        for (std::size_t i = fRowHint; i < fCells.size() && fCells[i].Row == row; ++i)
+            if (fCells[i].Col >= aCol)
+                return fCells[i].Col == aCol ? &fCells[i] : nullptr;
+        return nullptr;
+    }
+    const auto first = std::lower_bound(fCells.begin(), fCells.end(), row,
+                                        [](const TStoredCell& c, std::uint32_t r) { return c.Row < r; });
+    if (first == fCells.end() || first->Row != row)
+        return nullptr;
+    fRowHint = std::size_t(first - fCells.begin());
+    for (auto it = first; it != fCells.end() && it->Row == row; ++it)
+        if (it->Col >= aCol)
+            return it->Col == aCol ? &*it : nullptr;
+    return nullptr;
+}
+
+int TWorkSheet::RowCount() const {
+    return fRowCount;
+}
+
+int TWorkSheet::ColCount() const {
+    return fColCount;
+}
+
+TSheetCell TWorkSheet::Cell(int aRow, int aCol) const {
+    TSheetCell out;
+    const TStoredCell* c = Find(aRow, aCol);
+    if (!c)
+        return out;
+    out.Type = TSheetCellType(c->Type);
+    switch (out.Type) {
+    case sctNumber:
+        out.Number = c->Number;
+        out.Shown = FormatSheetNumber(c->Number, fFormats[c->Format]);
+        out.IsDate = fFormatIsDate[c->Format];
+        break;
+    case sctBoolean:
+        out.Number = c->Number;
+        out.Shown = c->Number != 0 ? "TRUE" : "FALSE";
+        break;
+    default:
+        out.Text = fTexts[c->Text];
+        out.Shown = out.Text;
+        out.IsDate = (c->Flags & cfDateText) != 0;
+        break;
+    }
+    return out;
 }
 
 int TWorkSheet::ContentRowCount() const {
-    for (int r = RowCount(); r > 0; --r)
-        for (const TSheetCell& c : fRows[r - 1])
-            if (c.Type != sctEmpty)
-                return r;
-    return 0;
+    Normalize();
+    return fCells.empty() ? 0 : int(fCells.back().Row) + 1;
 }
 
-TSheetCell& TWorkSheet::At(int aRow, int aCol) {
-    if (aRow < 0 || aCol < 0)
-        throw std::out_of_range("negative cell position");
-    if (aRow >= RowCount())
-        fRows.resize(std::size_t(aRow) + 1);
-    auto& row = fRows[aRow];
-    if (aCol >= int(row.size()))
-        row.resize(std::size_t(aCol) + 1);
-    fColCount = std::max(fColCount, aCol + 1);
-    return row[aCol];
+int TWorkSheet::AddFormat(const std::string& aFormatCode) {
+    if (aFormatCode.empty() || aFormatCode == "General" || aFormatCode == "general")
+        return 0;
+    for (std::size_t i = 0; i < fFormats.size(); ++i)
+        if (fFormats[i] == aFormatCode)
+            return int(i);
+    bool date = false;
+    FormatSheetNumber(0, aFormatCode, &date);
+    fFormats.push_back(aFormatCode);
+    fFormatIsDate.push_back(date);
+    return int(fFormats.size() - 1);
+}
+
+void TWorkSheet::SetNumberFormatted(int aRow, int aCol, double aValue, int aFormat) {
+    TStoredCell c{};
+    c.Type = sctNumber;
+    c.Format = std::uint32_t(aFormat >= 0 && aFormat < int(fFormats.size()) ? aFormat : 0);
+    c.Number = aValue;
+    Add(aRow, aCol, c);
 }
 
 void TWorkSheet::SetNumber(int aRow, int aCol, double aValue, const std::string& aFormatCode) {
-    TSheetCell& c = At(aRow, aCol);
-    c.Type = sctNumber;
-    c.Number = aValue;
-    c.Text.clear();
-    c.Shown = FormatSheetNumber(aValue, aFormatCode, &c.IsDate);
+    SetNumberFormatted(aRow, aCol, aValue, aFormatCode.empty() ? 0 : AddFormat(aFormatCode));
 }
 
 void TWorkSheet::SetString(int aRow, int aCol, const std::string& aText) {
-    TSheetCell& c = At(aRow, aCol);
-    c.Type = aText.empty() ? sctEmpty : sctString;
-    c.Number = 0;
-    c.Text = aText;
-    c.Shown = aText;
-    c.IsDate = false;
+    if (aText.empty())
+        return;
+    TStoredCell c{};
+    c.Type = sctString;
+    c.Text = std::uint32_t(fTexts.size());
+    Add(aRow, aCol, c);
+    fTexts.push_back(aText);
+}
+
+int TWorkSheet::AddText(std::string aText) {
+    fTexts.push_back(std::move(aText));
+    return int(fTexts.size() - 1);
+}
+
+void TWorkSheet::SetText(int aRow, int aCol, int aText) {
+    if (aText < 0 || aText >= int(fTexts.size()) || fTexts[aText].empty())
+        return;
+    TStoredCell c{};
+    c.Type = sctString;
+    c.Text = std::uint32_t(aText);
+    Add(aRow, aCol, c);
+}
+
+void TWorkSheet::SetDateText(int aRow, int aCol, const std::string& aText) {
+    if (aText.empty())
+        return;
+    TStoredCell c{};
+    c.Type = sctString;
+    c.Flags = cfDateText;
+    c.Text = std::uint32_t(fTexts.size());
+    Add(aRow, aCol, c);
+    fTexts.push_back(aText);
 }
 
 void TWorkSheet::SetBoolean(int aRow, int aCol, bool aValue) {
-    TSheetCell& c = At(aRow, aCol);
+    TStoredCell c{};
     c.Type = sctBoolean;
     c.Number = aValue ? 1 : 0;
-    c.Text.clear();
-    c.Shown = aValue ? "TRUE" : "FALSE";
-    c.IsDate = false;
+    Add(aRow, aCol, c);
+}
+
+void TWorkSheet::ReserveCells(std::size_t aCount) {
+    fCells.reserve(std::min(aCount, kMaxSheetCells));
+}
+
+void TWorkSheet::Reserve(int aRowCount, int aColCount) {
+    fRowCount = std::max(fRowCount, std::min(aRowCount, kMaxSheetRows));
+    fColCount = std::max(fColCount, std::min(aColCount, kMaxSheetCols));
 }
 
 // ------------------------------------------------------------------------------------------ number texts
@@ -447,6 +573,79 @@ std::string FormatSheetNumber(double aValue, const std::string& aFormatCode, boo
     return NumberText(value, section);
 }
 
+// ------------------------------------------------------------------------------------------ date-times
+
+namespace {
+bool Digits(std::string_view s, std::size_t aAt, std::size_t aCount, int& aValue) {
+    if (aAt + aCount > s.size())
+        return false;
+    aValue = 0;
+    for (std::size_t i = aAt; i < aAt + aCount; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        aValue = aValue * 10 + (s[i] - '0');
+    }
+    return true;
+}
+} // namespace
+
+bool ParseDateTimeText(std::string_view s, TCivilTime& t) {
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    t = {};
+    if (!Digits(s, 0, 4, t.Year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, t.Month) || s[7] != '-' ||
+        !Digits(s, 8, 2, t.Day))
+        return false;
+    using namespace std::chrono;
+    if (!year_month_day{year{t.Year}, month{unsigned(t.Month)}, day{unsigned(t.Day)}}.ok())
+        return false;
+    std::size_t i = 10;
+    if (i == s.size())
+        return true;
+    if ((s[i] != 'T' && s[i] != ' ') || !Digits(s, i + 1, 2, t.Hour) || i + 3 >= s.size() || s[i + 3] != ':' ||
+        !Digits(s, i + 4, 2, t.Minute))
+        return false;
+    i += 6;
+    if (i < s.size() && s[i] == ':') {
+        int whole = 0;
+        if (!Digits(s, i + 1, 2, whole))
+            return false;
+        t.Second = whole;
+        i += 3;
+        if (i < s.size() && s[i] == '.') {
+            double scale = 0.1;
+            for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10)
+                t.Second += (s[i] - '0') * scale;
+        }
+    }
+    if (i < s.size() && s[i] == 'Z')
+        ++i;
+    // 24:00 is the end of the day, as ISO 8601 allows.
+    const bool endOfDay = t.Hour == 24 && t.Minute == 0 && t.Second == 0;
+    return i == s.size() && (t.Hour < 24 || endOfDay) && t.Minute < 60 && t.Second < 61;
+}
+
+double SerialFromCivil(const TCivilTime& t) {
+    using namespace std::chrono;
+    const sys_days date{year{t.Year} / t.Month / t.Day};
+    return double((date - sys_days{year{1899} / December / 30}).count()) +
+           (t.Hour * 3600.0 + t.Minute * 60.0 + t.Second) / 86400.0;
+}
+
+TCivilTime CivilFromSerial(double aSerial) {
+    TCivilTime t;
+    const double seconds = std::round(aSerial * 86400.0);
+    const double days = std::floor(seconds / 86400.0);
+    long rest = long(seconds - days * 86400.0);
+    SerialToDate(days, t.Year, t.Month, t.Day);
+    t.Hour = int(rest / 3600);
+    t.Minute = int(rest / 60 % 60);
+    t.Second = double(rest % 60);
+    return t;
+}
+
 // -------------------------------------------------------------------------------------------- columns
 
 int ColumnIndex(const std::string& aLetters) {
@@ -474,46 +673,60 @@ std::string ColumnLetters(int aIndex) {
 // --------------------------------------------------------------------------------------------- loading
 
 TSheetBookKind DetectSheetBookKind(const std::filesystem::path& aFileName) {
-    const std::string bytes = ReadBytes(aFileName);
+    std::ifstream in(aFileName, std::ios::binary);
+    if (!in)
+        throw ESheetError("Cannot open file \"" + aFileName.string() + "\"");
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
     static const char kOle2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (bytes.compare(0, 8, kOle2, 8) == 0)
+    if (head.compare(0, 8, kOle2, 8) == 0)
         return sbkXls;
-    switch (orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-    case orcus::format_t::xlsx:
-        return sbkXlsx;
-    case orcus::format_t::ods:
-        return sbkOds;
-    case orcus::format_t::xls_xml:
-        return sbkXmlSpreadsheet;
-    default:
-        break;
+    if (TSheetZip::LooksLikeZip(head)) {
+        try {
+            const TSheetZip zip(aFileName);
+            // A package of parts (.xlsx, .xlsm, templates) or an OpenDocument file.
+            if (zip.Has("[Content_Types].xml"))
+                return sbkXlsx;
+            if (zip.Has("content.xml"))
+                return sbkOds;
+        } catch (const ESheetError&) {
+        }
+        return sbkUnknown;
     }
-    // Plain text with no zero bytes reads as comma-separated values.
-    const bool text = !bytes.empty() && bytes.find('\0') == std::string::npos;
-    if (text && (LowerExtension(aFileName) == ".csv" || LowerExtension(aFileName) == ".txt" ||
-                 bytes.find(',') != std::string::npos))
+    const bool text = !head.empty() && head.find('\0') == std::string::npos;
+    if (text && head.find("urn:schemas-microsoft-com:office:spreadsheet") != std::string::npos &&
+        head.find('<') != std::string::npos)
+        return sbkXmlSpreadsheet;
+    const std::string ext = LowerExtension(aFileName);
+    if (text && (ext == ".csv" || ext == ".txt" || head.find_first_of(",;\t") != std::string::npos))
         return sbkCsv;
     return sbkUnknown;
 }
 
-TWorkSheet LoadFirstSheet(const std::filesystem::path& aFileName) {
+TWorkSheet LoadFirstSheet(const std::filesystem::path& aFileName, const TSheetLoadOptions& aOptions) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(aFileName, ec))
         throw ESheetError("File not found: \"" + aFileName.string() + "\"");
-    const TSheetBookKind kind = DetectSheetBookKind(aFileName);
     try {
-        switch (kind) {
+        switch (DetectSheetBookKind(aFileName)) {
         case sbkXls:
             return LoadSheetWithFreeXL(aFileName);
+        case sbkXlsx:
+            return LoadSheetFromXlsx(aFileName);
+        case sbkCsv:
+            return LoadSheetFromCsv(aFileName, aOptions);
         case sbkUnknown:
             throw ESheetError("not a workbook this program reads (.xlsx, .xlsm, .ods, .xml, .xls, .csv)");
         default:
-            return LoadSheetWithOrcus(aFileName, kind);
+            return LoadSheetWithOrcus(aFileName, DetectSheetBookKind(aFileName));
         }
     } catch (const ESheetError& e) {
         if (e.Message().find(aFileName.string()) != std::string::npos)
             throw;
         throw ESheetError(aFileName.string() + ": " + e.Message());
+    } catch (const std::bad_alloc&) {
+        throw ESheetError(aFileName.string() + ": not enough memory to read the workbook");
     } catch (const std::exception& e) {
         throw ESheetError(aFileName.string() + ": " + e.what());
     }

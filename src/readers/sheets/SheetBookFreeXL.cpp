@@ -5,7 +5,65 @@
 
 #include <freexl.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace {
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+    return at + 4 > b.size() ? 0xFFFFFFFFu
+                             : std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+                                   std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+// FreeXL 1.0.6 trusts the compound file's directory: an entry that says its name is longer than the 64
+// bytes an entry has makes it convert that many bytes from a 64-byte buffer on its stack (iconv reads past
+// it), and a stream that claims more bytes than the file has makes it read past its own buffers. Such a
+// book is damaged; it is refused here, before FreeXL sees it.
+void CheckCompoundDirectory(const std::filesystem::path& aFileName) {
+    std::ifstream in(aFileName, std::ios::binary);
+    const std::string b{std::istreambuf_iterator<char>(in), {}};
+    if (b.size() < 512)
+        return;
+    const unsigned shift = std::uint8_t(b[0x1E]) | std::uint8_t(b[0x1F]) << 8;
+    if (shift != 9 && shift != 12)
+        return;
+    const std::size_t sectorSize = std::size_t(1) << shift, perSector = sectorSize / 4;
+    const std::uint64_t sectors = b.size() / sectorSize;
+    auto at = [&](std::uint32_t sector) { return (std::size_t(sector) + 1) * sectorSize; };
+    // The sectors of the allocation table: 109 in the header, the rest in a chain of their own.
+    std::vector<std::uint32_t> fat;
+    const std::uint32_t fatCount = U32(b, 0x2C);
+    for (std::size_t i = 0; i < 109 && fat.size() < fatCount; ++i)
+        fat.push_back(U32(b, 0x4C + 4 * i));
+    for (std::uint32_t d = U32(b, 0x44), hops = 0; d < sectors && fat.size() < fatCount && hops < sectors; ++hops) {
+        for (std::size_t i = 0; i + 1 < perSector && fat.size() < fatCount; ++i)
+            fat.push_back(U32(b, at(d) + 4 * i));
+        d = U32(b, at(d) + 4 * (perSector - 1));
+    }
+    auto next = [&](std::uint32_t sector) {
+        const std::size_t k = sector / perSector;
+        return k < fat.size() && fat[k] < sectors ? U32(b, at(fat[k]) + 4 * (sector % perSector)) : 0xFFFFFFFFu;
+    };
+    std::uint32_t sector = U32(b, 0x30);
+    for (std::uint64_t hops = 0; sector < sectors && hops < sectors; ++hops, sector = next(sector)) {
+        for (std::size_t e = at(sector); e + 128 <= at(sector) + sectorSize && e + 128 <= b.size(); e += 128) {
+            const unsigned type = std::uint8_t(b[e + 66]);
+            if (type == 0)
+                continue;
+            const unsigned nameBytes = std::uint8_t(b[e + 64]) | std::uint8_t(b[e + 65]) << 8;
+            if (nameBytes > 64 || nameBytes % 2 != 0)
+                throw ESheetError("the Excel 97-2003 workbook is damaged: an entry of its directory gives its name "
+                                  "as " + std::to_string(nameBytes) + " bytes long (an entry holds 64)");
+            const std::uint64_t size = U32(b, e + 120) | (shift == 12 ? std::uint64_t(U32(b, e + 124)) << 32 : 0);
+            if (type == 2 && size > b.size())
+                throw ESheetError("the Excel 97-2003 workbook is damaged: a stream of it claims " +
+                                  std::to_string(size) + " bytes, more than the file holds");
+        }
+    }
+}
 
 class TFreeXLBook {
 public:
@@ -37,6 +95,11 @@ void Check(int aCode, const char* aWhat) {
 } // namespace
 
 TWorkSheet LoadSheetWithFreeXL(const std::filesystem::path& aFileName) {
+    std::error_code ec;
+    if (std::filesystem::file_size(aFileName, ec) > kMaxInflatedBookBytes)
+        throw ESheetError("the workbook is larger than " + std::to_string(kMaxInflatedBookBytes >> 20) +
+                          " MiB, the most this program reads");
+    CheckCompoundDirectory(aFileName);
     TFreeXLBook book(aFileName);
     TWorkSheet result;
     unsigned int sheets = 0;
@@ -68,8 +131,7 @@ TWorkSheet LoadSheetWithFreeXL(const std::filesystem::path& aFileName) {
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                result.SetString(int(r), c, v.value.text_value ? v.value.text_value : "");
-                result.At(int(r), c).IsDate = true;
+                result.SetDateText(int(r), c, v.value.text_value ? v.value.text_value : "");
                 break;
             default:
                 break;

@@ -1,17 +1,13 @@
-// .xlsx, .xlsm, .ods, SpreadsheetML .xml and .csv books through liborcus. The parsers hand the cells to
-// an import factory of ours, which keeps the first sheet's values and the number formats that decide
-// what each number shows; nothing else of the book is kept.
+// .ods and SpreadsheetML .xml books through liborcus. The parsers hand the cells to an import factory of
+// ours, which keeps the first sheet's values and the number formats that decide what each number shows;
+// nothing else of the book is kept.
 
 #include "readers/sheets/SheetBook.h"
 
-#include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xls_xml.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
-#include <pugixml.hpp>
+#include "readers/sheets/SheetZip.h"
 
 #include <cctype>
 #include <charconv>
@@ -20,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -206,11 +203,10 @@ private:
 
 class TSheetSink : public iface::import_sheet {
 public:
-    TSheetSink(const TStrings& aStrings, TWorkSheet& aSheet) : fStrings(aStrings), fSheet(aSheet), fFormula(*this) {}
+    explicit TSheetSink(const TStrings& aStrings) : fStrings(aStrings), fFormula(*this) {}
 
     void set_auto(row_t row, col_t col, std::string_view s) override {
-        // Text files: a cell that reads whole as a number is a number.
-        // Lines of text files may end in CR LF.
+        // Text cells of SpreadsheetML: a cell that reads whole as a number is a number.
         while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
             s.remove_suffix(1);
         std::string_view t = s;
@@ -223,48 +219,70 @@ public:
         double x = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
         if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x))
-            Values[{row, col}] = {sctNumber, x, {}};
+            Put(row, col, sctNumber, x);
         else if (!s.empty())
-            Values[{row, col}] = {sctString, 0, std::string(s)};
+            PutText(row, col, std::string(s));
     }
     void set_string(row_t row, col_t col, orcus::spreadsheet::string_id_t sindex) override {
-        const std::string s = fStrings.Get(sindex);
+        std::string s = fStrings.Get(sindex);
         if (!s.empty())
-            Values[{row, col}] = {sctString, 0, s};
+            PutText(row, col, std::move(s));
     }
-    void set_value(row_t row, col_t col, double value) override { Values[{row, col}] = {sctNumber, value, {}}; }
-    void set_bool(row_t row, col_t col, bool value) override {
-        Values[{row, col}] = {sctBoolean, value ? 1.0 : 0.0, {}};
-    }
+    void set_value(row_t row, col_t col, double value) override { Put(row, col, sctNumber, value); }
+    void set_bool(row_t row, col_t col, bool value) override { Put(row, col, sctBoolean, value ? 1.0 : 0.0); }
     void set_date_time(row_t row, col_t col, int year, int month, int day, int hour, int minute,
                        double second) override {
         // Serial number of the 1900 date system, as the other books store dates (days since 1899-12-30).
         namespace cr = std::chrono;
-        const cr::sys_days date{cr::year{year} / month / day};
-        const double serial = double((date - cr::sys_days{cr::year{1899} / cr::December / 30}).count()) +
-                              (hour * 3600 + minute * 60 + second) / 86400.0;
-        Values[{row, col}] = {sctNumber, serial, {}};
-        DateCells[{row, col}] = true;
+        const cr::year_month_day date{cr::year{year}, cr::month{unsigned(month)}, cr::day{unsigned(day)}};
+        if (year < 1 || year > 9999 || !date.ok() || hour < 0 || hour > 24 || minute < 0 || minute > 59 ||
+            !(second >= 0 && second < 61))
+            throw ESheetError("cell " + ColumnLetters(std::max(col, 0)) + std::to_string(std::int64_t(row) + 1) +
+                              " holds a date or time that does not exist");
+        TCivilTime t;
+        t.Year = year;
+        t.Month = month;
+        t.Day = day;
+        t.Hour = hour;
+        t.Minute = minute;
+        t.Second = second;
+        Put(row, col, sctNumber, SerialFromCivil(t), true);
     }
-    void set_format(row_t row, col_t col, std::size_t xf_index) override { Formats[{row, col}] = xf_index; }
+    void set_format(row_t row, col_t col, std::size_t xf_index) override {
+        if (Inside(row, col))
+            Formats[Key(row, col)] = xf_index;
+    }
     void set_format(row_t row_start, col_t col_start, row_t row_end, col_t col_end, std::size_t xf_index) override {
         // Whole-row or whole-column formats can be huge ranges: keep them as ranges.
         RangeFormats.push_back({row_start, col_start, row_end, col_end, xf_index});
     }
     void fill_down_cells(row_t src_row, col_t src_col, row_t range_size) override {
-        const auto it = Values.find({src_row, src_col});
-        if (it == Values.end())
+        // The cell repeated below itself (table:number-rows-repeated); only a cell with content is kept.
+        const TValue* source = nullptr;
+        for (auto it = Values.rbegin(); it != Values.rend(); ++it)
+            if (it->Row == src_row && it->Col == src_col) {
+                source = &*it;
+                break;
+            }
+        if (!source || !Inside(src_row, src_col))
             return;
-        for (row_t r = 1; r <= range_size; ++r)
-            Values[{src_row + r, src_col}] = it->second;
+        const TValue v = *source;
+        const row_t last = row_t(std::min<std::int64_t>(std::int64_t(src_row) + range_size, kMaxSheetRows - 1));
+        for (row_t r = src_row + 1; r <= last; ++r) {
+            TValue copy = v;
+            copy.Row = r;
+            Push(copy);
+        }
     }
-    orcus::spreadsheet::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+    orcus::spreadsheet::range_size_t get_sheet_size() const override { return {kMaxSheetRows, kMaxSheetCols}; }
     iface::import_formula* get_formula() override { return &fFormula; }
 
     struct TValue {
-        TSheetCellType Type;
-        double Number;
-        std::string Text;
+        row_t Row;
+        col_t Col;
+        std::uint8_t Type;
+        bool Date;
+        double Number; // or the text's number in Texts
     };
     struct TRangeFormat {
         row_t r0;
@@ -273,13 +291,16 @@ public:
         col_t c1;
         std::size_t xf;
     };
-    std::map<std::pair<row_t, col_t>, TValue> Values;
-    std::map<std::pair<row_t, col_t>, std::size_t> Formats;
-    std::map<std::pair<row_t, col_t>, bool> DateCells;
+    std::vector<TValue> Values;
+    std::vector<std::string> Texts;
+    std::unordered_map<std::uint64_t, std::size_t> Formats;
     std::vector<TRangeFormat> RangeFormats;
 
+    static std::uint64_t Key(row_t r, col_t c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
+    static bool Inside(row_t r, col_t c) { return r >= 0 && c >= 0 && r < kMaxSheetRows && c < kMaxSheetCols; }
+
     std::optional<std::size_t> XfOf(row_t r, col_t c) const {
-        const auto it = Formats.find({r, c});
+        const auto it = Formats.find(Key(r, c));
         if (it != Formats.end())
             return it->second;
         for (auto k = RangeFormats.rbegin(); k != RangeFormats.rend(); ++k)
@@ -288,22 +309,40 @@ public:
         return std::nullopt;
     }
 
+    void Put(row_t r, col_t c, TSheetCellType aType, double aNumber, bool aDate = false) {
+        Push({r, c, std::uint8_t(aType), aDate, aNumber});
+    }
+    void PutText(row_t r, col_t c, std::string aText) {
+        Push({r, c, std::uint8_t(sctString), false, double(Texts.size())});
+        Texts.push_back(std::move(aText));
+    }
+
 private:
+    void Push(const TValue& v) {
+        if (!Inside(v.Row, v.Col))
+            throw ESheetError("cell " + ColumnLetters(std::max(v.Col, 0)) + std::to_string(std::int64_t(v.Row) + 1) +
+                              " lies outside the sheet (" + std::to_string(kMaxSheetRows) + " rows, " +
+                              std::to_string(kMaxSheetCols) + " columns)");
+        if (Values.size() >= kMaxSheetCells)
+            throw ESheetError("the sheet holds more than " + std::to_string(kMaxSheetCells) +
+                              " cells, the most this program imports");
+        Values.push_back(v);
+    }
+
     const TStrings& fStrings;
-    TWorkSheet& fSheet;
     TFormula fFormula;
 };
 
 void TFormula::commit() {
     switch (fKind) {
     case 1:
-        fSheet.Values[{fRow, fCol}] = {sctString, 0, fText};
+        fSheet.PutText(fRow, fCol, fText);
         break;
     case 2:
-        fSheet.Values[{fRow, fCol}] = {sctNumber, fValue, {}};
+        fSheet.Put(fRow, fCol, sctNumber, fValue);
         break;
     case 3:
-        fSheet.Values[{fRow, fCol}] = {sctBoolean, fValue, {}};
+        fSheet.Put(fRow, fCol, sctBoolean, fValue);
         break;
     default:
         break;
@@ -365,7 +404,7 @@ public:
         return &fResolver;
     }
     iface::import_sheet* append_sheet(orcus::spreadsheet::sheet_t index, std::string_view name) override {
-        fSinks.push_back(std::make_unique<TSheetSink>(Strings, index == 0 ? fSheet : fOther));
+        fSinks.push_back(std::make_unique<TSheetSink>(Strings));
         fNames.emplace_back(name);
         if (fSinks.size() == 1)
             fSheet.Name = std::string(name);
@@ -389,98 +428,11 @@ public:
 
 private:
     TWorkSheet& fSheet;
-    TWorkSheet fOther;
     TResolver fResolver;
     TGlobalSettings fSettings;
     std::vector<std::unique_ptr<TSheetSink>> fSinks;
     std::vector<std::string> fNames;
 };
-
-std::string_view LocalName(const char* aName) {
-    const std::string_view name(aName);
-    const std::size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-pugi::xml_node ChildNamed(const pugi::xml_node aParent, std::string_view aLocalName) {
-    for (const pugi::xml_node child : aParent.children())
-        if (LocalName(child.name()) == aLocalName)
-            return child;
-    return {};
-}
-
-std::string ZipEntryText(const orcus::zip_archive& aZip, std::string_view aEntry) {
-    std::vector<unsigned char> bytes;
-    if (!aZip.read_file_entry(aEntry, bytes))
-        return {};
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The text of an inline string: its <t>, or the <t> of each of its rich-text runs.
-void AppendTexts(const pugi::xml_node aNode, std::string& aText) {
-    for (const pugi::xml_node child : aNode.children()) {
-        if (LocalName(child.name()) == "t")
-            aText += child.text().get();
-        else if (LocalName(child.name()) == "r")
-            AppendTexts(child, aText);
-    }
-}
-
-// liborcus skips the inline strings of .xlsx sheets (<c t="inlineStr"><is><t>...), which some writers use
-// for every text (libxlsxwriter and XlsxWriter in their constant-memory mode): without this their texts
-// would read as empty cells. They are read here from the first sheet's part.
-void AddXlsxInlineStrings(const std::filesystem::path& aFileName, TWorkSheet& aSheet) {
-    orcus::zip_archive_stream_fd stream(aFileName.string().c_str());
-    orcus::zip_archive zip(&stream);
-    zip.load();
-    pugi::xml_document workbook, rels;
-    const std::string workbookText = ZipEntryText(zip, "xl/workbook.xml");
-    const std::string relsText = ZipEntryText(zip, "xl/_rels/workbook.xml.rels");
-    if (!workbook.load_string(workbookText.c_str()) || !rels.load_string(relsText.c_str()))
-        return;
-    const pugi::xml_node first = ChildNamed(ChildNamed(ChildNamed(workbook, "workbook"), "sheets"), "sheet");
-    std::string id;
-    for (const pugi::xml_attribute a : first.attributes())
-        if (LocalName(a.name()) == "id")
-            id = a.value();
-    std::string target;
-    for (const pugi::xml_node r : ChildNamed(rels, "Relationships").children())
-        if (LocalName(r.name()) == "Relationship" && id == r.attribute("Id").value())
-            target = r.attribute("Target").value();
-    if (id.empty() || target.empty())
-        return;
-    target = target.front() == '/' ? target.substr(1) : "xl/" + target;
-    const std::string sheetText = ZipEntryText(zip, target);
-    if (sheetText.find("inlineStr") == std::string::npos)
-        return;
-    pugi::xml_document sheet;
-    if (!sheet.load_string(sheetText.c_str()))
-        return;
-    constexpr int kMaxRows = 1048576, kMaxCols = 16384;
-    int row = -1;
-    for (const pugi::xml_node r : ChildNamed(ChildNamed(sheet, "worksheet"), "sheetData").children()) {
-        if (LocalName(r.name()) != "row")
-            continue;
-        const int given = r.attribute("r").as_int(0);
-        row = given > 0 ? given - 1 : row + 1;
-        int col = -1;
-        for (const pugi::xml_node c : r.children()) {
-            if (LocalName(c.name()) != "c")
-                continue;
-            // "B12": the letters give the column; a cell without a reference follows the one before.
-            std::string letters;
-            for (const char* p = c.attribute("r").value(); std::isalpha(static_cast<unsigned char>(*p)); ++p)
-                letters += *p;
-            col = letters.empty() || letters.size() > 3 ? col + 1 : ColumnIndex(letters);
-            if (std::string_view(c.attribute("t").value()) != "inlineStr" || row >= kMaxRows || col >= kMaxCols)
-                continue;
-            std::string text;
-            AppendTexts(ChildNamed(c, "is"), text);
-            if (!text.empty())
-                aSheet.SetString(row, col, text);
-        }
-    }
-}
 
 } // namespace
 
@@ -489,18 +441,22 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
     TFactory factory(result);
     std::unique_ptr<orcus::iface::import_filter> filter;
     switch (aKind) {
-    case sbkXlsx:
-        filter = std::make_unique<orcus::orcus_xlsx>(&factory);
-        break;
-    case sbkOds:
+    case sbkOds: {
+        // liborcus inflates each part whole, into the size the archive claims for it: the claims are checked
+        // against the bound first.
+        TSheetZip zip(aFileName);
+        if (zip.DeclaredSize() > kMaxInflatedBookBytes)
+            throw ESheetError(InflatedBoundMessage());
         filter = std::make_unique<orcus::orcus_ods>(&factory);
         break;
-    case sbkXmlSpreadsheet:
+    }
+    case sbkXmlSpreadsheet: {
+        std::error_code ec;
+        if (std::filesystem::file_size(aFileName, ec) > kMaxInflatedBookBytes)
+            throw ESheetError(InflatedBoundMessage());
         filter = std::make_unique<orcus::orcus_xls_xml>(&factory);
         break;
-    case sbkCsv:
-        filter = std::make_unique<orcus::orcus_csv>(&factory);
-        break;
+    }
     default:
         throw ESheetError("not a workbook this program reads");
     }
@@ -509,28 +465,33 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
     TSheetSink* sink = factory.First();
     if (!sink)
         return result;
-    for (const auto& [pos, v] : sink->Values) {
-        const auto [r, c] = pos;
+    std::unordered_map<std::size_t, int> formatOfXf;
+    const int dateTime = result.AddFormat("yyyy-mm-dd hh:mm:ss");
+    for (const TSheetSink::TValue& v : sink->Values) {
         switch (v.Type) {
         case sctNumber: {
-            const auto xf = sink->XfOf(r, c);
-            std::string code = xf ? factory.Styles.CodeOfXf(*xf) : std::string();
-            if (code.empty() && sink->DateCells.count(pos))
-                code = "yyyy-mm-dd hh:mm:ss";
-            result.SetNumber(r, c, v.Number, code);
+            const auto xf = sink->XfOf(v.Row, v.Col);
+            int format = 0;
+            if (xf) {
+                auto it = formatOfXf.find(*xf);
+                if (it == formatOfXf.end())
+                    it = formatOfXf.emplace(*xf, result.AddFormat(factory.Styles.CodeOfXf(*xf))).first;
+                format = it->second;
+            }
+            if (format == 0 && v.Date)
+                format = dateTime;
+            result.SetNumberFormatted(v.Row, v.Col, v.Number, format);
             break;
         }
         case sctString:
-            result.SetString(r, c, v.Text);
+            result.SetString(v.Row, v.Col, sink->Texts[std::size_t(v.Number)]);
             break;
         case sctBoolean:
-            result.SetBoolean(r, c, v.Number != 0);
+            result.SetBoolean(v.Row, v.Col, v.Number != 0);
             break;
         default:
             break;
         }
     }
-    if (aKind == sbkXlsx)
-        AddXlsxInlineStrings(aFileName, result);
     return result;
 }

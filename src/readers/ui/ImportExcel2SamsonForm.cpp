@@ -4,6 +4,7 @@
 #include "mainwindow/NvFileDialog.h"
 #include "readers/ui/SheetModels.h"
 #include "services/AppPath.h"
+#include "services/ui/ManualHelp.h"
 #include "stations/ui/StationInfoFrame.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,8 +28,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -55,6 +57,24 @@ public:
             line->setValidator(new TLettersValidator(line));
         return editor;
     }
+    // Enter takes the cell and goes on to the same column of the next row, as one types a column of
+    // letters; it never presses the dialog's Import button.
+    bool eventFilter(QObject* aEditor, QEvent* aEvent) override {
+        auto* editor = qobject_cast<QWidget*>(aEditor);
+        const auto* key = aEvent->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(aEvent) : nullptr;
+        if (!editor || !key || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return QStyledItemDelegate::eventFilter(aEditor, aEvent);
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (auto* view = qobject_cast<QAbstractItemView*>(parent())) {
+            const QModelIndex next = view->currentIndex().siblingAtRow(view->currentIndex().row() + 1);
+            if (next.isValid()) {
+                view->setCurrentIndex(next);
+                view->edit(next);
+            }
+        }
+        return true;
+    }
 };
 
 struct TFieldRow {
@@ -71,6 +91,8 @@ const TFieldRow kRows[] = {
     {ifWindDirection, "degrees", "Integer"},
     {ifWindSpeed, nullptr, "Decimal"},
     {ifHourlyPrecipitation, nullptr, "Integer"},
+    // Instead of the first four rows, for sheets with one time-stamp column.
+    {ifDateTime, "N/A", "YYYY-MM-DD hh:00"},
 };
 
 QString Q(const std::string& s) {
@@ -205,10 +227,8 @@ void TImportExcel2SamsonForm::BuildControls() {
     connect(btnImport, &QPushButton::clicked, this, &TImportExcel2SamsonForm::btnImportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] {
-        const QString manual = Q(AppName().ReferenceAppPath("Help/manual.html"));
-        if (!QFileInfo::exists(manual) ||
-            !QDesktopServices::openUrl(QUrl(QUrl::fromLocalFile(manual).toString() + "#import-from-excel")))
-            ShowMessage(this, QMessageBox::Information, QStringLiteral("The manual was not found:\n") + manual);
+        if (const QString failed = OpenManual(QStringLiteral("import-from-excel")); !failed.isEmpty())
+            ShowMessage(this, QMessageBox::Information, failed);
     });
 }
 

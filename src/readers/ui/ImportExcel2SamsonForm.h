@@ -24,7 +24,8 @@ public:
     explicit TImportExcel2SamsonForm(QWidget* parent = nullptr);
     ~TImportExcel2SamsonForm() override;
 
-    // Fills the field grid: the seven fields of a wind import (all fields are not offered here).
+    // Fills the field grid: the seven fields of a wind import and the time stamp that can stand for the first
+    // four (all fields are not offered here).
     void InitGrid(bool AAllFields);
 
     // Loads the workbook as choosing it in the Excel box does; false (after the message) when it cannot.

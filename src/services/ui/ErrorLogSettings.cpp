@@ -1,5 +1,6 @@
 #include "services/ui/ErrorLogSettings.h"
 
+#include "kavrel_version.h"
 #include "mainwindow/MessageBoxes.h"
 #include "services/Errlog.h"
 
@@ -117,12 +118,13 @@ void Terror_log_settings::btnOkClick() {
 TAboutBox::TAboutBox(QWidget* parent) : QMessageBox(parent) {
     setWindowTitle(QString::fromLatin1(kMessageCaption));
     setIconPixmap(QPixmap());
-    setText(QStringLiteral("<b>Kavrel View</b><p>Wind statistics and wind roses from hourly surface weather "
-                           "records.</p><p>Copyright 2026 Tamsel Software</p>"
+    setText(QStringLiteral("<b>Kavrel View</b> %1<p>Wind statistics and wind roses from hourly surface "
+                           "weather records.</p><p>Copyright 2026 Tamsel Software</p>"
                            "<p>Licensed under the Apache License, Version 2.0. The program is distributed "
                            "on an \"AS IS\" basis, without warranties or conditions of any kind.</p>"
                            "<p>Built on Qt, liborcus, FreeXL, pugixml and zlib, each under its own licence: "
-                           "see Licences in Help &gt; Contents.</p>"));
+                           "see Licences in Help &gt; Contents.</p>")
+                .arg(QStringLiteral("Version " KAVREL_VERSION)));
     setStandardButtons(QMessageBox::Ok);
 }
 

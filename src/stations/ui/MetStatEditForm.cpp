@@ -2,6 +2,7 @@
 
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
+#include "services/ui/ManualHelp.h"
 #include "stations/StationFiles.h"
 
 #include <QApplication>
@@ -21,12 +22,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -195,6 +198,14 @@ TBaseEditForm::TBaseEditForm(QWidget* parent) : QDialog(parent) {
     edtSearch = new QLineEdit;
     edtSearch->setClearButtonEnabled(true);
     searchRow->addWidget(edtSearch, 1);
+    btnFindPrevious = new QToolButton;
+    btnFindPrevious->setText(QStringLiteral("Previous"));
+    btnFindPrevious->setToolTip(QStringLiteral("The station found before this one (Shift+Enter)"));
+    btnFindNext = new QToolButton;
+    btnFindNext->setText(QStringLiteral("Next"));
+    btnFindNext->setToolTip(QStringLiteral("The next station found (Enter)"));
+    searchRow->addWidget(btnFindPrevious);
+    searchRow->addWidget(btnFindNext);
     btnCopy = new QToolButton;
     btnCopy->setText(QStringLiteral("Copy"));
     btnCopy->setToolTip(QStringLiteral("Copy the station to the clipboard"));
@@ -240,7 +251,10 @@ TBaseEditForm::TBaseEditForm(QWidget* parent) : QDialog(parent) {
         QDesktopServices::openUrl(
             QUrl(QStringLiteral("https://www.ncei.noaa.gov/products/land-based-station")));
     });
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (const QString failed = OpenManual(QStringLiteral("station-list")); !failed.isEmpty())
+            ShowMessage(this, QMessageBox::Information, failed);
+    });
 }
 
 void TBaseEditForm::SetCanSelect(bool aCanSelect) {
@@ -265,9 +279,17 @@ QTableView* TBaseEditForm::AddPage(const QString& aCaption, QAbstractItemModel* 
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setSortIndicatorShown(true);
+    // Wide enough for every line of its caption and the sort arrow, whatever the font.
     const int widths[] = {48, 70, 220, 44, 70, 76, 44, 76};
-    for (int c = 0; c < TStationTableModel::scColumnCount; ++c)
-        grid->setColumnWidth(c, widths[c]);
+    const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
+    const int chrome = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                       grid->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 12;
+    for (int c = 0; c < TStationTableModel::scColumnCount; ++c) {
+        int width = widths[c];
+        for (const QString& line : aModel->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            width = std::max(width, header.horizontalAdvance(line) + chrome);
+        grid->setColumnWidth(c, width);
+    }
     grid->horizontalHeader()->setSectionResizeMode(TStationTableModel::scName, QHeaderView::Stretch);
     grid->sortByColumn(TStationTableModel::scStationNo, Qt::AscendingOrder);
     fPages->addTab(grid, aCaption);
@@ -322,6 +344,9 @@ TMetStatEditForm::TMetStatEditForm(TMetStatDataModule& aModule, QWidget* parent)
         CurrentGrid()->setFocus();
     });
     connect(edtSearch, &QLineEdit::textChanged, this, &TMetStatEditForm::SearchChanged);
+    connect(btnFindNext, &QToolButton::clicked, this, [this] { FindNext(true); });
+    connect(btnFindPrevious, &QToolButton::clicked, this, [this] { FindNext(false); });
+    edtSearch->installEventFilter(this);
     connect(btnEdit, &QPushButton::clicked, this, &TMetStatEditForm::btnEditClick);
     connect(btnDelete, &QPushButton::clicked, this, &TMetStatEditForm::btnDeleteClick);
     connect(btnAdd, &QPushButton::clicked, this, &TMetStatEditForm::btnAddClick);
@@ -453,19 +478,56 @@ void TMetStatEditForm::SearchChanged(const QString& aText) {
     for (int pass = 0; pass < 2 && found < 0; ++pass)
         for (int row = 0; row < proxy->rowCount(); ++row) {
             const QString cell = proxy->index(row, fSearchColumn).data().toString().trimmed();
-            if (pass == 0 ? cell.startsWith(text, Qt::CaseInsensitive)
-                          : fSearchColumn == TStationTableModel::scName &&
-                                cell.contains(text, Qt::CaseInsensitive)) {
+            if (pass == 0 ? cell.startsWith(text, Qt::CaseInsensitive) : RowMatches(row, text)) {
                 found = row;
                 break;
             }
         }
-    if (found < 0)
-        return;
-    const QModelIndex index = proxy->index(found, TStationTableModel::scStationNo);
+    if (found >= 0)
+        ShowFoundRow(found);
+}
+
+// Anywhere in the name or the number, or the whole state: "OAKLAND" finds "METRO OAKLAND INTL" too.
+bool TMetStatEditForm::RowMatches(int aRow, const QString& aText) const {
+    const QSortFilterProxyModel* proxy = CurrentProxy();
+    auto cell = [&](int aColumn) { return proxy->index(aRow, aColumn).data().toString().trimmed(); };
+    return cell(TStationTableModel::scName).contains(aText, Qt::CaseInsensitive) ||
+           cell(TStationTableModel::scStationNo).contains(aText) ||
+           cell(TStationTableModel::scState).compare(aText, Qt::CaseInsensitive) == 0;
+}
+
+void TMetStatEditForm::ShowFoundRow(int aRow) {
+    const QModelIndex index = CurrentProxy()->index(aRow, TStationTableModel::scStationNo);
     CurrentGrid()->setCurrentIndex(index);
-    CurrentGrid()->selectRow(found);
+    CurrentGrid()->selectRow(aRow);
     CurrentGrid()->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TMetStatEditForm::FindNext(bool aForward) {
+    const QString text = edtSearch->text().trimmed();
+    const int rows = CurrentProxy()->rowCount();
+    if (text.isEmpty() || rows == 0)
+        return;
+    const int start = CurrentGrid()->currentIndex().isValid() ? CurrentGrid()->currentIndex().row() : -1;
+    for (int step = 1; step <= rows; ++step) {
+        const int row = ((start + (aForward ? step : -step)) % rows + rows) % rows;
+        if (RowMatches(row, text)) {
+            ShowFoundRow(row);
+            return;
+        }
+    }
+}
+
+bool TMetStatEditForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
+    // Enter in the search box finds the next station instead of pressing the dialog's default button.
+    if (aWatched == edtSearch && aEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FindNext(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return TBaseEditForm::eventFilter(aWatched, aEvent);
 }
 
 void TMetStatEditForm::btnAddClick() {

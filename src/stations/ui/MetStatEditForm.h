@@ -78,6 +78,8 @@ public:
     QPushButton* ImportButton() const { return btnImport; }
     QToolButton* CopyButton() const { return btnCopy; }
     QToolButton* PasteButton() const { return btnPaste; }
+    QToolButton* FindNextButton() const { return btnFindNext; }
+    QToolButton* FindPreviousButton() const { return btnFindPrevious; }
     QPushButton* SelectButton() const { return btnSelect; }
 
 protected:
@@ -94,6 +96,8 @@ protected:
     QPushButton* btnClear;
     QToolButton* btnCopy;
     QToolButton* btnPaste;
+    QToolButton* btnFindNext;
+    QToolButton* btnFindPrevious;
     QPushButton* btnHelp;
     QPushButton* btnWeb;
     QPushButton* btnSelect;
@@ -135,6 +139,9 @@ public:
     void CopyClick();
     void PasteClick();
     void SearchChanged(const QString& aText);
+    // The next (previous) station after the current row, wrapping round, whose name or number holds the
+    // search text or whose state is it (Enter and Shift+Enter in the search box).
+    void FindNext(bool aForward = true);
     // Saves the user list, then sets Selected from the current row; runs whenever the dialog closes.
     void done(int r) override;
 
@@ -142,7 +149,12 @@ public:
     QTableView* UserGrid() const { return grdUser; }
     int SearchColumn() const { return fSearchColumn; }
 
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
 private:
+    bool RowMatches(int aRow, const QString& aText) const;
+    void ShowFoundRow(int aRow);
     bool UserPage() const;
     QTableView* CurrentGrid() const;
     QSortFilterProxyModel* CurrentProxy() const;

@@ -1,0 +1,3 @@
+#include "base/CalmThreshold.h"
+
+double WindSpeedCalm = DefaultWindSpeedCalm;

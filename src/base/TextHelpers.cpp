@@ -1,0 +1,134 @@
+#include "base/TextHelpers.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::string_view Trim(std::string_view s, std::string_view AChars) {
+    const std::size_t b = s.find_first_not_of(AChars);
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(b, s.find_last_not_of(AChars) - b + 1);
+}
+
+std::string Trimmed(std::string_view s, std::string_view AChars) {
+    return std::string(Trim(s, AChars));
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && IsBlankOrControl(s[b])) {
+        ++b;
+    }
+    while (e > b && IsBlankOrControl(s[e - 1])) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
+    return s.size() >= APrefix.size() && SameNoCase(s.substr(0, APrefix.size()), APrefix);
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ContainsNoCase(std::string_view s, std::string_view AText) {
+    return ToUpperAscii(s).find(ToUpperAscii(AText)) != std::string::npos;
+}
+
+std::string ToUpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = UpperAscii(c);
+    }
+    return r;
+}
+
+bool ContainsLetter(std::string_view s, char ALower) {
+    for (char c : s) {
+        if (c == ALower || c == ALower - 'a' + 'A') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == ASeparator) {
+            if (i > start) {
+                fields.push_back(s.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < s.size() && !IsBlankOrControl(s[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(s.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+std::string_view CopyColumns(std::string_view s, int APos, int ALength) {
+    if (ALength <= 0) {
+        return {};
+    }
+    // Columns before the first one are simply not there, as with a copy that starts before the text.
+    long long first = APos < 1 ? 1 : APos;
+    long long last = static_cast<long long>(APos) + ALength - 1;
+    if (last < first || first > static_cast<long long>(s.size())) {
+        return {};
+    }
+    last = std::min<long long>(last, static_cast<long long>(s.size()));
+    return s.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+}
+
+std::string ToLowerAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        c = LowerAscii(c);
+    }
+    return r;
+}
