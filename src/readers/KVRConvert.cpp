@@ -118,11 +118,6 @@ TKavrelReader::TKavrelReader() = default;
 
 TKavrelReader::~TKavrelReader() = default;
 
-bool TKavrelReader::NewLine() {
-    fHourAccepted = false;
-    return TFormatTextReader::NewLine();
-}
-
 void TKavrelReader::Create(const std::string& AFileName) {
     fExecuting = false;
     fHeaderErrors.clear();
@@ -150,6 +145,7 @@ void TKavrelReader::Execute() {
 }
 
 bool TKavrelReader::NewLine() {
+    fHourAccepted = false; // a new line has no accepted hour yet
     while (TFormatTextReader::NewLine()) {
         if (!LineCut) {
             return true;

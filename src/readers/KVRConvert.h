@@ -61,7 +61,7 @@ public:
     // Clears ErrorList; every derived Execute calls it first.
     void Execute() override;
     // A line longer than any format allows is an error record of its own and is passed over: the reader
-    // goes on with the next line.
+    // goes on with the next line. A new line has no accepted hour yet.
     bool NewLine() override;
 
     // Appends one error record for the current line to ErrorList. Only the first KeptErrorRecords records
@@ -87,9 +87,6 @@ public:
     // record from their fields; AExpandYear, when given, turns a year of two digits into four.
     TRecordDate DecodeDateHour(std::string_view AYear, std::string_view AMonth, std::string_view ADay,
                                std::string_view AHour, int (*AExpandYear)(int) = nullptr);
-
-    // A new line has no accepted hour yet.
-    bool NewLine() override;
 
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).
     virtual void SetRunOptions(const TReaderRunOptions& AOptions) {}
