@@ -1,5 +1,7 @@
 #include "readers/TD3505Reader.h"
 
+#include "base/Calendar.h"
+
 #include <array>
 
 namespace {
@@ -100,6 +102,37 @@ const char* RangeFailure(double ADirection, double ASpeed) {
     return nullptr;
 }
 
+std::int64_t HourKey(const TTD3505Observation& AObservation) {
+    const TTD3505Observation& o = AObservation;
+    return ((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour;
+}
+
+// The key of the clock hour after the given one (YYYYMMDDHH, hours 0 to 23).
+std::int64_t NextHourKey(std::int64_t AKey) {
+    int hour = int(AKey % 100) + 1, day = int(AKey / 100 % 100), month = int(AKey / 10000 % 100);
+    int year = int(AKey / 1000000);
+    if (hour > 23) {
+        hour = 0;
+        if (++day > DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    return ((std::int64_t(year) * 100 + month) * 100 + day) * 100 + hour;
+}
+
+TTD3505Observation ObservationAt(std::int64_t AKey) {
+    TTD3505Observation o;
+    o.Year = int(AKey / 1000000);
+    o.Month = int(AKey / 10000 % 100);
+    o.Day = int(AKey / 100 % 100);
+    o.Hour = int(AKey % 100);
+    return o;
+}
+
 } // namespace
 
 void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) {
@@ -183,7 +216,18 @@ void TTD3505Reader_Base::Execute() {
             return;
         }
         DecodeLine(o);
-        const std::int64_t key = ((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour;
+        const std::int64_t key = HourKey(o);
+        if (p >= 0 && p != key && NextHourKey(p) != key) {
+            // After a gap the reports collected stand for the hour after their own, not for the hour the
+            // gap ends in: that hour has no reports before it and stays missing. Nothing collected before
+            // the gap stands in for anything after it.
+            EmitHour(ObservationAt(NextHourKey(p)));
+            OldHour = {};
+            Hour = {};
+            p = EndOfData() ? -1 : key; // a last line after a gap stands for its own hour, as a first line does
+            HourLine = FLineNumber;
+            fHourText.assign(FLine);
+        }
         // The first line gives its own hour at once; the last line closes its hour only when it starts a
         // new one: an hour already given when its first report came is not given twice.
         if (p < 0 || (EndOfData() && p != key)) {

@@ -78,15 +78,17 @@ TEST(GHCNhReader, ReadsTheSharedStationFiles) {
          45.9644,
          -112.5014,
          // The 1931 calm comes with a flagged direction (w): a calm has no direction, so it counts.
+         // Between the reports lie gaps of days to decades: each report stands for the hour after its
+         // own, never for an hour after a gap. The last report, after a gap, stands for its own hour and
+         // has no wind: that hour is the one error.
          {{1931, 4, 6, 15, 0, 0},
-          {2025, 1, 5, 21, 0, 0},
+          {1931, 4, 6, 16, 0, 0},
           {2025, 1, 5, 22, 1.5, 300},
-          {2025, 2, 1, 18, 1.5, 320},
-          // The last report has no wind; the hour takes the 18:20 one collected before it.
-          {2025, 2, 13, 22, 3.1, 10}},
+          {2025, 1, 5, 23, 1.5, 320},
+          {2025, 2, 1, 19, 3.1, 10}},
          // Trace is 0.0 mm; "9-Missing" is no value, so 0.2 of the 18:20 report stands.
          {9999, 9999, 0.0, 0.0, 0.2},
-         0},
+         1},
         {"GHCNh_USW00026442_por.psv",
          "USW00026442",
          "26442",
@@ -111,10 +113,11 @@ TEST(GHCNhReader, ReadsTheSharedStationFiles) {
          "OKLAHOMA CY WILL ROGERS WORLD",
          35.3883,
          -97.6003,
+         // The reports are not in time order: each still stands only for the hour after its own.
          {{2023, 1, 12, 8, 12.9, 330},
-          {2023, 1, 3, 11, 12.9, 330},
-          {2025, 2, 3, 15, 5.1, 270},
-          {2023, 1, 3, 5, 5.7, 230}},
+          {2023, 1, 12, 9, 12.9, 330},
+          {2023, 1, 3, 12, 5.1, 270},
+          {2025, 2, 3, 16, 5.7, 230}},
          {9999, 9999, 9999, 9999}, // the 11:52 report's 0.0 is marked "9-Missing"
          1},                       // the line "TOOSHORT"
     };
@@ -225,7 +228,9 @@ TEST(GHCNhReader, BadLinesAreErrorRecordsAndTheReadGoesOn) {
                        Report("20100101", "0153", "270", "N-Normal", "5", "5.x", "N-Normal", "5"), shortLine,
                        Report("20100101", "0253", "290", "N-Normal", "5", "2.0", "N-Normal", "5")})));
     EXPECT_EQ(Hours(ReadRecords(*r)),
-              (std::vector<THour>{{2010, 1, 1, 0, 4.0, 180}, {2010, 1, 1, 2, 4.0, 180}}));
+              // The bad lines leave a gap after hour 0: the 00:53 report gives hour 1, and the last one,
+              // with nothing before it, its own hour.
+              (std::vector<THour>{{2010, 1, 1, 0, 4.0, 180}, {2010, 1, 1, 1, 4.0, 180}, {2010, 1, 1, 2, 2.0, 290}}));
     EXPECT_THAT(ErrorRecords(r->ErrorList),
                 testing::ElementsAre(testing::StartsWith("  '2010-02-30' - Incorrect Date Value|3|"),
                                      testing::StartsWith("  '01:75' - Incorrect Hour Value|4|"),

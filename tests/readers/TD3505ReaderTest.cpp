@@ -186,18 +186,37 @@ TEST(TD3505Reader, CalmVariableAndZeroDirection) {
     EXPECT_TRUE(r->ErrorList.empty());
 }
 
-TEST(TD3505Reader, ReportsOfTheSameClockHourOnLaterDaysAreNewHours) {
+TEST(TD3505Reader, AfterAGapReportsStandForTheHourAfterTheirOwnAndNothingLater) {
+    // Reports of the same clock hour on three days: each day's report gives the hour after it, not the
+    // same hour of the next day; the last one, with nothing before it, stands for its own hour.
     TempDir dir;
     auto r =
         CreateReader<TTD3505Reader>(dir.Write("e.ish", Text({Ish("20100101", "1253", "100", 'N', "0010"),
                                                              Ish("20100102", "1253", "110", 'N', "0020"),
                                                              Ish("20100103", "1253", "120", 'N', "0030")})));
     const auto records = ReadRecords(*r);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(DateHourFlag(records[1]), (std::vector<std::int32_t>{2010, 1, 2, 12, 1}));
-    EXPECT_EQ(records[1].Floats, (std::vector<double>{1.0, 100}));
-    EXPECT_EQ(DateHourFlag(records[2]), (std::vector<std::int32_t>{2010, 1, 3, 12, 1}));
-    EXPECT_EQ(records[2].Floats, (std::vector<double>{2.0, 110}));
+    ASSERT_EQ(records.size(), 4u);
+    const std::vector<std::vector<std::int32_t>> hours = {{2010, 1, 1, 12, 1}, {2010, 1, 1, 13, 1},
+                                                          {2010, 1, 2, 13, 1}, {2010, 1, 3, 12, 1}};
+    const std::vector<double> speeds = {1.0, 1.0, 2.0, 3.0};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(DateHourFlag(records[i]), hours[i]) << i;
+        EXPECT_EQ(records[i].Floats.at(0), speeds[i]) << i;
+    }
+    EXPECT_TRUE(r->ErrorList.empty());
+
+    // Across the year's end, and a late report before a gap does not stand in for an hour after it:
+    // hour 6 has only a report without wind, and no usable report in the hour before.
+    const std::vector<std::string> lines = {
+        Ish("20091231", "2345", "200", 'N', "0030"), Ish("20100101", "0510", "999", '9', "9999"),
+        Ish("20100101", "0610", "210", 'N', "0040"), Ish("20100101", "0710", "220", 'N', "0050")};
+    auto g = CreateReader<TTD3505Reader>(dir.Write("g.ish", Text(lines)));
+    const auto gapped = ReadRecords(*g);
+    ASSERT_EQ(gapped.size(), 3u);
+    EXPECT_EQ(DateHourFlag(gapped[1]), (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
+    EXPECT_THAT(Winds(gapped), WindsAre(std::vector<Wind>{{23, 3, 200}, {0, 3, 200}, {7, 4, 210}}));
+    EXPECT_EQ(ErrorRecords(g->ErrorList),
+              (std::vector<std::string>{"  'Missing wind speed' - Incorrect Wind Speed Value|2|" + lines[1]}));
 }
 
 TEST(TD3505Reader, BadLinesAreErrorsAndDoNotCloseTheHour) {
