@@ -440,6 +440,8 @@ std::string UsageText() {
            "  --version              the program's version\n"
            "  --help                 this text\n"
            "\n"
-           "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments.\n"
+           "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments, 3 the rose has nothing to\n"
+           "draw (every hour counted was calm, or none has the value shown): --rose, --page and --kml\n"
+           "write nothing and say why, the figures and the other outputs are still written.\n"
            "The manual: man kavrel; worked examples with pictures: Help > Contents in kavrel-view.\n";
 }

@@ -136,6 +136,19 @@ QRectF TRoseGrid::PanelRect(std::size_t i) const {
     return {x, y, side, side};
 }
 
+namespace {
+// The single rose's reason without its lead-in, which the small panel has no room for.
+QString PanelEmptyText(const TWindRoseDrawing& aRose) {
+    QString text = aRose.EmptyMessage();
+    const QString lead = QStringLiteral("The rose is empty: ");
+    if (text.startsWith(lead)) {
+        text.remove(0, lead.size());
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+} // namespace
+
 bool TRoseGrid::PanelEmpty(std::size_t i) const {
     return fPeriods.Data(i).Total == 0; // only incomplete hours (or none): nothing to draw
 }
@@ -230,7 +243,10 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
         const QRectF titleBox(r.center().x() - cell / 2 + 2, r.top() - kPanelTitle - kPanelMargin, cell - 4,
                               kPanelTitle);
         DrawFitted(aCanvas, titleBox, PanelTitle(i), 16, true);
-        if (PanelEmpty(i)) {
+        // A period with hours but no petal (every hour calm, say) is said like one without hours: the
+        // single rose's message would be drawn at a fraction of the legible size, over its compass labels.
+        const bool noPetal = !PanelEmpty(i) && i < fPanels.size() && fPanels[i]->IsEmpty();
+        if (PanelEmpty(i) || noPetal) {
             aCanvas.setPen(QPen(Qt::gray, 1, Qt::DashLine));
             aCanvas.setBrush(Qt::NoBrush);
             const QRectF circle =
@@ -240,7 +256,8 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
             // Inside the circle: the square it holds.
             const double inset = circle.width() * (1 - 1 / std::sqrt(2.0)) / 2;
             DrawFitted(aCanvas, circle.adjusted(inset, inset, -inset, -inset),
-                       QStringLiteral("No hours in this period"), 16, false);
+                       noPetal ? PanelEmptyText(*fPanels[i]) : QStringLiteral("No hours in this period"), 16,
+                       false);
             continue;
         }
         // Drawn as the single rose's picture and scaled down whole, so its texts keep their size relative

@@ -8,6 +8,7 @@
 #define KAVREL_TEST_PICTURES 1
 #endif
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -147,6 +148,30 @@ TEST_F(ByPeriod, GridPictureHasAPanelPerPeriodAndSaysWhenOneIsEmpty) {
     const int cell = (1000 - 190) / 2, heading = 56;
     EXPECT_GT(coloured(QRect(40, heading + cell + 60, cell - 80, cell - 120)), 2000);
     EXPECT_LT(coloured(QRect(40, heading + 60, cell - 80, cell - 120)), 50);
+}
+
+// A month whose every hour was calm has hours but no petal: its panel says why in the legible type of the
+// empty panels, not the single rose's message shrunk over its compass labels.
+TEST_F(ByPeriod, CalmMonthPanelSaysWhyInLegibleType) {
+    std::string text = "~03812 ASHEVILLE NC -5 N35 26 W082 32 661\n~YR MO DA HR I    1    2    3       4       5     6  "
+                       "7     8     9  10   11  12    13     14     15        16   17    18   19  20    21\n";
+    for (int month : {1, 2})
+        for (int hour = 1; hour <= 4; ++hour) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          " 61 %2d  1 %2d 0    0    0    0       0       0     8  5   3.9  -1.1  70  937 %3d   %.1f   "
+                          "11.3   1524 999999999    9 0.000    0  99     0\n",
+                          month, hour, month == 1 ? 0 : 90, month == 1 ? 0.0 : 3.0);
+            text += line;
+        }
+    const fs::path met = fDir / "calm-january.sam", svg = fDir / "calm-january.svg";
+    std::ofstream(met, std::ios::binary) << text;
+    const Result r = Kv({"--by", "month", "--rose", svg.string(), met.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string picture = ReadAll(svg);
+    EXPECT_NE(picture.find("calms 100.00%"), std::string::npos);
+    EXPECT_NE(picture.find(">No record</text>"), std::string::npos);
+    EXPECT_EQ(picture.find("The rose is empty"), std::string::npos);
 }
 #endif
 

@@ -1,6 +1,7 @@
 // kavrel --kml and --import-stations: the export at the file's or the given position, and the errors.
 
 #include "cli/CliApp.h"
+#include "cli/CliOptions.h"
 #include "NeedsPictures.h"
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -94,22 +96,51 @@ TEST_F(KavrelKml, ImportStationsFillsTheUserList) {
     EXPECT_EQ(Kv({"--import-stations", dir.File("missing.txt")}), kExitUnreadable);
 }
 
-// The demo file carries no stability classes: its stability rose is empty. Neither the picture nor the
-// Google Earth files are written, and the user is told why.
-TEST_F(KavrelKml, EmptyRoseIsSaidNotWritten) {
+// A rose with no petal is one case for every output that draws it: the demo file carries no stability
+// classes, and a file whose every hour is calm has no direction to draw. The rose picture, the print page
+// and Google Earth all write nothing, say the same reason and exit with their own code; the report asked
+// for beside them is still written, and the help says what the code means.
+TEST_F(KavrelKml, EmptyRoseIsSaidNotWrittenByEveryOutput) {
     SKIP_UNLESS_PICTURES_ARE_DRAWN();
-    const std::vector<std::vector<std::string>> asks = {
-        {"--display", "stability", "--rose", dir.File("rose.png"), demo},
-        {"--display", "stability", "--kml", dir.File("kml"), demo},
-    };
-    for (const auto& args : asks) {
-        EXPECT_EQ(Kv(args), kExitUnreadable) << args[2];
-        EXPECT_NE(Err.find("The rose is empty: no record counted has a stability"), std::string::npos) << Err;
+    const std::string calm = dir.File("calm.sam");
+    std::string text = "~03812 ASHEVILLE NC -5 N35 26 W082 32 661\n~YR MO DA HR I    1    2    3       4       5     6  "
+                       "7     8     9  10   11  12    13     14     15        16   17    18   19  20    21\n";
+    for (int hour = 1; hour <= 6; ++hour) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      " 61  1  1 %2d 0    0    0    0       0       0     8  5   3.9  -1.1  70  937   0   0.0   "
+                      "11.3   1524 999999999    9 0.000    0  99     0\n",
+                      hour);
+        text += line;
     }
-    EXPECT_FALSE(fs::exists(dir.File("rose.png")));
-    EXPECT_FALSE(fs::exists(dir.File("kml/KML Exports.kml")));
+    TempDir::Write(calm, text);
+    const struct {
+        std::vector<std::string> Args;
+        const char* Reason;
+    } cases[] = {
+        {{"--display", "stability", demo}, "The rose is empty: no record counted has a stability"},
+        {{calm}, "The rose is empty: no record counted has a wind direction and a speed above calm."},
+        {{"--by", "month", calm}, "The rose is empty: no record counted has a wind direction"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.Args.front();
+        for (const char* output : {"--rose", "--page", "--kml"}) {
+            const std::string target = dir.File(std::string("out") + (output + 2) +
+                                                (std::string(output) == "--kml" ? "" : ".png"));
+            std::vector<std::string> args = {output, target, "--report", dir.File("report.txt")};
+            args.insert(args.end(), c.Args.begin(), c.Args.end());
+            fs::remove(dir.File("report.txt"));
+            EXPECT_EQ(Kv(args), kExitEmptyRose) << where << " " << output << "\n" << Err;
+            EXPECT_NE(Err.find(std::string(output) + " " + target + ": " + c.Reason), std::string::npos)
+                << where << " " << output << "\n" << Err;
+            EXPECT_NE(Err.find("Nothing was written."), std::string::npos) << Err;
+            EXPECT_FALSE(fs::exists(target)) << where << " " << output;
+            EXPECT_TRUE(fs::exists(dir.File("report.txt"))) << where << " " << output;
+        }
+    }
     EXPECT_EQ(Kv({"--rose", dir.File("rose.png"), demo}), kExitOk) << Err;
     EXPECT_TRUE(fs::exists(dir.File("rose.png")));
+    EXPECT_NE(UsageText().find("3 the rose has nothing to\ndraw (every hour counted was calm"), std::string::npos);
 }
 
 // A TD-3505 file of Laredo (WBAN 12920) is named from the list and exported in Texas, not at the Norwegian

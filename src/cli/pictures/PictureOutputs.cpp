@@ -1,4 +1,5 @@
 // The drawn outputs of kavrel, linked into kavrel-pictures and the tests (see cli/CliPictureEntry.h).
+#include "cli/CliApp.h"
 #include "cli/CliKml.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPictureEntry.h"
@@ -8,11 +9,35 @@
 #include "printing/CompletenessPages.h"
 #include "printing/prn_Form.h"
 #include "reports/FrequencyReport.h"
+#include "reports/FrequencyTable.h"
+
+#include <ostream>
 
 namespace {
 
 int WritePictureOutputs(const TPictureJob& aJob) {
-    const TCliOptions& o = aJob.Options;
+    TCliOptions o = aJob.Options;
+    int code = kExitOk;
+    // A rose without a petal is one case for every output that draws it: the rose picture, the print page
+    // and Google Earth all write nothing, say the same reason and exit with the same code, whatever the
+    // other outputs do.
+    if (aJob.Table.IsEmpty() && (!o.Pictures.Roses.empty() || !o.Pictures.Pages.empty() || !o.Kml.Folder.empty())) {
+        const TReportOptions& v = aJob.View;
+        const std::string why = EmptyRoseMessage(v.DisplayType, v.RainUse && v.DisplayType == dtWindSpeed);
+        auto refuse = [&](const char* aOption, const std::string& aFile) {
+            aJob.Err << "kavrel: " << aOption << " " << aFile << ": " << why << " Nothing was written.\n";
+        };
+        for (const std::string& file : o.Pictures.Roses)
+            refuse("--rose", file);
+        for (const std::string& file : o.Pictures.Pages)
+            refuse("--page", file);
+        if (!o.Kml.Folder.empty())
+            refuse("--kml", o.Kml.Folder);
+        o.Pictures.Roses.clear();
+        o.Pictures.Pages.clear();
+        o.Kml.Folder.clear();
+        code = kExitEmptyRose;
+    }
     WritePictures(o.Pictures, aJob.View, !aJob.Run.Files().empty(), aJob.Run.LastFormatLabel(), aJob.Run.Periods(),
                   aJob.Data.GetStationId().empty() ? std::string() : StationTitle(aJob.Run));
     WritePrintOutputs(o.Pictures, aJob.View, aJob.Run, aJob.Run.Summary(aJob.View.Knots), aJob.Table,
@@ -31,8 +56,8 @@ int WritePictureOutputs(const TPictureJob& aJob) {
             QString::fromStdString(station.empty() ? "" : "Station #" + station), paper);
     }
     if (!o.Kml.Folder.empty())
-        return WriteKmlExport(o.Kml, aJob.View, aJob.Run, aJob.Data, aJob.Err);
-    return 0;
+        code = std::max(code, WriteKmlExport(o.Kml, aJob.View, aJob.Run, aJob.Data, aJob.Err));
+    return code;
 }
 
 // Linked in as objects, so this runs in every program that has the Qt side.
