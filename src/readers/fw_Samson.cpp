@@ -8,12 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <system_error>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -195,59 +189,40 @@ const char* const TSamsonWriter::kColumnHeaderLine = "~YR MO DA HR I    1    2  
                                                      "    8     9  10   11  12    13     14     15        "
                                                      "16   17     18   19  20      21";
 
-TSamsonWriter::TSamsonWriter(const std::filesystem::path& aFileName) : fTarget(aFileName) {
-    std::string name = fTarget.string() + ".tmpXXXXXX";
-    fFile = ::mkstemp(name.data());
-    if (fFile < 0)
-        throw ESamsonWriteError("Cannot create \"" + fTarget.string() + "\": " + std::strerror(errno));
-    fTempName = name;
-    // The permissions a new file gets (mkstemp makes it private), or those of the file it replaces.
-    struct stat old {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fFile, ::stat(fTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-}
+namespace {
 
-TSamsonWriter::~TSamsonWriter() {
-    if (!fCommitted) {
-        if (fFile >= 0)
-            ::close(fFile);
-        std::error_code ec;
-        std::filesystem::remove(fTempName, ec);
+// The shared safe file raises Exception; the import tells a write failure apart from a bad value.
+template <typename F>
+void AsWriteError(F&& aStep) {
+    try {
+        aStep();
+    } catch (const ESamsonWriteError&) {
+        throw;
+    } catch (const Exception& e) {
+        throw ESamsonWriteError(e.what());
     }
 }
 
-void TSamsonWriter::Fail(const char* aWhat, int aError) {
-    ::close(fFile);
-    fFile = -1;
-    std::error_code ec;
-    std::filesystem::remove(fTempName, ec);
-    throw ESamsonWriteError(std::string(aWhat) + " \"" + fTarget.string() + "\": " + std::strerror(aError));
-}
+} // namespace
 
-void TSamsonWriter::WriteOut() {
-    if (fFile < 0)
-        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": an earlier write failed");
-    const char* p = fBuffer.data();
-    std::size_t left = fBuffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fFile, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot write", errno);
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    fBuffer.clear();
-}
+TSamsonWriter::TSamsonWriter(const std::filesystem::path& aFileName)
+    : fFile([&]() -> TSafeFileWriter {
+          try {
+              return TSafeFileWriter(aFileName.string());
+          } catch (const ESamsonWriteError&) {
+              throw;
+          } catch (const Exception& e) {
+              throw ESamsonWriteError(e.what());
+          }
+      }()) {}
+
+TSamsonWriter::~TSamsonWriter() = default;
 
 void TSamsonWriter::WriteLine(const std::string& aLine) {
-    fBuffer += aLine;
-    fBuffer += "\r\n";
-    if (fBuffer.size() >= 64 * 1024)
-        WriteOut();
+    AsWriteError([&] {
+        fFile.Write(aLine);
+        fFile.Write("\r\n");
+    });
 }
 
 std::string TSamsonWriter::FormatHeaderLine(const TAttributeCollectionRef& header) {
@@ -344,23 +319,7 @@ void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
 void TSamsonWriter::ProcessFinish(const TAttributeCollectionRef& footer) {
     if (fCommitted)
         return;
-    WriteOut();
     // Every byte on the disk before the old file goes: a full disk shows here at the latest.
-    if (::fsync(fFile) != 0)
-        Fail("Cannot write", errno);
-    const int file = fFile;
-    fFile = -1;
-    if (::close(file) != 0) {
-        const int error = errno;
-        std::error_code ec;
-        std::filesystem::remove(fTempName, ec);
-        throw ESamsonWriteError("Cannot write \"" + fTarget.string() + "\": " + std::strerror(error));
-    }
-    if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) {
-        const int error = errno;
-        std::error_code ec;
-        std::filesystem::remove(fTempName, ec);
-        throw ESamsonWriteError("Cannot replace \"" + fTarget.string() + "\": " + std::strerror(error));
-    }
+    AsWriteError([&] { fFile.Commit(); });
     fCommitted = true;
 }

@@ -3,6 +3,7 @@
 // named values (a spreadsheet, a synthetic data set) becomes a file the SAMSON reader takes.
 
 #include "services/Errlog.h"
+#include "services/filehelper.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -87,11 +88,6 @@ public:
 
 private:
     void WriteLine(const std::string& aLine);
-    void WriteOut(); // the buffered lines to the temporary file
-    [[noreturn]] void Fail(const char* aWhat, int aError);
-    std::filesystem::path fTarget;
-    std::filesystem::path fTempName;
-    int fFile = -1;
-    std::string fBuffer;
+    TSafeFileWriter fFile;
     bool fCommitted = false;
 };

@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Kv(const std::vector<std::string>& aArgs) {
-    std::ostringstream out, err;
-    const int code = RunKavrelCli(aArgs, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // Every "counts" grid of a JSON text, in order, flattened.
 std::vector<std::vector<long>> CountGrids(const std::string& aJson) {

@@ -1,5 +1,6 @@
 // kavrel --page and --print-report on real met files: the texts a reader of the PDF gets.
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 #include "NeedsPictures.h"
 #include "support/PdfText.h"
 
@@ -14,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Kv(const std::vector<std::string>& aArgs, int& aCode) {
-    std::ostringstream out, err;
-    aCode = RunKavrelCli(aArgs, out, err);
-    return out.str() + err.str();
-}
 
 std::string JsonValue(const std::string& aJson, const std::string& aKey) {
     std::smatch m;

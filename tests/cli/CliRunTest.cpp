@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 #include "NeedsPictures.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Kv(const std::vector<std::string>& aArgs) {
-    std::ostringstream out, err;
-    const int code = RunKavrelCli(aArgs, out, err);
-    return {code, out.str(), err.str()};
-}
-
-// The number after "key": in a JSON text.
-double JsonNumber(const std::string& aJson, const std::string& aKey) {
-    std::smatch m;
-    if (!std::regex_search(aJson, m, std::regex("\"" + aKey + "\": (-?[0-9.]+)")))
-        throw std::runtime_error("no key " + aKey);
-    return std::stod(m[1]);
-}
 
 std::string FileText(const fs::path& aPath) {
     std::ifstream in(aPath, std::ios::binary);

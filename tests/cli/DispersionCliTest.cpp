@@ -2,6 +2,7 @@
 // of a statistics file and the stability and rain displays.
 
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 #include "cli/CliOptions.h"
 #include "services/AppPath.h"
 #include "support/TempDir.h"
@@ -14,26 +15,10 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
 class KavrelDispersion : public ::testing::Test {
 protected:
-    Result Kv(const std::vector<std::string>& aArgs) {
-        std::ostringstream out, err;
-        const int code = RunKavrelCli(aArgs, out, err);
-        return {code, out.str(), err.str()};
-    }
     static std::string Fixture(const std::string& aRelative) {
         return std::string(KAVREL_FIXTURES) + "/" + aRelative;
-    }
-    static double JsonNumber(const std::string& aJson, const std::string& aKey) {
-        std::smatch m;
-        if (!std::regex_search(aJson, m, std::regex("\"" + aKey + "\": (-?[0-9.]+)")))
-            throw std::runtime_error("no key " + aKey);
-        return std::stod(m[1]);
     }
     TempDir temp;
     TScopedAppFolders folders{temp.Path()};

@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Kv(const std::vector<std::string>& aArgs) {
-    std::ostringstream out, err;
-    const int code = RunKavrelCli(aArgs, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // One shell word.
 std::string Quoted(const std::string& s) {

@@ -1,6 +1,7 @@
 // What kavrel writes for File > Print's twins (--print-graph, --print-date-range), the files of hostile
 // titles, and pictures on a full disk.
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 #include "NeedsPictures.h"
 #include "readers/SamsonSynthetic.h"
 #include "support/PdfText.h"
@@ -19,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Kv(const std::vector<std::string>& aArgs, int& aCode) {
-    std::ostringstream out, err;
-    aCode = RunKavrelCli(aArgs, out, err);
-    return out.str() + err.str();
-}
 
 std::string Shared(const std::string& aFile) { return std::string(KAVREL_SHARED_DATA) + "/" + aFile; }
 

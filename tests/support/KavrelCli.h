@@ -1,0 +1,36 @@
+#pragma once
+// Runs kavrel in the test's own process, as the command line would, and keeps what it said.
+
+#include "cli/CliApp.h"
+
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+inline Result Kv(const std::vector<std::string>& aArgs) {
+    std::ostringstream out, err;
+    const int code = RunKavrelCli(aArgs, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Standard output and standard error as one text, for tests that look for a message wherever it went.
+inline std::string Kv(const std::vector<std::string>& aArgs, int& aCode) {
+    const Result r = Kv(aArgs);
+    aCode = r.code;
+    return r.out + r.err;
+}
+
+// The number after "key": in a JSON text.
+inline double JsonNumber(const std::string& aJson, const std::string& aKey) {
+    std::smatch m;
+    if (!std::regex_search(aJson, m, std::regex("\"" + aKey + "\": (-?[0-9.]+)")))
+        throw std::runtime_error("no key " + aKey);
+    return std::stod(m[1]);
+}
