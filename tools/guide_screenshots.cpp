@@ -230,6 +230,13 @@ void TakePictures(const QString& out, const QString& work, const QString& demo) 
         QFile::remove(out + "/.discard.png");
     }
     GrabModal(out + "/google-earth-export.png", [&] { window.ExportKmlClick(); });
+    if (QAction* completeness = ActionNamed(window, QStringLiteral("Data &Completeness...")))
+        GrabModal(out + "/data-completeness.png", [&] { completeness->trigger(); }, [](QWidget& w) {
+            w.resize(760, 620);
+            Settle(300);
+        });
+    else
+        ++gFailures;
 
 #ifdef KAVREL_HAVE_XLSXWRITER
     const QString book = work + "/met/site.xlsx";
