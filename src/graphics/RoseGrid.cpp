@@ -287,6 +287,44 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
     aCanvas.restore();
 }
 
+void TRoseGrid::PaintFitted(QPainter& aCanvas, const QRectF& aArea) {
+    if (!fLegend)
+        Build();
+    const QSizeF sheet = SheetSize();
+    const double k = std::min(aArea.width() / sheet.width(), aArea.height() / sheet.height());
+    aCanvas.save();
+    aCanvas.translate(aArea.left() + (aArea.width() - sheet.width() * k) / 2,
+                      aArea.top() + (aArea.height() - sheet.height() * k) / 2);
+    aCanvas.setRenderHint(QPainter::Antialiasing, true);
+    aCanvas.setRenderHint(QPainter::TextAntialiasing, true);
+    aCanvas.scale(k, k);
+    try {
+        Paint(aCanvas);
+    } catch (...) {
+        aCanvas.restore();
+        throw;
+    }
+    aCanvas.restore();
+}
+
+void TRoseGrid::ZoomIn() {
+    SetInterval(ZoomedInInterval(fInterval));
+}
+
+void TRoseGrid::ZoomOut() {
+    SetInterval(ZoomedOutInterval(fInterval));
+}
+
+void TRoseGrid::SetInterval(double aPercent) {
+    if (!fLegend)
+        Build();
+    fInterval = aPercent;
+    for (auto& d : fPanels) {
+        d->fIntervalSize = fInterval;
+        d->ReDraw(false);
+    }
+}
+
 void TRoseGrid::PaintScaled(QPainter& aCanvas, double aWidth) {
     aCanvas.setRenderHint(QPainter::Antialiasing, true);
     aCanvas.setRenderHint(QPainter::TextAntialiasing, true);

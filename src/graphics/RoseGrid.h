@@ -58,6 +58,13 @@ public:
 
     // Paints the sheet in the painter's current coordinates, one unit per sheet unit, on white.
     void Paint(QPainter& aCanvas);
+    // Paints the sheet as large as fits in aArea (painter units), centred: the window's view and the
+    // printed page.
+    void PaintFitted(QPainter& aCanvas, const QRectF& aArea);
+    // The rings of every panel closer together (the petals grow) or further apart, in the steps of the
+    // single rose's zoom; the scale stays one for all panels.
+    void ZoomIn();
+    void ZoomOut();
     // width x (width scaled by the sheet's ratio) pixels.
     QImage Bitmap(int aWidth);
     QByteArray Svg(int aWidth);
@@ -66,6 +73,7 @@ public:
 
 private:
     void PaintScaled(QPainter& aCanvas, double aWidth);
+    void SetInterval(double aPercent);
 
     const TPeriodSplit& fPeriods;
     std::vector<std::unique_ptr<TWindRoseDrawing>> fPanels;

@@ -744,17 +744,16 @@ void TWindRoseDrawing::ReDraw(bool ACalcSacle) {
     DrawSpace2D2.RequestRepaint();
 }
 
-void TWindRoseDrawing::ZoomInClick() {
-    double a = fIntervalSize / 100.0;
+double ZoomedInInterval(double aPercent) {
+    double a = aPercent / 100.0;
     a = a <= 0.02 ? a * 0.8 : a - 0.01;
     if (a <= 0)
         a = 0.001;
-    fIntervalSize = a * 100.0;
-    ReDraw(false);
+    return a * 100.0;
 }
 
-void TWindRoseDrawing::ZoomOutClick() {
-    double a = fIntervalSize / 100.0;
+double ZoomedOutInterval(double aPercent) {
+    double a = aPercent / 100.0;
     if (a <= 0.007)
         a *= 1.2;
     else if (a <= 0.01)
@@ -762,7 +761,16 @@ void TWindRoseDrawing::ZoomOutClick() {
     else
         a += 0.01;
     a = std::min(a, 0.2);
-    fIntervalSize = a * 100.0;
+    return a * 100.0;
+}
+
+void TWindRoseDrawing::ZoomInClick() {
+    fIntervalSize = ZoomedInInterval(fIntervalSize);
+    ReDraw(false);
+}
+
+void TWindRoseDrawing::ZoomOutClick() {
+    fIntervalSize = ZoomedOutInterval(fIntervalSize);
     ReDraw(false);
 }
 

@@ -70,6 +70,11 @@ private:
     const TWindRoseDrawing& fOwner;
 };
 
+// One step of Zoom In and Zoom Out on the ring interval (percent of the hours): finer steps below 2 %,
+// never above 20 %.
+double ZoomedInInterval(double aPercent);
+double ZoomedOutInterval(double aPercent);
+
 class TWindRoseDrawing {
 public:
     TWindRoseDrawing();

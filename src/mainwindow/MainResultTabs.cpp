@@ -104,8 +104,19 @@ QWidget* TKavrelTable::BuildRoseTab() {
     row->addWidget(DrawSpace2D2);
     row->addLayout(side);
     layout->addLayout(row, 1);
-    connect(zoomIn, &QPushButton::clicked, this, [this] { fRose.ZoomInClick(); });
-    connect(zoomOut, &QPushButton::clicked, this, [this] { fRose.ZoomOutClick(); });
+    // The buttons zoom what the tab shows: the grid of roses when one is chosen, else the rose.
+    connect(zoomIn, &QPushButton::clicked, this, [this] {
+        if (fRosePeriods && fRosePeriods->Active())
+            fRosePeriods->ZoomIn();
+        else
+            fRose.ZoomInClick();
+    });
+    connect(zoomOut, &QPushButton::clicked, this, [this] {
+        if (fRosePeriods && fRosePeriods->Active())
+            fRosePeriods->ZoomOut();
+        else
+            fRose.ZoomOutClick();
+    });
     connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
     fRosePeriods = new TRosePeriods(*this, roseArea, row, side);
     return tab;

@@ -6,6 +6,9 @@
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/NvFileDialog.h"
+#include "mainwindow/RosePeriods.h"
+#include "graphics/PictureWriter.h"
+#include "graphics/RoseGrid.h"
 #include "printing/PrintedReports.h"
 #include "printing/WindRosePreferences.h"
 #include "printing/ui/BasePrintPrev.h"
@@ -138,6 +141,17 @@ void TPrintCommands::PrintDateReport() {
 
 void TPrintCommands::PrintWindRose() {
     Guard("PrintWindRose", [this] {
+        // The grid of roses by period is printed as shown: the page preview lays out the single rose.
+        if (TRosePeriods* periods = fWindow.RosePeriods(); periods != nullptr && periods->Active()) {
+            QPrinter printer(QPrinter::HighResolution);
+            const QSizeF sheet = periods->Grid()->SheetSize();
+            printer.setPageOrientation(sheet.width() > sheet.height() ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
+            printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            if (ChoosePrinter(printer, QStringLiteral("Print Wind Roses")))
+                PrintRoseGridTo(printer);
+            return;
+        }
         if (PreviewSlot()) {
             PreviewSlot()(fWindow);
             return;
@@ -182,6 +196,35 @@ void TPrintCommands::PrintWindRoseTo(QPrinter& aPrinter) {
     ApplyWindRosePage(*page, options, data, &fWindow.Rose().DrawSpace2D1, &fWindow.Rose().DrawSpace2D2);
     page->JobName = QStringLiteral("Kavrel View");
     page->Print(aPrinter);
+}
+
+void TPrintCommands::PrintRoseGridTo(QPrinter& aPrinter) {
+    TRosePeriods* periods = fWindow.RosePeriods();
+    if (periods == nullptr || !periods->Active())
+        throw EPrintPage("No grid of wind roses is shown.");
+    TRoseGrid& grid = *periods->Grid();
+    const auto paint = [&grid](QPainter& aPainter, const TPictureSurface& aSurface) {
+        grid.PaintFitted(aPainter, QRectF(QPointF(0, 0), QSizeF(aSurface.Size)));
+    };
+    // A PDF file is written as every picture file is: whole or not at all, titled with the heading.
+    if (aPrinter.outputFormat() == QPrinter::PdfFormat && !aPrinter.outputFileName().isEmpty()) {
+        TPictureLayout layout;
+        layout.PdfPage = aPrinter.pageLayout();
+        WritePicture(aPrinter.outputFileName().toStdString(), grid.PictureSize(1000), grid.HeadingText(), paint,
+                     layout);
+        return;
+    }
+    QPainter painter;
+    if (!painter.begin(&aPrinter))
+        throw EPrintPage("The printer could not start the print job.");
+    try {
+        const QRect area = aPrinter.pageLayout().paintRectPixels(aPrinter.resolution());
+        paint(painter, {ptPdf, area.size(), aPrinter.resolution(), &aPrinter});
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    painter.end();
 }
 
 void TPrintCommands::PrintGraphTo(QPrinter& aPrinter) {

@@ -3,7 +3,8 @@
 // dialog, or with no printer installed offers a PDF file, then prints on the preferences' paper.
 //
 // "&Wind Rose..." opens the print preview when one is installed (SetWindRosePreview); without one it
-// prints the page of the printer's orientation directly.
+// prints the page of the printer's orientation directly. While the tab shows roses by period it prints
+// that grid instead, without the preview.
 #pragma once
 
 #include "printing/WindRosePages.h"
@@ -58,6 +59,8 @@ public:
     void PrintFrequencyReportTo(QPrinter& aPrinter);
     void PrintDateReportTo(QPrinter& aPrinter);
     void PrintWindRoseTo(QPrinter& aPrinter);
+    // The grid of roses by period the Wind Rose tab shows, fitted in the page's margins.
+    void PrintRoseGridTo(QPrinter& aPrinter);
     void PrintGraphTo(QPrinter& aPrinter);
 
 private:

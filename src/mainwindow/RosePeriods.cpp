@@ -33,13 +33,7 @@ void TRoseGridView::paintEvent(QPaintEvent*) {
     if (fGrid == nullptr)
         return;
     try {
-        const QSizeF sheet = fGrid->SheetSize();
-        const double k = std::min(width() / sheet.width(), height() / sheet.height());
-        painter.translate((width() - sheet.width() * k) / 2, (height() - sheet.height() * k) / 2);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.scale(k, k);
-        fGrid->Paint(painter);
+        fGrid->PaintFitted(painter, QRectF(rect()));
     } catch (const std::exception& e) {
         // A paint event must not end the window; the text says what went wrong where the grid would be.
         painter.resetTransform();
@@ -90,6 +84,20 @@ void TRosePeriods::ChoiceChanged(int) {
             Redraw();
     } catch (const std::exception& e) {
         ShowMessage(&fWindow, QMessageBox::Critical, MessageText(e.what()));
+    }
+}
+
+void TRosePeriods::ZoomIn() {
+    if (fGrid) {
+        fGrid->ZoomIn();
+        fView->update();
+    }
+}
+
+void TRosePeriods::ZoomOut() {
+    if (fGrid) {
+        fGrid->ZoomOut();
+        fView->update();
     }
 }
 

@@ -41,6 +41,9 @@ public:
     void Choose(TPeriodKind aKind);
     // Rebuilds the grid from the run's periods; called whenever the rose is rebuilt.
     void Redraw();
+    // Zoom In and Zoom Out of the tab while the grid is shown.
+    void ZoomIn();
+    void ZoomOut();
 
     TRoseGrid* Grid() const { return fGrid.get(); }
     QComboBox* Choice() const { return fChoice; }

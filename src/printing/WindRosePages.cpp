@@ -252,6 +252,8 @@ std::unique_ptr<TPrintFormDriver> CreateWindRosePage(PageOrientation aOrientatio
     auto page = std::make_unique<TPrintFormDriver>();
     page->Orientation = aOrientation;
     page->SetMargins(0.75);
+    // The boxes fill the Letter page inside these margins exactly: wider ones must shrink them.
+    page->LayoutMargin = 0.75;
     page->BoxBorderThick = 1;
     if (aOrientation == PagePortrait)
         BuildPortrait(*page);

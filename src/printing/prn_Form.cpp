@@ -740,6 +740,13 @@ int TPrintFormDriver::PixelBottomMargin() const {
 void TPrintFormDriver::ComputeScale() {
     fscaleX = PageWidth() / RefWidth(Orientation);
     fscaleY = PageHeight() / RefHeight(Orientation);
+    if (LayoutMargin > 0) {
+        // The margins are scaled with the boxes: the boxes' extent plus the margins must fit the paper.
+        const double wide = RefWidth(Orientation) - 2 * LayoutMargin + Marginleft + Marginright;
+        const double high = RefHeight(Orientation) - 2 * LayoutMargin + Margintop + Marginbottom;
+        fscaleX = std::min(fscaleX, PageWidth() / wide);
+        fscaleY = std::min(fscaleY, PageHeight() / high);
+    }
     if (HoldFrameSize) {
         fscaleX = std::min(fscaleX, 1.0);
         fscaleY = std::min(fscaleY, 1.0);

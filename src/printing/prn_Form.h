@@ -360,6 +360,9 @@ public:
     QString JobName;
     bool AllowZoom = true;
     bool HoldFrameSize = false; // caps both scale factors at 1
+    // The margin (inches, every side) the boxes were laid out for; wider margins shrink the layout so it
+    // still fits between them. 0: the boxes keep their size whatever the margins.
+    double LayoutMargin = 0;
     std::function<void(TPrintFormDriver&, QPainter&)> OnBeforeDraw;
     double fscaleX = 1, fscaleY = 1;
     bool fDrawPageBorder = true, fDrawPageShadow = true;

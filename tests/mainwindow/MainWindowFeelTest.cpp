@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -265,4 +266,46 @@ TEST_F(MainWindowFeel, TheWholeLegendShowsAtSmallWindowSizes) {
             EXPECT_TRUE(found) << "class " << c << " " << colour.name().toStdString();
         }
     }
+}
+
+// Graph > Export...: every type its filter offers is the type of the file written (the chart values as
+// CSV lines), and a name typed with a workbook's extension does not get CSV text under that name.
+TEST_F(MainWindowFeel, GraphExportWritesTheTypeItsFilterOffers) {
+    TKavrelTable w;
+    AddThroughDialog(w, kFixtures + "/samson/station.sam");
+    std::string filter;
+    TNvFileDialog::SetHook([&](const TNvFileDialog& d) {
+        filter = d.Filter;
+        return ChosenFile;
+    });
+    ChosenFile = fRoot + "probe.csv";
+    w.GraphFrame()->btnExportClick();
+    const QStringList offered = QtNameFilters(filter);
+    ASSERT_FALSE(offered.isEmpty()) << filter;
+    const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    int types = 0;
+    for (const QString& entry : offered) {
+        for (auto it = pattern.globalMatch(entry); it.hasNext();) {
+            const QString ext = it.next().captured(1);
+            ++types;
+            SCOPED_TRACE(ext.toStdString());
+            // Only CSV text is written, so only CSV may be offered.
+            EXPECT_EQ(ext.toLower(), QStringLiteral("csv"));
+            ChosenFile = fRoot + "chart." + ext.toStdString();
+            w.GraphFrame()->btnExportClick();
+            QFile file(QString::fromStdString(ChosenFile));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_GT(lines.size(), 2);
+            const QRegularExpression row(QStringLiteral("^\"[^\"]*\"(,-?[0-9]+\\.[0-9]{2})?$"));
+            for (const QString& line : lines)
+                EXPECT_TRUE(row.match(line).hasMatch()) << line.toStdString();
+        }
+    }
+    EXPECT_GT(types, 0);
+    ChosenFile = fRoot + "chart.xlsx";
+    w.GraphFrame()->btnExportClick();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ChosenFile)));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ChosenFile + ".csv")));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }

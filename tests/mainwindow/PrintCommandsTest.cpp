@@ -3,6 +3,8 @@
 #include "mainwindow/WindowTestFixture.h"
 #include "mainwindow/MessageBoxes.h"
 #include "mainwindow/PrintCommands.h"
+#include "mainwindow/RosePeriods.h"
+#include "graphics/RoseGrid.h"
 #include "engine/kvrWindClasses.h"
 #include "readers/SamsonSynthetic.h"
 #include "services/AppPath.h"
@@ -10,6 +12,9 @@
 #include "support/PdfText.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -95,4 +100,54 @@ TEST_F(PrintCommandsTest, EachCommandPrintsItsPagesToAPdfFile) {
     SetPrintDialogHook([](QPrinter&) { return false; });
     print.GraphAction()->trigger();
     EXPECT_EQ(Messages.size(), 1);
+}
+
+// With roses by season chosen, the tab's Print... prints the grid (no single-rose preview), and Zoom In and
+// Zoom Out move the rings of every panel together, in the picture the tab shows.
+TEST_F(PrintCommandsTest, GridOfRosesPrintsAndZooms) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TKavrelTable w;
+    ASSERT_TRUE(w.AddMetFile(QString::fromStdString(fMet)));
+    w.Tabs()->setCurrentIndex(mtWindRose);
+    TRosePeriods* periods = w.RosePeriods();
+    periods->Choice()->setCurrentIndex(1);
+    ASSERT_TRUE(periods->Active());
+    bool previewed = false;
+    SetWindRosePreview([&](TKavrelTable&) { previewed = true; });
+    const QString file = fTemp.path() + "/grid.pdf";
+    SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    auto button = [&](const char* aText) {
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text().trimmed() == QLatin1String(aText))
+                return b;
+        ADD_FAILURE() << aText;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    button("Print...")->click();
+    SetWindRosePreview({});
+    EXPECT_FALSE(previewed);
+    const std::string text = PdfText(file.toStdString());
+    for (const char* t : {"wind roses by season", "DJF: ", "MAM: ", "JJA: ", "SON: ", "WIND SPEED"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    EXPECT_EQ(text.find("WIND ROSE PLOT:"), std::string::npos) << "the single rose's page";
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+
+    periods->View()->resize(600, 560);
+    const QImage before = periods->View()->grab().toImage();
+    const double interval = periods->Grid()->IntervalPercent();
+    button("Zoom In")->click();
+    EXPECT_LT(periods->Grid()->IntervalPercent(), interval);
+    EXPECT_NE(periods->View()->grab().toImage(), before);
+    const QString caption = periods->Grid()->Caption();
+    button("Zoom Out")->click();
+    button("Zoom Out")->click();
+    EXPECT_GT(periods->Grid()->IntervalPercent(), interval);
+    EXPECT_NE(periods->Grid()->Caption(), caption);
+    for (std::size_t i = 0; i < periods->Grid()->PanelCount(); ++i)
+        EXPECT_FALSE(periods->Grid()->PanelEmpty(i));
 }

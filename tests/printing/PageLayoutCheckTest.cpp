@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 
 namespace {
 
@@ -53,13 +56,23 @@ TEST(PageLayoutCheck, NoTextOverprintsLeavesItsBoxOrFallsUnderTheFloor) {
     picture.fill(Qt::darkBlue);
     ASSERT_TRUE(picture.save(QString::fromStdString(logo)));
 
-    for (const auto paper : {QPageSize::Letter, QPageSize::A4}) {
-        for (const PageOrientation orientation : {PagePortrait, pageLandScape}) {
+    // The preview's Margin field runs from none to twice the default (1.5 inches at "200").
+    for (const auto& [paper, orientation, margin] :
+         std::vector<std::tuple<QPageSize::PageSizeId, PageOrientation, double>>{
+             {QPageSize::Letter, PagePortrait, 0.75}, {QPageSize::Letter, pageLandScape, 0.75},
+             {QPageSize::A4, PagePortrait, 0.75}, {QPageSize::A4, pageLandScape, 0.75},
+             {QPageSize::Letter, PagePortrait, 1.5}, {QPageSize::Letter, pageLandScape, 1.5},
+             {QPageSize::A4, PagePortrait, 1.5}, {QPageSize::A4, pageLandScape, 1.5},
+             {QPageSize::Letter, PagePortrait, 0.0}, {QPageSize::A4, pageLandScape, 0.0}}) {
+        {
             const std::string name = std::string(paper == QPageSize::A4 ? "A4 " : "Letter ") +
-                                     (orientation == PagePortrait ? "portrait" : "landscape");
+                                     (orientation == PagePortrait ? "portrait" : "landscape") + ", margin " +
+                                     std::to_string(margin);
             auto page = CreateWindRosePage(orientation);
             page->SetPaperSize(QPageSize(paper));
-            ApplyWindRosePage(*page, FullTitleBlock(QString::fromStdString(logo)), Figures(), nullptr, nullptr);
+            TWindRosePageOptions options = FullTitleBlock(QString::fromStdString(logo));
+            options.MarginInches = margin;
+            ApplyWindRosePage(*page, options, Figures(), nullptr, nullptr);
             const std::string pdf = dir.File("page.pdf");
             page->SaveToPdf(pdf);
             const TPdfWords words = PdfWords(pdf);
