@@ -187,25 +187,41 @@ void TErrorWindow::LoadFile(const std::string& FName) {
     // not its compressed bytes.
     QStringList lines;
     QByteArray line;
+    qint64 cut = 0; // bytes of the current line beyond what is kept of it
     const auto take = [&] {
+        ++fTotalLines;
+        if (fCapped) {
+            line.clear();
+            cut = 0;
+            return;
+        }
         while (line.endsWith('\r'))
             line.chop(1);
         // Met files are bytes; anything beyond ASCII is shown as Latin-1.
         QString text = QString::fromLatin1(line);
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (cut > 0)
+            text += QStringLiteral(" \u2026 (%1 more characters not shown)").arg(cut);
+        fShownChars += text.size();
         lines << text;
         line.clear();
+        cut = 0;
+        if (fModel->rowCount() + lines.size() >= kErrorWindowLines || fShownChars >= kErrorWindowChars)
+            fCapped = true;
     };
     TGzInput input(FName); // raises the reason a file cannot be opened or inflated
     while (input.Fill()) {
         const char* feed = static_cast<const char*>(std::memchr(input.Cur, '\n', input.End - input.Cur));
         const char* end = feed ? feed : input.End;
-        line.append(input.Cur, end - input.Cur);
+        const qint64 room = fCapped ? 0 : std::max<qint64>(0, kErrorWindowLineChars - line.size());
+        const qint64 piece = end - input.Cur;
+        line.append(input.Cur, qsizetype(std::min(room, piece)));
+        cut += piece - std::min(room, piece);
         input.Cur = feed ? feed + 1 : end;
         if (feed)
             take();
     }
-    if (!line.isEmpty())
+    if (!line.isEmpty() || cut > 0)
         take();
     // Fixed pitch: the line with the most characters is the widest.
     const QString* longest = nullptr;
@@ -237,6 +253,12 @@ QStringList TErrorWindow::ErrorListTexts() const {
     for (int i = 0; i < lstErrors->count(); ++i)
         texts << lstErrors->item(i)->text();
     return texts;
+}
+
+QString TErrorWindow::TotalText() const {
+    if (!fCapped)
+        return QString::number(fTotalLines);
+    return QStringLiteral("%1 (the first %2 shown)").arg(fTotalLines).arg(RowCount());
 }
 
 int TErrorWindow::RowCount() const {
@@ -310,7 +332,7 @@ void TErrorWindow::SetAppearaence() {
         width = std::min(width, s->availableGeometry().width() * 9 / 10);
     if (width > this->width())
         resize(width, height());
-    laTotal->setText(QString::number(RowCount()));
+    laTotal->setText(TotalText());
     laError->setText(fNotKept > 0 ? QStringLiteral("%1 marked, %2 more not kept")
                                         .arg(QString::number(FErrors.size()), QString::number(fNotKept))
                                   : QString::number(FErrors.size()));

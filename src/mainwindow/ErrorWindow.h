@@ -15,6 +15,13 @@ class QTableView;
 class QWidget;
 class TErrorLinesModel;
 
+// What the window holds of a file at most, so that a file of any size, or one endless line, cannot exhaust
+// memory here: the first characters of each line, the first lines of the files, and the first characters
+// in all. Lines beyond are still counted, and their errors listed.
+constexpr int kErrorWindowLineChars = 4096;
+constexpr int kErrorWindowLines = 1000000;
+constexpr qsizetype kErrorWindowChars = qsizetype(64) * 1024 * 1024;
+
 class TErrorWindow : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +40,9 @@ public:
     void SetAppearaence();
 
     int RowCount() const;
+    // Lines of the files read, also those beyond what is shown.
+    qint64 TotalLines() const { return fTotalLines; }
+    QString TotalText() const;
     void SetRowCount(int aCount) { fExpectedRows = aCount; }
     // Error records of the file that are counted but were not kept, so cannot be marked; said beside the
     // count of the marked ones.
@@ -75,4 +85,7 @@ private:
     int fExpectedRows = 0;
     int fNotKept = 0;
     int fLongestLine = 0; // pixels: the line column is never narrower, the rest is scrolled to
+    qint64 fTotalLines = 0;
+    qsizetype fShownChars = 0;
+    bool fCapped = false; // the shown lines reached a bound: further lines are counted, not kept
 };

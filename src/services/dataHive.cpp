@@ -1,5 +1,7 @@
 #include "services/dataHive.h"
 
+#include "base/XmlText.h"
+
 #include "base/TextHelpers.h"
 
 #include "EmbeddedResources.h"
@@ -298,7 +300,7 @@ void TDataHive_NativeXml::SetHiveFilePath(const std::string& value) {
 std::string TDataHive_NativeXml::SaveToString() {
     std::ostringstream out;
     out << kDeclaration;
-    fNativeXml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    SaveXml(fNativeXml, out, "", pugi::format_raw | pugi::format_no_declaration);
     out << '\n';
     // Without indentation a CR can only come from a value: write it as a reference, so that any XML
     // reader (which would turn a raw CR LF into LF) gives the CR LF of multi-line texts back.

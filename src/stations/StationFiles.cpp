@@ -1,5 +1,7 @@
 #include "stations/StationFiles.h"
 
+#include "base/XmlText.h"
+
 #include "base/GzipStream.h"
 #include "base/Rounding.h"
 #include "base/TextHelpers.h"
@@ -422,7 +424,7 @@ std::string StationRowXml(const TStationRecord& record) {
     pugi::xml_document doc;
     AppendStationRow(doc, record);
     std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    SaveXml(doc, out, "", pugi::format_raw | pugi::format_no_declaration);
     return out.str();
 }
 
@@ -464,7 +466,7 @@ void WriteStationXml(const std::string& fileName, const std::vector<TStationReco
         AppendStationRow(rowdata, r);
     std::ostringstream out;
     // One element per line and no indentation: small files, and errors point at a useful line.
-    doc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
+    SaveXml(doc, out, "", pugi::format_indent);
     WriteFileSafely(fileName, out.str());
 }
 

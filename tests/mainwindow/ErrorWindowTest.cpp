@@ -112,3 +112,36 @@ TEST(ErrorWindow, CompressedMetFileShowsItsInflatedLines) {
     TErrorWindow damaged;
     EXPECT_ANY_THROW(damaged.LoadFile(dir.path().toStdString() + "/cut.gz"));
 }
+
+// A hostile file cannot exhaust memory in the window: an endless line keeps its start and says how much was
+// left out, and beyond the line bound the lines are counted (the total says how many were shown) while the
+// errors of all lines are still listed.
+TEST(ErrorWindow, HoldsABoundedPartOfAHostileFile) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/hostile.txt";
+    const int lines = kErrorWindowLines + 10;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "first\n" << std::string(10 * 1000 * 1000, 'A') << "\n";
+        const std::string rest = "x\n";
+        for (int i = 3; i <= lines; ++i)
+            out << rest;
+    }
+    TErrorWindow w;
+    w.LoadFile(file);
+    EXPECT_EQ(w.LineText(0), "first");
+    const QString cut = w.LineText(1);
+    EXPECT_EQ(cut.left(kErrorWindowLineChars), QString(kErrorWindowLineChars, QLatin1Char('A')));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral(" \u2026 (%1 more characters not shown)").arg(10 * 1000 * 1000 - kErrorWindowLineChars)))
+        << cut.right(60).toStdString();
+    EXPECT_EQ(w.RowCount(), kErrorWindowLines);
+    EXPECT_EQ(w.TotalLines(), lines);
+    w.AddError(2, "Line too long");
+    w.AddError(lines, "Not a date");
+    w.SetAppearaence();
+    EXPECT_EQ(w.TotalText(), QStringLiteral("%1 (the first %2 shown)").arg(lines).arg(kErrorWindowLines));
+    EXPECT_EQ(w.ErrorListTexts().last(), QStringLiteral("Line %1: Not a date").arg(lines));
+    EXPECT_EQ(w.CurrentRow(), 1);
+    w.btnNextClick(); // the error beyond the shown lines: nothing to select, nothing breaks
+    EXPECT_EQ(w.ErrorListTexts().size(), 2);
+}

@@ -4,6 +4,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <regex>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -137,6 +140,39 @@ TEST_F(HiveTest, TypedValuesSurviveARealFile) {
     EXPECT_EQ(hive->ReadInteger("Colour", 0), -16777216);
     EXPECT_DOUBLE_EQ(hive->ReadFloat("Lat", 0), 43.65);
     EXPECT_DOUBLE_EQ(hive->ReadFloat("Tiny", 0), 1.25e-7);
+}
+
+// A value may hold anything the user pasted or a met file carried. The file stays XML 1.0 that any parser
+// reads: the characters XML cannot carry in any form are dropped (never written as "&#1;"), a byte that is
+// not UTF-8 is taken as Latin-1, and everything else comes back as it was.
+TEST_F(HiveTest, HostileTextsGiveAWellFormedFile) {
+    const std::string longText(1000, 'W');
+    const struct {
+        const char* Name;
+        std::string Written, Read;
+    } cases[] = {
+        {"Markup", "& < > \" ' ]]> <!-- -->", "& < > \" ' ]]> <!-- -->"},
+        {"Controls", std::string("a\x01" "b\x08" "c\x0B" "d\x0C" "e\x1F" "f\x7F", 13), "abcdef\x7F"},
+        {"Letters", "\xC3\x85sa \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE5\x8C\x97\xE4\xBA\xAC",
+         "\xC3\x85sa \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE5\x8C\x97\xE4\xBA\xAC"},
+        {"Latin1", "caf\xE9", "caf\xC3\xA9"},
+        {"Long", longText + "\x02", longText},
+    };
+    for (const auto& c : cases)
+        Save("Hostile", c.Name, c.Written);
+    const std::string text = TempDir::Read(UserFile());
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str())) << text;
+    // Tab, line feed and carriage return are the only control characters XML 1.0 has, raw or as references.
+    const std::regex forbidden("&#(x0*([0-8bBcCeEfF]|1[0-9a-fA-F])|0*([0-8]|1[1-24-9]|2[0-9]|3[01]));");
+    EXPECT_FALSE(std::regex_search(text, forbidden)) << text;
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        EXPECT_FALSE(b < 0x20 && b != '\t' && b != '\n' && b != '\r') << int(b);
+    }
+    ResetHiveFactory();
+    for (const auto& c : cases)
+        EXPECT_EQ(Load("Hostile", c.Name), c.Read) << c.Name;
 }
 
 TEST_F(HiveTest, TypedReadsOfOddTextGiveTheDefault) {
