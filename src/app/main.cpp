@@ -2,7 +2,7 @@
 // one main window, which applies the command line when it is first shown.
 #include "graphics/RosePlotOptions.h"
 #include "mainwindow/KVRMAIN.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/StandardDialogs.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"

@@ -2,8 +2,8 @@
 
 #include "engine/KVRDATA.h"
 #include "graphics/PictureExport.h"
-#include "mainwindow/MessageBoxes.h"
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "reports/FrequencyTable.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"

@@ -13,7 +13,7 @@
 #include "engine/kvrWindClasses.h"
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"

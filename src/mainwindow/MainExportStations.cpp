@@ -5,7 +5,7 @@
 #include "engine/kvrWindClasses.h"
 #include "graphics/RosePlotOptions.h"
 #include "kml/ui/FormKMLExport.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "reports/FrequencyTable.h"
 #include "services/ui/ErrorLogSettings.h"
 #include "stations/ui/MetStatEditForm.h"

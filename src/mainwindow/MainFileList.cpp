@@ -10,8 +10,8 @@
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/HuswoUnitsForm.h"
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "readers/MetReaderTable.h"
 #include "readers/typ_meteoFormat.h"
 

@@ -10,7 +10,7 @@
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "mainwindow/KVRMAIN.h"
 
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/PrintCommands.h"
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/kvrPrintPreview.h"

@@ -14,7 +14,7 @@
 #include "mainwindow/FrequencyGrid.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/RosePeriods.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"

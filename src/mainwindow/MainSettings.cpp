@@ -3,7 +3,7 @@
 #include "mainwindow/KVRMAIN.h"
 
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "readers/MetReaderTable.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"

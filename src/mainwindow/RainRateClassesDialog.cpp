@@ -1,6 +1,6 @@
 #include "mainwindow/RainRateClassesDialog.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/Errlog.h"
 
 #include <QDoubleValidator>

@@ -3,7 +3,7 @@
 #include "engine/ProcessingRun.h"
 #include "graphics/RoseGrid.h"
 #include "mainwindow/KVRMAIN.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "engine/KVRDATA.h"
 #include "graphics/RosePlotOptions.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "engine/kvrRainClasses.h"
 #include "engine/kvrWindClasses.h"
 #include "kml/ui/FormKMLExport.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
 #include "services/IniFile.h"

@@ -1,7 +1,7 @@
 // The station dialogs as the user drives them: the database dialog's edit commands on a scratch user list,
 // the add/edit dialog's check, and the station information panel.
-#include "mainwindow/MessageBoxes.h"
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "stations/MetStatDM.h"
 #include "stations/StationEditing.h"
 #include "stations/StationFiles.h"

@@ -4,7 +4,7 @@
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/RosePlotOptions.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/RainRateClassesDialog.h"
 #include "mainwindow/WindClassesDialog.h"
 #include "services/AppPath.h"

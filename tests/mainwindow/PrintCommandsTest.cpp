@@ -1,7 +1,7 @@
 // File > Print of the real main window, printed to PDF files through Qt's PDF printer.
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/WindowTestFixture.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/PrintCommands.h"
 #include "mainwindow/RosePeriods.h"
 #include "graphics/RoseGrid.h"

@@ -2,7 +2,7 @@
 // and the logo copy.
 #include <gtest/gtest.h>
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "printing/LogoStore.h"
 #include "printing/OptionAttribs.h"
 #include "printing/PrintLabelManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kml/kmlExporter_WindRose.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/ViewOptionsForm.h"
 #include "printing/ui/kvrPrintPreview.h"

@@ -1,6 +1,6 @@
 #include "readers/ui/ImportExcel2SamsonForm.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "readers/SamsonHuswoReader.h"
 #include "readers/SheetFiles.h"
 #include "readers/ui/SheetModels.h"

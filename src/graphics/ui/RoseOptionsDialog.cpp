@@ -1,7 +1,7 @@
 #include "graphics/ui/RoseOptionsDialog.h"
 
 #include "engine/kvrWindClasses.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "graphics/ui/RoseSectorsDialog.h"
 
 #include "graphics/RosePlotOptions.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/Errlog.h"
 
 #include <QDoubleValidator>

@@ -1,6 +1,6 @@
 #include "kml/ui/FormKMLExport.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/AppPath.h"
 #include "services/dataHive.h"
 #include "services/ui/ManualHelp.h"

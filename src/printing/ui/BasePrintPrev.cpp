@@ -1,7 +1,7 @@
 #include "printing/ui/BasePrintPrev.h"
 
 #include "kml/kmlExporter_WindRose.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "printing/WindRosePreferences.h"
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/PrintPreferences.h"

@@ -1,6 +1,6 @@
 #include "printing/ui/PrintOptionPages.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "printing/LogoStore.h"
 #include "printing/PrintLabelManager.h"
 #include "services/Errlog.h"

@@ -1,6 +1,6 @@
 #include "printing/ui/ViewOptionsForm.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "printing/PrintLabelManager.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"

@@ -1,7 +1,7 @@
 #include "readers/ui/ImportExcel2SamsonForm.h"
 
-#include "mainwindow/MessageBoxes.h"
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "readers/ui/SheetModels.h"
 #include "services/AppPath.h"
 #include "services/ui/ManualHelp.h"

@@ -1,7 +1,7 @@
 #include "services/ui/ErrorLogSettings.h"
 
 #include "kavrel_version.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "services/Errlog.h"
 
 #include <QCheckBox>

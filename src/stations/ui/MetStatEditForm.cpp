@@ -1,7 +1,7 @@
 #include "stations/ui/MetStatEditForm.h"
 
-#include "mainwindow/MessageBoxes.h"
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "services/ui/ManualHelp.h"
 #include "stations/StationFiles.h"
 

@@ -1,6 +1,6 @@
 #include "stations/ui/StationInfoFrame.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "stations/StationEditing.h"
 #include "stations/ui/MetStatEditForm.h"
 

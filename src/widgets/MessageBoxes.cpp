@@ -1,4 +1,4 @@
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 namespace {
 TMessageBoxHook& Hook() {

@@ -1,4 +1,4 @@
-#include "mainwindow/NvFileDialog.h"
+#include "widgets/NvFileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
