@@ -118,7 +118,7 @@ QWidget* TKavrelTable::BuildRoseTab() {
             fRose.ZoomOutClick();
     });
     connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
-    fRosePeriods = new TRosePeriods(*this, roseArea, row, side);
+    fRosePeriods = new TRosePeriods(*this, roseArea, DrawSpace2D2, row, side);
     return tab;
 }
 
