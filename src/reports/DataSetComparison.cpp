@@ -1,5 +1,6 @@
 #include "reports/DataSetComparison.h"
 
+#include "engine/DateFilter.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
 
@@ -40,6 +41,9 @@ std::string JsonUnit(const std::string& aUnit) {
 std::string SetJson(const TComparedSet& aSet, const TDataSetComparison& aComparison) {
     const TRunSummary& s = aSet.Summary;
     std::string json = "{\"label\": " + JsonString(aSet.Label);
+    json += ", \"files\": " +
+            JsonList(aSet.Files.size(), [&](std::size_t i) { return JsonString(aSet.Files[i]); });
+    json += ", \"start\": " + JsonString(aSet.Start) + ", \"end\": " + JsonString(aSet.End);
     json += ",\n      \"summary\": {\"calms\": " + std::to_string(s.CalmRecords) +
             ", \"calm_frequency\": " + FormatFixed2(s.CalmFrequency) +
             ", \"records_used\": " + std::to_string(s.RecordsUsed) +
@@ -116,6 +120,28 @@ const std::vector<TSetHours::THour>& TSetHours::Hours() const {
         fSorted = true;
     }
     return fHours;
+}
+
+void TSetHoursObserver::RunStarts() {
+    fHours.Clear();
+}
+
+void TSetHoursObserver::FileStarts(std::size_t aIndex, const std::string& aPath) {
+    fBeforeFile = fHours;
+}
+
+void TSetHoursObserver::FileFailed(std::size_t aIndex) {
+    fHours = fBeforeFile;
+}
+
+void TSetHoursObserver::Hour(const THourNote& aNote) {
+    if (!aNote.Valid() || !aNote.Dated())
+        return;
+    // The hour list takes hour 24 as hour 0 of its day, and so do the keys here.
+    const std::int64_t key =
+        AvailableHourKey(aNote.Year, aNote.Month, aNote.Day, aNote.Hour <= 23 ? aNote.Hour : 0);
+    const bool directed = aNote.Status == hstUsed && aNote.Entry.Sector >= 0;
+    fHours.Add(key, directed ? aNote.Entry.Sector : -1, aNote.Entry.Direction);
 }
 
 namespace {
@@ -213,8 +239,11 @@ TDataSetComparison CompareDataSets(const TComparedSet& aA, const TComparedSet& a
     c.B = aB;
     c.Concurrent = aConcurrent;
     const int sectors = aTableA.SectorCount();
-    for (int r = 0; r < sectors; ++r)
+    for (int r = 0; r < sectors; ++r) {
         c.Sectors.push_back(aTableA.DirectionLabel(r));
+        const TWindSector angles = aTableA.RowSector(r);
+        c.SectorAngles.emplace_back(angles.StartAngle, angles.EndAngle);
+    }
     c.Classes = aTableA.ClassCaptions();
     for (int k = 0; k < aTableA.GetWindClassesCount(); ++k)
         c.BlankClass.push_back(aTableA.IsBlankClass(k));
@@ -282,6 +311,13 @@ std::string ComparisonText(const TDataSetComparison& c) {
     for (const TComparedSet* s : {&c.A, &c.B})
         width = std::max({width, s->Label.size() + 2, s->PrevailingLabel.size() + 2});
     std::string out;
+    for (const auto& [name, set] : {std::pair{"A", &c.A}, std::pair{"B", &c.B}}) {
+        out += "Set " + std::string(name) + ": " + set->Label +
+               (set->Start.empty() ? std::string() : ", " + set->Start + " to " + set->End) + "\n";
+        for (const std::string& file : set->Files)
+            out += "  " + file + "\n";
+    }
+    out += "\n";
     auto line = [&](const std::string& aCaption, const std::string& aA, const std::string& aB) {
         out += Padded(aCaption, labelWidth, false) + Padded(aA, width, true) + Padded(aB, width, true) + "\n";
     };

@@ -9,11 +9,13 @@
 // sets compare whatever their calms and missing hours, and a row of differences adds up to the
 // difference of its sector.
 
+#include "engine/HourNotes.h"
 #include "engine/ProcessingRun.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TFrequencyTable;
@@ -49,6 +51,20 @@ private:
     mutable bool fSorted = true;
 };
 
+// Notes the hours of a run into a TSetHours: what every file read adds, afresh at each re-read.
+class TSetHoursObserver : public THourObserver {
+public:
+    explicit TSetHoursObserver(TSetHours& aHours) : fHours(aHours) {}
+    void RunStarts() override;
+    void FileStarts(std::size_t aIndex, const std::string& aPath) override;
+    void Hour(const THourNote& aNote) override;
+    void FileFailed(std::size_t aIndex) override;
+
+private:
+    TSetHours& fHours;
+    TSetHours fBeforeFile; // what a failed read goes back to
+};
+
 // Date-hour keys counted in both sets, in order: the hour list that restricts both to their common hours.
 std::vector<std::int64_t> CommonHourKeys(const TSetHours& aA, const TSetHours& aB);
 
@@ -64,6 +80,8 @@ THourAgreement CompareHours(const TSetHours& aA, const TSetHours& aB, int aSecto
 // The figures of one set.
 struct TComparedSet {
     std::string Label;
+    std::vector<std::string> Files; // paths, in list order
+    std::string Start, End;         // first and last date-hour counted, "YYYY-MM-DD HH"
     TRunSummary Summary;
     int NonCalmHours = 0; // Sub-Total of the count table
     int Calms = 0;
@@ -80,9 +98,10 @@ struct TComparedSet {
 struct TDataSetComparison {
     TComparedSet A;
     TComparedSet B;
-    std::vector<std::string> Sectors; // row labels of the count table
-    std::vector<std::string> Classes; // class captions
-    std::vector<bool> BlankClass;     // classes with a missing bound: no figures
+    std::vector<std::string> Sectors;                    // row labels of the count table
+    std::vector<std::pair<double, double>> SectorAngles; // start and end angle of each row, degrees
+    std::vector<std::string> Classes;                    // class captions
+    std::vector<bool> BlankClass;                        // classes with a missing bound: no figures
     bool Concurrent = false;
     long HoursCompared = 0; // date-hours counted in both sets
     // B - A in percentage points.
