@@ -261,7 +261,7 @@ TEST_F(CompareCli, PicturesAndPageShowBothSets) {
     const std::string sheet = (fDir / "sheet.png").string(), grids = (fDir / "grids.png").string();
     const std::string single = (fDir / "single.png").string();
     const Result r =
-        Kv({fDemo, "--versus", b.string(), "--label-b", "Site mast", "--rose", sheet, "--size", "800"});
+        Kv({fDemo, "--versus", b.string(), "--label-a", "Demo", "--label-b", "Site mast", "--rose", sheet, "--size", "800"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     const Result one = Kv({fDemo, "--rose", single, "--size", "800"});
     ASSERT_EQ(one.code, kExitOk) << one.err;
@@ -283,7 +283,7 @@ TEST_F(CompareCli, PicturesAndPageShowBothSets) {
     for (const char* paper : {"letter", "a4"})
         for (bool landscape : {false, true}) {
             const std::string pdf = (fDir / "page.pdf").string();
-            std::vector<std::string> args = {fDemo,    "--versus", b.string(), "--label-b", "Site mast",
+            std::vector<std::string> args = {fDemo,    "--versus", b.string(), "--label-a", "Demo", "--label-b", "Site mast",
                                              "--page", pdf,        "--paper",  paper};
             if (landscape)
                 args.push_back("--landscape");
@@ -301,7 +301,7 @@ TEST_F(CompareCli, PicturesAndPageShowBothSets) {
             }
             for (const std::string& overprint : Overprints(words))
                 ADD_FAILURE() << where << ": " << overprint;
-            for (const char* expected : {"compared with Site mast", "A: demo-station", "B: Site mast",
+            for (const char* expected : {"Demo compared with Site mast", "A: Demo", "B: Site mast",
                                          "Direction overlap", "WIND SPEED"})
                 EXPECT_NE(text.find(expected), std::string::npos) << where << ": " << expected << "\n"
                                                                   << text;
