@@ -90,19 +90,6 @@ bool OutputIsAnInput(const TCliOptions& aOptions, std::ostream& aErr) {
     return false;
 }
 
-// A set's name where none is given: its station's, or its first file's.
-std::string DefaultSetLabel(const TProcessingRun& aRun) {
-    if (!aRun.Station.Name.empty())
-        return aRun.Station.Name;
-    const auto& files = aRun.Files();
-    if (files.empty())
-        return {};
-    std::string label = std::filesystem::path(files.front().Path).filename().string();
-    if (files.size() > 1)
-        label += " +" + std::to_string(files.size() - 1);
-    return label;
-}
-
 void DescribeSet(TComparedSet& aSet, const TProcessingRun& aRun, const WRData& aData) {
     for (const TMetFileEntry& f : aRun.Files())
         aSet.Files.push_back(f.Path);

@@ -438,7 +438,7 @@ std::string UsageText() {
            "\n"
            "Comparing two data sets (the files named are set A):\n"
            "  --versus FILE          a file of set B (repeatable), read with the same options; adds the\n"
-           "                         comparison of both sets to the output\n"
+           "                         comparison of both sets to the output; --rose and --page draw both\n"
            "  --concurrent           count only the date-hours counted in both sets\n"
            "  --label-a TEXT         name of set A (default: its station's name, or its file's name)\n"
            "  --label-b TEXT         name of set B\n"

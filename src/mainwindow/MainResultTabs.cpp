@@ -2,6 +2,7 @@
 // "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
 // them.
 #include "mainwindow/CompletenessView.h"
+#include "mainwindow/ComparisonView.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/PrintCommands.h"
 
@@ -154,6 +155,8 @@ void TKavrelTable::pcMainChange() {
     RunGuarded("pcMainChange", [&] {
         if (pcMain->currentIndex() == mtWindRose)
             RedrawRose();
+        if (pcMain->currentIndex() == mtComparison && fComparison)
+            fComparison->Refresh();
         fPlotTitle = PlotTitle();
         SetDateCaptions();
         UpdateCommands();
@@ -181,6 +184,8 @@ void TKavrelTable::DisplayInfo() {
     const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
     lblFileWarnings->setText(warnings);
     lblFileWarnings->setVisible(!warnings.isEmpty());
+    if (fComparison)
+        fComparison->Invalidate();
 }
 
 void TKavrelTable::FillSummary() {
@@ -318,6 +323,8 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     DrawSpace2D2->update();
     if (fRosePeriods)
         fRosePeriods->Redraw();
+    if (fComparison)
+        fComparison->Invalidate();
 }
 
 void TKavrelTable::UpdateGraphs() {

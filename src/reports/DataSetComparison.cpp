@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -187,6 +188,18 @@ THourAgreement CompareHours(const TSetHours& aA, const TSetHours& aB, int aSecto
         agreement.MeanAbsoluteDifference = difference / double(agreement.DirectedHours);
     }
     return agreement;
+}
+
+std::string DefaultSetLabel(const TProcessingRun& aRun) {
+    if (!aRun.Station.Name.empty())
+        return aRun.Station.Name;
+    const auto& files = aRun.Files();
+    if (files.empty())
+        return {};
+    std::string label = std::filesystem::path(files.front().Path).filename().string();
+    if (files.size() > 1)
+        label += " +" + std::to_string(files.size() - 1);
+    return label;
 }
 
 TComparedSet CompareFigures(const std::string& aLabel, const TFrequencyTable& aTable,

@@ -111,6 +111,9 @@ struct TDataSetComparison {
     std::optional<THourAgreement> Agreement; // only when counted over the common hours
 };
 
+// A set's name where none is given: its station's, or its first file's name ("+2" for two more files).
+std::string DefaultSetLabel(const TProcessingRun& aRun);
+
 // Both tables must have been made with the same sectors, classes and view.
 TComparedSet CompareFigures(const std::string& aLabel, const TFrequencyTable& aTable,
                             const TRunSummary& aSummary, const TSetHours& aHours);
