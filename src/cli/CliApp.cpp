@@ -3,9 +3,9 @@
 #include "cli/CliImportSheet.h"
 
 #include "cli/CliKml.h"
-#include "cli/CliPictureEntry.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPictureEntry.h"
 #include "cli/CliPictures.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
@@ -233,7 +233,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     // "--display rain" on files that carry precipitation but no rain rates (SAMSON, HUSWO, ISC) means the
     // window's precipitation-intensity mode, not an empty rain-rate table.
     bool rainUse = o.Report.RainUse;
-    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly && models.Data().GetMaxRainRate() <= 0) {
+    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly &&
+        models.Data().GetMaxRainRate() <= 0) {
         rainUse = true;
         run.RainUse = true;
         reread = true;
@@ -266,14 +267,15 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             return kExitUnreadable;
         }
         if (o.Concurrent) {
-            // Both sets are counted again over the hours both counted, through the run's hour list.
-            std::vector<std::int64_t> common = CommonHourKeys(hoursA, hoursB);
-            if (common.empty()) {
+            // Both sets are counted again over the hours both counted, through each run's hour list.
+            std::vector<std::int64_t> listA = CommonHourList(hoursA, hoursB);
+            std::vector<std::int64_t> listB = CommonHourList(hoursB, hoursA);
+            if (listA.empty()) {
                 aErr << "kavrel: --concurrent: the two sets have no hour in common; nothing is counted\n";
-                common = {0}; // a key no hour has: an empty list would mean every hour
+                listA = listB = {0}; // a key no hour has: an empty list would mean every hour
             }
-            for (TProcessingRun* r : {&run, runB.get()}) {
-                r->Filter.fAvailbleHours = common;
+            for (auto [r, list] : {std::pair{&run, &listA}, std::pair{runB.get(), &listB}}) {
+                r->Filter.fAvailbleHours = *list;
                 const std::size_t listed = r->Files().size();
                 r->Reprocess();
                 if (r->Files().size() != listed)
@@ -307,9 +309,10 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         PrepareDataForDisplay(*dataB, view);
         runB->SyncPeriodModes();
         tableB = std::make_unique<TFrequencyTable>(*dataB, *GlobalWindDirections, ReportView(view));
-        TComparedSet a = CompareFigures(o.LabelA.empty() ? DefaultSetLabel(run) : o.LabelA, table, summary, hoursA);
-        TComparedSet b =
-            CompareFigures(o.LabelB.empty() ? DefaultSetLabel(*runB) : o.LabelB, *tableB, runB->Summary(knots), hoursB);
+        TComparedSet a =
+            CompareFigures(o.LabelA.empty() ? DefaultSetLabel(run) : o.LabelA, table, summary, hoursA);
+        TComparedSet b = CompareFigures(o.LabelB.empty() ? DefaultSetLabel(*runB) : o.LabelB, *tableB,
+                                        runB->Summary(knots), hoursB);
         DescribeSet(a, run, models.Data());
         DescribeSet(b, *runB, *dataB);
         comparison = CompareDataSets(a, b, table, hoursA, hoursB, o.Concurrent);
@@ -329,7 +332,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             run.SyncPeriodModes();
         }
         if (!o.CompletenessCsv.empty())
-            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths), o.CompletenessCsv);
+            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths),
+                                  o.CompletenessCsv);
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
         if (NeedsPictureOutputs(o)) {
             const TPictureOutputsFunc draw = PictureOutputs();
@@ -337,8 +341,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
                 aErr << "kavrel: this program draws no pictures, pages or KML; run kavrel-pictures\n";
                 return kExitUnreadable;
             }
-            exitCode = std::max(exitCode, draw({o, view, run, models.Data(), table, aErr,
-                                                comparison ? &*comparison : nullptr, runB.get(), dataB.get()}));
+            exitCode =
+                std::max(exitCode, draw({o, view, run, models.Data(), table, aErr,
+                                         comparison ? &*comparison : nullptr, runB.get(), dataB.get()}));
         }
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";

@@ -257,13 +257,14 @@ void TComparisonView::Recount() {
             return;
         }
         if (Concurrent()) {
-            std::vector<std::int64_t> common = CommonHourKeys(fHoursA, fHoursB);
-            if (common.empty()) {
+            std::vector<std::int64_t> listA = CommonHourList(fHoursA, fHoursB);
+            std::vector<std::int64_t> listB = CommonHourList(fHoursB, fHoursA);
+            if (listA.empty()) {
                 fMessages << QStringLiteral("The two sets have no hour in common; nothing is counted.");
-                common = {0}; // a key no hour has: an empty list would mean every hour
+                listA = listB = {0}; // a key no hour has: an empty list would mean every hour
             }
-            for (TProcessingRun* r : {fRunA.get(), fRunB.get()}) {
-                r->Filter.fAvailbleHours = common;
+            for (auto [r, list] : {std::pair{fRunA.get(), &listA}, std::pair{fRunB.get(), &listB}}) {
+                r->Filter.fAvailbleHours = *list;
                 r->Reprocess();
             }
         }

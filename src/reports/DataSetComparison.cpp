@@ -1,5 +1,6 @@
 #include "reports/DataSetComparison.h"
 
+#include "base/Calendar.h"
 #include "engine/DateFilter.h"
 #include "reports/FrequencyTable.h"
 #include "reports/ReportOptions.h"
@@ -86,7 +87,7 @@ void TSetHours::Clear() {
     *this = TSetHours();
 }
 
-void TSetHours::Add(std::int64_t aKey, int aSector, double aDirection) {
+void TSetHours::Add(std::int64_t aKey, int aSector, double aDirection, std::int64_t aListKey) {
     if (aSector >= 0) {
         fEast += std::sin(aDirection / kDegrees);
         fNorth += std::cos(aDirection / kDegrees);
@@ -97,7 +98,7 @@ void TSetHours::Add(std::int64_t aKey, int aSector, double aDirection) {
         return;
     if (!fHours.empty() && fHours.back().Key > aKey)
         fSorted = false;
-    fHours.push_back({aKey, aSector, aDirection});
+    fHours.push_back({aKey, aListKey < 0 ? aKey : aListKey, aSector, aDirection});
 }
 
 std::optional<double> TSetHours::VectorMeanDirection() const {
@@ -138,11 +139,23 @@ void TSetHoursObserver::FileFailed(std::size_t aIndex) {
 void TSetHoursObserver::Hour(const THourNote& aNote) {
     if (!aNote.Valid() || !aNote.Dated())
         return;
-    // The hour list takes hour 24 as hour 0 of its day, and so do the keys here.
-    const std::int64_t key =
-        AvailableHourKey(aNote.Year, aNote.Month, aNote.Day, aNote.Hour <= 23 ? aNote.Hour : 0);
+    // Hour 24 ends the day: the same time as hour 0 of the next, which is what a file of hours 0 to 23
+    // calls it. The run's hour list takes it as hour 0 of its own day, so it is listed under that key.
+    int year = aNote.Year, month = aNote.Month, day = aNote.Day, hour = aNote.Hour;
+    const std::int64_t listKey = AvailableHourKey(year, month, day, hour <= 23 ? hour : 0);
+    if (hour >= 24) {
+        hour = 0;
+        if (++day > DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
     const bool directed = aNote.Status == hstUsed && aNote.Entry.Sector >= 0;
-    fHours.Add(key, directed ? aNote.Entry.Sector : -1, aNote.Entry.Direction);
+    fHours.Add(AvailableHourKey(year, month, day, hour), directed ? aNote.Entry.Sector : -1,
+               aNote.Entry.Direction, listKey);
 }
 
 namespace {
@@ -161,10 +174,12 @@ template <typename F> void ForCommonHours(const TSetHours& aA, const TSetHours& 
 }
 } // namespace
 
-std::vector<std::int64_t> CommonHourKeys(const TSetHours& aA, const TSetHours& aB) {
+std::vector<std::int64_t> CommonHourList(const TSetHours& aSet, const TSetHours& aOther) {
     std::vector<std::int64_t> keys;
-    ForCommonHours(aA, aB,
-                   [&](const TSetHours::THour& a, const TSetHours::THour&) { keys.push_back(a.Key); });
+    ForCommonHours(aSet, aOther,
+                   [&](const TSetHours::THour& a, const TSetHours::THour&) { keys.push_back(a.ListKey); });
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 

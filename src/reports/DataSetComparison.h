@@ -26,15 +26,16 @@ class TFrequencyTable;
 class TSetHours {
 public:
     struct THour {
-        std::int64_t Key = 0; // AvailableHourKey
-        int Sector = -1;      // counted sector, -1 for a calm hour
-        double Direction = 0; // degrees as counted
+        std::int64_t Key = 0;     // AvailableHourKey of the hour in time: hour 24 is 0 of the next day
+        std::int64_t ListKey = 0; // the key the run's hour list knows it by (hour 24: 0 of the same day)
+        int Sector = -1;          // counted sector, -1 for a calm hour
+        double Direction = 0;     // degrees as counted
     };
 
     void Clear();
     // A counted hour; aSector < 0 for a calm one. A further record of an hour already added counts
     // in the vector sum but gives the hour no second key.
-    void Add(std::int64_t aKey, int aSector, double aDirection);
+    void Add(std::int64_t aKey, int aSector, double aDirection, std::int64_t aListKey = -1);
 
     // Mean of the unit vectors of the non-calm hours, in degrees 0 <= d < 360; none without such hours or
     // when they cancel out (as many from north as from south).
@@ -65,8 +66,9 @@ private:
     TSetHours fBeforeFile; // what a failed read goes back to
 };
 
-// Date-hour keys counted in both sets, in order: the hour list that restricts both to their common hours.
-std::vector<std::int64_t> CommonHourKeys(const TSetHours& aA, const TSetHours& aB);
+// The hours of aSet that aOther counted too, as the sorted keys of the run's hour list: the list that
+// restricts aSet's run to the hours both sets share.
+std::vector<std::int64_t> CommonHourList(const TSetHours& aSet, const TSetHours& aOther);
 
 // Hour-by-hour agreement over the common hours that have a direction in both sets.
 struct THourAgreement {

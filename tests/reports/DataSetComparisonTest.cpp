@@ -1,6 +1,7 @@
 #include "reports/DataSetComparison.h"
 
 #include "engine/DateFilter.h"
+#include "engine/HourNotes.h"
 #include "engine/KVRDATA.h"
 #include "reports/FrequencyTable.h"
 
@@ -154,7 +155,7 @@ TEST_F(DataSetComparisonTest, CommonHoursWithPartialOverlapAndAGap) {
         if (h != 7)
             b.Add(AvailableHourKey(2010, 3, 1, h), SectorIndex(d, 0, 16), d);
     }
-    EXPECT_EQ(CommonHourKeys(a, b),
+    EXPECT_EQ(CommonHourList(a, b),
               (std::vector<std::int64_t>{2010030105, 2010030106, 2010030108, 2010030109}));
     const THourAgreement agreement = CompareHours(a, b, 16);
     EXPECT_EQ(agreement.CommonHours, 4);
@@ -190,3 +191,32 @@ TEST_F(DataSetComparisonTest, EmptySetOverlapsWithNothing) {
 }
 
 } // namespace
+
+// Hour 24 ends its day: it pairs with hour 0 of the next day of a file that counts 0 to 23, across a
+// month's and a year's end; each run is restricted by the keys its own hour list knows.
+TEST_F(DataSetComparisonTest, HourTwentyFourIsMidnightOfTheNextDay) {
+    TSetHours a, b;
+    TSetHoursObserver noteA(a), noteB(b);
+    const auto hour = [](int aYear, int aMonth, int aDay, int aHour, double aDirection) {
+        THourNote n;
+        n.Year = aYear;
+        n.Month = aMonth;
+        n.Day = aDay;
+        n.Hour = aHour;
+        n.Status = hstUsed;
+        n.Entry.Sector = SectorIndex(aDirection, 0, 16);
+        n.Entry.Direction = aDirection;
+        return n;
+    };
+    noteA.Hour(hour(2010, 1, 31, 24, 90));
+    noteA.Hour(hour(2010, 12, 31, 24, 180));
+    noteA.Hour(hour(2010, 6, 1, 5, 0));
+    noteB.Hour(hour(2010, 2, 1, 0, 100));
+    noteB.Hour(hour(2011, 1, 1, 0, 170));
+    noteB.Hour(hour(2010, 6, 2, 5, 0));
+    const THourAgreement agreement = CompareHours(a, b, 16);
+    EXPECT_EQ(agreement.CommonHours, 2);
+    EXPECT_DOUBLE_EQ(agreement.MeanAbsoluteDifference, 10.0);
+    EXPECT_EQ(CommonHourList(a, b), (std::vector<std::int64_t>{2010013100, 2010123100}));
+    EXPECT_EQ(CommonHourList(b, a), (std::vector<std::int64_t>{2010020100, 2011010100}));
+}
