@@ -92,6 +92,8 @@ TComparisonView::TComparisonView(TKavrelTable& aWindow) : QObject(&aWindow), fWi
     splitter->addWidget(fFigures);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The figures are wide lines of text: they get room enough for the names and a first column.
+    splitter->setSizes({600, 400});
     layout->addWidget(splitter, 1);
     fStatus = new QLabel;
     fStatus->setWordWrap(true);
