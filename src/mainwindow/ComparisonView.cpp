@@ -72,8 +72,8 @@ TComparisonView::TComparisonView(TKavrelTable& aWindow) : QObject(&aWindow), fWi
     fConcurrent->setStatusTip(QStringLiteral("Count only the date-hours counted in both sets"));
     fSetBLabel = new QLabel;
     fSetBLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    fPrintButton = new QPushButton(QStringLiteral("Print..."));
-    fExportButton = new QPushButton(QStringLiteral("Export..."));
+    fPrintButton = new QPushButton(QStringLiteral("Print Comparison..."));
+    fExportButton = new QPushButton(QStringLiteral("Save Picture..."));
     fExportButton->setStatusTip(QStringLiteral("Save the comparison as a picture"));
     top->addWidget(fCompareButton);
     top->addWidget(fClearButton);
