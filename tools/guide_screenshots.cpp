@@ -5,9 +5,11 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (xvfb-run works too). The settings
 // live in a temporary folder: the user's own are neither read nor changed.
 #include "graphics/RosePlotOptions.h"
+#include "mainwindow/ComparisonView.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/StandardDialogs.h"
 #include "printing/ui/BasePrintPrev.h"
+#include "readers/SamsonSynthetic.h"
 #include "readers/ui/ImportExcel2SamsonForm.h"
 #include "services/AppPath.h"
 #include "services/Errlog.h"
@@ -216,6 +218,16 @@ void TakePictures(const QString& out, const QString& work, const QString& demo) 
         window.Tabs()->setCurrentIndex(i);
         Save(window, QStringLiteral("%1/%2.png").arg(out, QString::fromLatin1(tabs[i])));
     }
+
+    // The Comparison tab: the demo year against a made-up second site whose winds come from the north-east.
+    const QString other = work + "/met/other-site.sam";
+    TSyntheticSamsonOptions site;
+    site.Seed = 99;
+    site.PrevailingDirection = 40;
+    WriteSyntheticSamson(other.toStdString(), site);
+    window.Comparison()->SetFilesB({other});
+    window.Tabs()->setCurrentIndex(mtComparison);
+    Save(window, out + "/window-comparison.png");
 
     window.Tabs()->setCurrentIndex(mtWindRose);
     if (QPushButton* options = ButtonNamed(window, QStringLiteral("Options...")))

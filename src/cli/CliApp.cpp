@@ -3,9 +3,9 @@
 #include "cli/CliImportSheet.h"
 
 #include "cli/CliKml.h"
-#include "cli/CliPictureEntry.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPictureEntry.h"
 #include "cli/CliPictures.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
@@ -14,6 +14,7 @@
 #include "readers/MetReaderTable.h"
 #include "readers/SamsonSynthetic.h"
 #include "reports/CompletenessReport.h"
+#include "reports/DataSetComparison.h"
 #include "reports/FrequencyTable.h"
 #include "reports/HourListing.h"
 #include "reports/ReportOptions.h"
@@ -27,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -87,6 +90,31 @@ bool OutputIsAnInput(const TCliOptions& aOptions, std::ostream& aErr) {
     return false;
 }
 
+void DescribeSet(TComparedSet& aSet, const TProcessingRun& aRun, const WRData& aData) {
+    for (const TMetFileEntry& f : aRun.Files())
+        aSet.Files.push_back(f.Path);
+    aSet.Start = SpanStartText(aData.DateRange());
+    aSet.End = SpanEndText(aData.DateRange());
+}
+
+// Reads each file on top of what the run holds; files that cannot be read are said and left out.
+int ReadFiles(TProcessingRun& aRun, const std::vector<std::string>& aFiles, TCliMessages& aMessages,
+              std::ostream& aErr) {
+    int exitCode = kExitOk;
+    for (const std::string& file : aFiles) {
+        aMessages.CurrentFile = file;
+        if (const std::string why = WhyNotReadable(file); !why.empty()) {
+            aErr << "kavrel: " << file << ": cannot read the file: " << why << "\n";
+            exitCode = kExitUnreadable;
+            continue;
+        }
+        if (!aRun.AddMetFile(file))
+            exitCode = kExitUnreadable;
+    }
+    aMessages.CurrentFile.clear();
+    return exitCode;
+}
+
 } // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
@@ -142,7 +170,12 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
 
     TGlobalModels models;
     TCliMessages messages(aErr);
+    // The hours of each set a comparison needs, noted as the files are read.
+    TSetHours hoursA, hoursB;
+    TSetHoursObserver observeA(hoursA), observeB(hoursB);
     TProcessingRun run(models.Data(), messages);
+    if (!o.Versus.empty())
+        run.AddHourObserver(&observeA);
     GlobalWindDirections->SetCount(o.Sectors.value_or(16));
     if (o.Classes)
         SetCurrentWindClasses(*o.Classes, {}, {});
@@ -170,20 +203,7 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     models.Data().SetOnlyRainHours(o.OnlyRainHours);
     run.SetPeriods(o.By);
 
-    int exitCode = kExitOk;
-    for (const std::string& file : o.Files) {
-        messages.CurrentFile = file;
-        if (const std::string why = WhyNotReadable(file); !why.empty()) {
-            aErr << "kavrel: " << file << ": cannot read the file: " << why << "\n";
-            exitCode = kExitUnreadable;
-            continue;
-        }
-        if (!run.AddMetFile(file)) {
-            exitCode = kExitUnreadable;
-            continue;
-        }
-    }
-    messages.CurrentFile.clear();
+    int exitCode = ReadFiles(run, o.Files, messages, aErr);
     if (run.Files().empty())
         return kExitUnreadable;
     bool reread = false;
@@ -213,7 +233,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     // "--display rain" on files that carry precipitation but no rain rates (SAMSON, HUSWO, ISC) means the
     // window's precipitation-intensity mode, not an empty rain-rate table.
     bool rainUse = o.Report.RainUse;
-    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly && models.Data().GetMaxRainRate() <= 0) {
+    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly &&
+        models.Data().GetMaxRainRate() <= 0) {
         rainUse = true;
         run.RainUse = true;
         reread = true;
@@ -225,6 +246,42 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         // figures without it are not what was asked for.
         if (run.Files().size() != listed)
             return kExitUnreadable;
+    }
+
+    // Set B of a comparison: an accumulator and a run of its own, counting with the options of set A.
+    std::unique_ptr<WRData> dataB;
+    std::unique_ptr<TProcessingRun> runB;
+    if (!o.Versus.empty()) {
+        dataB = std::make_unique<WRData>();
+        runB = std::make_unique<TProcessingRun>(*dataB, messages);
+        runB->Filter = run.Filter;
+        runB->UseMetricHuswoUnits = o.MetricHuswo;
+        runB->RainUse = run.RainUse;
+        runB->SelectedDispersionClass = o.DispersionClass;
+        runB->SetPeriods(o.By);
+        dataB->SetOnlyRainHours(o.OnlyRainHours);
+        runB->AddHourObserver(&observeB);
+        exitCode = std::max(exitCode, ReadFiles(*runB, o.Versus, messages, aErr));
+        if (runB->Files().empty()) {
+            aErr << "kavrel: --versus: none of the files of set B could be read\n";
+            return kExitUnreadable;
+        }
+        if (o.Concurrent) {
+            // Both sets are counted again over the hours both counted, through each run's hour list.
+            std::vector<std::int64_t> listA = CommonHourList(hoursA, hoursB);
+            std::vector<std::int64_t> listB = CommonHourList(hoursB, hoursA);
+            if (listA.empty()) {
+                aErr << "kavrel: --concurrent: the two sets have no hour in common; nothing is counted\n";
+                listA = listB = {0}; // a key no hour has: an empty list would mean every hour
+            }
+            for (auto [r, list] : {std::pair{&run, &listA}, std::pair{runB.get(), &listB}}) {
+                r->Filter.fAvailbleHours = *list;
+                const std::size_t listed = r->Files().size();
+                r->Reprocess();
+                if (r->Files().size() != listed)
+                    return kExitUnreadable;
+            }
+        }
     }
 
     const bool knots =
@@ -246,6 +303,20 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     std::vector<std::string> paths;
     for (const TMetFileEntry& f : run.Files())
         paths.push_back(f.Path);
+    std::unique_ptr<TFrequencyTable> tableB;
+    std::optional<TDataSetComparison> comparison;
+    if (runB) {
+        PrepareDataForDisplay(*dataB, view);
+        runB->SyncPeriodModes();
+        tableB = std::make_unique<TFrequencyTable>(*dataB, *GlobalWindDirections, ReportView(view));
+        TComparedSet a =
+            CompareFigures(o.LabelA.empty() ? DefaultSetLabel(run) : o.LabelA, table, summary, hoursA);
+        TComparedSet b = CompareFigures(o.LabelB.empty() ? DefaultSetLabel(*runB) : o.LabelB, *tableB,
+                                        runB->Summary(knots), hoursB);
+        DescribeSet(a, run, models.Data());
+        DescribeSet(b, *runB, *dataB);
+        comparison = CompareDataSets(a, b, table, hoursA, hoursB, o.Concurrent);
+    }
     try {
         if (!o.HoursCsv.empty()) {
             // The hours are listed while every file is read once more: the run keeps no copy of them.
@@ -261,7 +332,8 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
             run.SyncPeriodModes();
         }
         if (!o.CompletenessCsv.empty())
-            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths), o.CompletenessCsv);
+            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths),
+                                  o.CompletenessCsv);
         WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
         if (NeedsPictureOutputs(o)) {
             const TPictureOutputsFunc draw = PictureOutputs();
@@ -269,7 +341,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
                 aErr << "kavrel: this program draws no pictures, pages or KML; run kavrel-pictures\n";
                 return kExitUnreadable;
             }
-            exitCode = std::max(exitCode, draw({o, view, run, models.Data(), table, aErr}));
+            exitCode =
+                std::max(exitCode, draw({o, view, run, models.Data(), table, aErr,
+                                         comparison ? &*comparison : nullptr, runB.get(), dataB.get()}));
         }
     } catch (const std::exception& e) {
         aErr << "kavrel: " << e.what() << "\n";
@@ -295,6 +369,9 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
     report.RainDisplay = view.DisplayType == dtRainRate;
     if (o.DisplayGiven)
         report.TableText = FormatGridText(table.Grid(fgCount));
+    if (comparison)
+        (o.Json ? report.ComparisonJson : report.ComparisonText) =
+            o.Json ? ComparisonJson(*comparison) : ComparisonText(*comparison);
     aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
     return exitCode;
 }

@@ -66,7 +66,10 @@ const std::set<std::string> kValueOptions = {"--sectors",
                                              "--completeness-threshold",
                                              "--completeness-csv",
                                              "--hours-csv",
-                                             "--print-completeness"};
+                                             "--print-completeness",
+                                             "--versus",
+                                             "--label-a",
+                                             "--label-b"};
 // Options of the tool that this build does not offer yet.
 const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set"};
 
@@ -325,7 +328,15 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
             if (value.empty())
                 return fail("--precipitation needs a block label");
             o.Precipitation = value;
-        } else if (arg == "--only-rain-hours")
+        } else if (arg == "--versus") {
+            if (value.empty())
+                return fail("--versus needs a met data file");
+            o.Versus.push_back(value);
+        } else if (arg == "--label-a" || arg == "--label-b") {
+            (arg == "--label-a" ? o.LabelA : o.LabelB) = value;
+        } else if (arg == "--concurrent")
+            o.Concurrent = true;
+        else if (arg == "--only-rain-hours")
             o.OnlyRainHours = true;
         else if (arg == "--metric-huswo")
             o.MetricHuswo = true;
@@ -346,6 +357,12 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         o.CompletenessCsv.empty() && o.PrintCompleteness.empty())
         return fail("--completeness-threshold sets the threshold of --completeness, --completeness-csv or "
                     "--print-completeness; none is given");
+    if (result.Action == TCliAction::caRun && o.Versus.empty()) {
+        if (o.Concurrent)
+            return fail("--concurrent compares with the files of --versus; no --versus given");
+        if (!o.LabelA.empty() || !o.LabelB.empty())
+            return fail("--label-a and --label-b name the sets of --versus; no --versus given");
+    }
     return result;
 }
 
@@ -374,6 +391,7 @@ std::vector<std::pair<std::string, std::string>> OutputFiles(const TCliOptions& 
 
 std::vector<std::string> InputFiles(const TCliOptions& aOptions) {
     std::vector<std::string> in = aOptions.Files;
+    in.insert(in.end(), aOptions.Versus.begin(), aOptions.Versus.end());
     if (!aOptions.HoursFile.empty())
         in.push_back(aOptions.HoursFile);
     return in;
@@ -417,6 +435,13 @@ std::string UsageText() {
            "  --hours-csv FILE       one row per hour read, as counted: date and hour as the file gives them\n"
            "                         and as ISO 8601, direction, speed (m/s), sector, class and status (used,\n"
            "                         calm, incomplete with the reason); its rows add up to the count table\n"
+           "\n"
+           "Comparing two data sets (the files named are set A):\n"
+           "  --versus FILE          a file of set B (repeatable), read with the same options; adds the\n"
+           "                         comparison of both sets to the output; --rose and --page draw both\n"
+           "  --concurrent           count only the date-hours counted in both sets\n"
+           "  --label-a TEXT         name of set A (default: its station's name, or its file's name)\n"
+           "  --label-b TEXT         name of set B\n"
            "\n"
            "Pictures and pages:\n" +
            PictureOptionsUsage() +

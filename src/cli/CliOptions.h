@@ -43,6 +43,11 @@ struct TCliOptions {
     std::string HoursCsv;                       // --hours-csv FILE: one row per hour read
     std::string PrintCompleteness;              // --print-completeness FILE.pdf: the printed report
     double Threshold() const { return CompletenessThreshold.value_or(90.0); }
+    // Comparison: Files are set A, Versus set B, read with the same options.
+    std::vector<std::string> Versus; // --versus FILE, repeatable
+    bool Concurrent = false;         // --concurrent: only the date-hours counted in both sets
+    std::string LabelA;              // --label-a TEXT
+    std::string LabelB;              // --label-b TEXT
 };
 
 struct TCliParseResult {

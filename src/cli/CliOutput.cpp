@@ -78,6 +78,8 @@ std::string FormatSummaryText(const TCliReport& r) {
         out += "\n" + r.CompletenessText;
     if (!r.TableText.empty())
         out += "\n" + r.TableText;
+    if (!r.ComparisonText.empty())
+        out += "\n" + r.ComparisonText;
     if (r.ErrorReports)
         for (const TMetFileEntry& f : r.Run.Files()) {
             out += "\n";
@@ -150,6 +152,8 @@ std::string FormatJson(const TCliReport& r) {
         out += ",\n  \"periods\": " + r.PeriodsJson;
     if (!r.CompletenessJson.empty())
         out += ",\n" + r.CompletenessJson;
+    if (!r.ComparisonJson.empty())
+        out += ",\n  \"comparison\": " + r.ComparisonJson;
     out += "\n}\n";
     return out;
 }

@@ -27,6 +27,8 @@ struct TCliReport {
     std::vector<std::string> Warnings;   // hours read twice, stations mixed: said below the files
     std::string CompletenessText;        // --completeness: the report for the text output
     std::string CompletenessJson;        // --completeness --json: its three keys
+    std::string ComparisonJson;          // the "comparison" object (--versus)
+    std::string ComparisonText;          // the comparison table (--versus)
 };
 
 struct TFrequencyView;

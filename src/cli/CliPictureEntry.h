@@ -29,6 +29,7 @@ class WRData;
 class TFrequencyTable;
 struct TCliOptions;
 struct TReportOptions;
+struct TDataSetComparison;
 
 // What the picture outputs draw from: the run after every file was read and filtered.
 struct TPictureJob {
@@ -38,6 +39,10 @@ struct TPictureJob {
     WRData& Data;
     const TFrequencyTable& Table; // the count table of View
     std::ostream& Err;
+    // --versus: set B and the comparison; --rose and --page then draw both sets.
+    const TDataSetComparison* Comparison = nullptr;
+    TProcessingRun* RunB = nullptr;
+    WRData* DataB = nullptr;
 };
 
 // Writes every drawn output the options ask for. Raises an Exception naming a picture file that could

@@ -46,13 +46,15 @@ QFont ArialPixels(double APixels, bool ABold) {
     return font;
 }
 
+} // namespace
+
 // Draws ALines centred in ABox: wrapped, then smaller down to the sheet's floor, then cut with an
 // ellipsis; nothing leaves the box.
 void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, double APixels, bool ABold,
-                int AAlign = Qt::AlignCenter) {
+                int AAlign, double AFloor) {
     const int flags = AAlign | Qt::TextWordWrap;
     QFont font = ArialPixels(APixels, ABold);
-    for (double px = APixels; px >= kGridTextFloor; px -= 1) {
+    for (double px = APixels; px >= AFloor; px -= 1) {
         font = ArialPixels(px, ABold);
         const QRectF need = QFontMetricsF(font).boundingRect(ABox, flags, AText);
         if (need.width() <= ABox.width() + 0.5 && need.height() <= ABox.height() + 0.5) {
@@ -61,7 +63,7 @@ void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, dou
             return;
         }
     }
-    font = ArialPixels(kGridTextFloor, ABold);
+    font = ArialPixels(AFloor, ABold);
     const QFontMetricsF fm(font);
     const int lines = std::max(1, int(ABox.height() / fm.lineSpacing()));
     // Lay the text out in lines of the box's width and cut after the last one that fits.
@@ -95,8 +97,6 @@ void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, dou
     ACanvas.setFont(font);
     ACanvas.drawText(ABox, AAlign, out.join(QLatin1Char('\n')));
 }
-
-} // namespace
 
 TRoseGrid::TRoseGrid(const TPeriodSplit& aPeriods) : fPeriods(aPeriods) {}
 
@@ -212,6 +212,7 @@ void TRoseGrid::Build() {
             fInterval = std::max(fInterval, d->fIntervalSize);
         fPanels.push_back(std::move(d));
     }
+    fInterval = std::max(fInterval, LeastInterval);
     if (fInterval <= 0) // no period has hours: the panels only say so
         fInterval = fPanels.empty() ? 1 : fPanels.front()->fIntervalSize;
     for (auto& d : fPanels) {

@@ -19,6 +19,11 @@
 class QPainter;
 class TPeriodSplit;
 
+// Draws AText in ABox (centred unless AAlign says otherwise): wrapped, then smaller down to the sheet's
+// floor (9 units), then cut with an ellipsis; nothing leaves the box.
+void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, double APixels, bool ABold,
+                int AAlign = Qt::AlignCenter, double AFloor = 9);
+
 // The sheet is kRoseGridWidth units wide; its height follows from the rows.
 constexpr double kRoseGridWidth = 1000;
 
@@ -37,6 +42,8 @@ public:
     QString Subject; // put before the title made when Title is empty (the station)
     // The whole period, for the legend and its calm line; null: GlobalWindData.
     WRData* Whole = nullptr;
+    // A ring interval no smaller than this (percent), so that two grids compared share one scale.
+    double LeastInterval = 0;
 
     // Builds one rose per period and the legend, with the largest interval any panel asks for.
     void Build();

@@ -8,6 +8,7 @@
 //   MainCommands.cpp      the menus (BuildMenus: a new menu command goes there) and their commands
 //   MainSettings.cpp      the window's settings and the export location kept for the Google Earth export
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/ComparisonView.h"
 
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
@@ -58,6 +59,8 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
                    QStringLiteral("Frequency &Distribution"));
     pcMain->addTab(BuildRoseTab(), QStringLiteral("&Wind Rose"));
     pcMain->addTab(BuildGraphTab(), QStringLiteral("&Graph"));
+    fComparison = new TComparisonView(*this);
+    pcMain->addTab(fComparison->Tab(), QStringLiteral("Com&parison"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     BuildMenus();

@@ -40,10 +40,11 @@ class TYearFilterFrame;
 class TFrequencyTable;
 
 // Tab indexes of pcMain.
-enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph };
+enum TMainTab { mtMetData, mtCount, mtDistribution, mtWindRose, mtGraph, mtComparison };
 
 class TRosePeriods;
 class TCompletenessCommands;
+class TComparisonView;
 
 class TKavrelTable : public QMainWindow, private TRunMessages {
     Q_OBJECT
@@ -136,6 +137,8 @@ public:
     // Data completeness, the hourly listing, and what the line below the file list says.
     TCompletenessCommands* CompletenessCommands() const { return fCompletenessCommands; }
     QLabel* FileWarningsLabel() const { return lblFileWarnings; }
+    // The Comparison tab: set B and the comparison of both sets.
+    TComparisonView* Comparison() const { return fComparison; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
     static void SetBitmapWidthHook(std::function<std::optional<QString>()> aHook);
     // Tests stand in for the desktop's opener (browser, file manager, editor); false: nothing started.
@@ -322,4 +325,5 @@ private:
     TPrintCommands* fPrintCommands = nullptr; // File > Print
     TCompletenessCommands* fCompletenessCommands = nullptr; // File > Data Completeness, Export Hours
     QLabel* lblFileWarnings = nullptr; // below the file list: hours read twice, stations mixed
+    TComparisonView* fComparison = nullptr;   // the Comparison tab
 };

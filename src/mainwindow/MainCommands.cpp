@@ -3,8 +3,10 @@
 // UpdateCommands; its handler goes in a file of its own unit.
 #include "mainwindow/CompletenessView.h"
 #include "mainwindow/KVRMAIN.h"
+#include "mainwindow/ComparisonView.h"
 
 #include "charts/ExportGraph.h"
+#include "graphics/ComparisonSheet.h"
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
 #include "engine/kvrWindClasses.h"
@@ -101,6 +103,7 @@ void TKavrelTable::BuildMenus() {
     mnuTools->addSeparator();
     // (the spreadsheet import and the station database commands go here)
     mnuTools->addAction(QStringLiteral("&Import from Excel..."), this, [this] { ImportFromExcel(this); });
+    mnuTools->addAction(QStringLiteral("Co&mpare with..."), this, [this] { fComparison->ChooseSetB(); });
     mnuTools->addAction(QStringLiteral("Meteorological &Stations..."), this, &TKavrelTable::StationsClick);
     actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
     actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
@@ -135,7 +138,7 @@ void TKavrelTable::UpdateCommands() {
     actWindSpeedMode->setVisible(fRun->SamsonOnly);
     actPrecipitationMode->setVisible(fRun->SamsonOnly);
     const int tab = pcMain->currentIndex();
-    const bool copy = tab == mtWindRose || tab == mtGraph;
+    const bool copy = tab == mtWindRose || tab == mtGraph || tab == mtComparison;
     mnuCopyFile->setEnabled(copy);
     mnuCopyClip->setEnabled(copy);
     for (QAction* a : {actCopyFileBitmap, actCopyFileMetafile, actCopyClipBitmap, actCopyClipMetafile})
@@ -243,11 +246,29 @@ std::optional<int> TKavrelTable::AskBitmapWidth() {
 void TKavrelTable::CopyToClipboard(bool aMetafile) {
     RunGuarded("CopyToClipboard", [&] {
         const int tab = pcMain->currentIndex();
-        if (tab != mtWindRose && tab != mtGraph)
+        if (tab != mtWindRose && tab != mtGraph && tab != mtComparison)
             return;
         try {
             auto* mime = new QMimeData;
-            if (tab == mtGraph) {
+            if (tab == mtComparison) {
+                fComparison->Refresh();
+                TComparisonSheet* sheet = fComparison->Sheet();
+                if (sheet == nullptr) {
+                    delete mime;
+                    return;
+                }
+                if (aMetafile) {
+                    mime->setData(QStringLiteral("image/svg+xml"), sheet->Svg(kDefaultBitmapWidth));
+                    mime->setImageData(sheet->Bitmap(kDefaultBitmapWidth));
+                } else {
+                    const std::optional<int> width = AskBitmapWidth();
+                    if (!width) {
+                        delete mime;
+                        return;
+                    }
+                    mime->setImageData(sheet->Bitmap(*width));
+                }
+            } else if (tab == mtGraph) {
                 // The charts as the picture export draws them: a 470-unit sheet, or the bitmap width asked
                 // for.
                 int width = kRoseSheetSize;
@@ -307,7 +328,9 @@ void TKavrelTable::CopyToClipboard(bool aMetafile) {
 void TKavrelTable::CopyToFile(bool aMetafile) {
     RunGuarded("CopyToFile", [&] {
         const int tab = pcMain->currentIndex();
-        if (tab != mtWindRose && tab != mtGraph)
+        if (tab != mtWindRose && tab != mtGraph && tab != mtComparison)
+            return;
+        if (tab == mtComparison && fComparison->Comparison() == nullptr)
             return;
         TNvSaveDialog dialog;
         if (aMetafile) {
@@ -330,7 +353,9 @@ void TKavrelTable::CopyToFile(bool aMetafile) {
         if (!dialog.Execute(this))
             return;
         try {
-            if (tab == mtGraph)
+            if (tab == mtComparison)
+                fComparison->ExportPicture(dialog.FileName, aMetafile ? kDefaultBitmapWidth : size);
+            else if (tab == mtGraph)
                 ExportGraphPicture(FPESGraphFrame->Content(), dialog.FileName, size, LoadGraphPrintOptions());
             else if (fRosePeriods && fRosePeriods->Active())
                 fRosePeriods->Grid()->Export(dialog.FileName, aMetafile ? kDefaultBitmapWidth : size);

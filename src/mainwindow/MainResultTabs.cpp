@@ -2,6 +2,7 @@
 // "Met Data Information" tab, the wind rose tab with its options, the graph tab, and the captions above
 // them.
 #include "mainwindow/CompletenessView.h"
+#include "mainwindow/ComparisonView.h"
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/PrintCommands.h"
 
@@ -118,7 +119,7 @@ QWidget* TKavrelTable::BuildRoseTab() {
             fRose.ZoomOutClick();
     });
     connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
-    fRosePeriods = new TRosePeriods(*this, roseArea, row, side);
+    fRosePeriods = new TRosePeriods(*this, roseArea, DrawSpace2D2, row, side);
     return tab;
 }
 
@@ -154,6 +155,8 @@ void TKavrelTable::pcMainChange() {
     RunGuarded("pcMainChange", [&] {
         if (pcMain->currentIndex() == mtWindRose)
             RedrawRose();
+        if (pcMain->currentIndex() == mtComparison && fComparison)
+            fComparison->Refresh();
         fPlotTitle = PlotTitle();
         SetDateCaptions();
         UpdateCommands();
@@ -181,6 +184,8 @@ void TKavrelTable::DisplayInfo() {
     const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
     lblFileWarnings->setText(warnings);
     lblFileWarnings->setVisible(!warnings.isEmpty());
+    if (fComparison)
+        fComparison->Invalidate();
 }
 
 void TKavrelTable::FillSummary() {
@@ -318,6 +323,8 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     DrawSpace2D2->update();
     if (fRosePeriods)
         fRosePeriods->Redraw();
+    if (fComparison)
+        fComparison->Invalidate();
 }
 
 void TKavrelTable::UpdateGraphs() {

@@ -1,4 +1,5 @@
 #include "mainwindow/PrintCommands.h"
+#include "mainwindow/ComparisonView.h"
 
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
@@ -63,6 +64,7 @@ TPrintCommands::TPrintCommands(TKavrelTable& aWindow, QMenu* aFileMenu, QAction*
     actDateRange = fMenu->addAction(QStringLiteral("&Date Range Report..."), this, &TPrintCommands::PrintDateReport);
     actWindRose = fMenu->addAction(QStringLiteral("&Wind Rose..."), this, &TPrintCommands::PrintWindRose);
     actGraph = fMenu->addAction(QStringLiteral("&Graph..."), this, &TPrintCommands::PrintGraph);
+    actComparison = fMenu->addAction(QStringLiteral("&Comparison..."), this, &TPrintCommands::PrintComparison);
     if (aFileMenu != nullptr) {
         QAction* menuAction = fMenu->menuAction();
         if (aBefore != nullptr)
@@ -79,6 +81,7 @@ void TPrintCommands::UpdateEnabled() {
     const bool listed = !fWindow.Run().Files().empty();
     for (QAction* a : {actFrequency, actDateRange, actWindRose, actGraph})
         a->setEnabled(listed);
+    actComparison->setEnabled(listed && fWindow.Comparison() && !fWindow.Comparison()->FilesB().isEmpty());
 }
 
 void TPrintCommands::Guard(const char* aContext, const std::function<void()>& aCommand) {
@@ -168,6 +171,20 @@ void TPrintCommands::PrintGraph() {
         if (ChoosePrinter(printer, QStringLiteral("Print Graph")))
             PrintGraphTo(printer);
     });
+}
+
+void TPrintCommands::PrintComparison() {
+    Guard("PrintComparison", [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (ChoosePrinter(printer, QStringLiteral("Print Comparison")))
+            PrintComparisonTo(printer);
+    });
+}
+
+void TPrintCommands::PrintComparisonTo(QPrinter& aPrinter) {
+    if (fWindow.Comparison() == nullptr)
+        return;
+    fWindow.Comparison()->PrintTo(aPrinter);
 }
 
 void TPrintCommands::PrintFrequencyReportTo(QPrinter& aPrinter) {

@@ -44,6 +44,7 @@ public:
     QAction* DateRangeReportAction() const { return actDateRange; }
     QAction* WindRoseAction() const { return actWindRose; }
     QAction* GraphAction() const { return actGraph; }
+    QAction* ComparisonAction() const { return actComparison; }
 
     // Enables the commands when files are listed; the window calls it after every read and Clear All
     // (it also runs whenever the menu opens).
@@ -54,6 +55,7 @@ public:
     void PrintDateReport();
     void PrintWindRose();
     void PrintGraph();
+    void PrintComparison();
 
     // The printing itself on a chosen printer.
     void PrintFrequencyReportTo(QPrinter& aPrinter);
@@ -62,6 +64,7 @@ public:
     // The grid of roses by period the Wind Rose tab shows, fitted in the page's margins.
     void PrintRoseGridTo(QPrinter& aPrinter);
     void PrintGraphTo(QPrinter& aPrinter);
+    void PrintComparisonTo(QPrinter& aPrinter);
 
 private:
     // The print dialog on the paper of the print preferences; with no printer installed, a PDF file.
@@ -75,4 +78,5 @@ private:
     QAction* actDateRange = nullptr;
     QAction* actWindRose = nullptr;
     QAction* actGraph = nullptr;
+    QAction* actComparison = nullptr;
 };

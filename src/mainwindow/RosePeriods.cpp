@@ -41,8 +41,9 @@ void TRoseGridView::paintEvent(QPaintEvent*) {
     }
 }
 
-TRosePeriods::TRosePeriods(TKavrelTable& aWindow, QWidget* aRoseArea, QBoxLayout* aRow, QBoxLayout* aSide)
-    : QObject(&aWindow), fWindow(aWindow), fRoseArea(aRoseArea) {
+TRosePeriods::TRosePeriods(TKavrelTable& aWindow, QWidget* aRoseArea, QWidget* aRoseLegend, QBoxLayout* aRow,
+                           QBoxLayout* aSide)
+    : QObject(&aWindow), fWindow(aWindow), fRoseArea(aRoseArea), fRoseLegend(aRoseLegend) {
     auto* label = new QLabel(QStringLiteral("Roses &by:"));
     fChoice = new QComboBox;
     fChoice->addItems({QStringLiteral("Whole period"), QStringLiteral("Season (DJF, MAM, JJA, SON)"),
@@ -132,5 +133,7 @@ void TRosePeriods::Redraw() {
         fView->setToolTip(lines.join(QLatin1Char('\n')));
     }
     fRoseArea->setVisible(!show);
+    if (fRoseLegend)
+        fRoseLegend->setVisible(!show);
     fView->setVisible(show);
 }

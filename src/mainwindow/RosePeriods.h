@@ -30,8 +30,11 @@ private:
 
 class TRosePeriods : public QObject {
 public:
-    // Adds the choice to aSide and the grid view beside aRoseArea in aRow.
-    TRosePeriods(TKavrelTable& aWindow, QWidget* aRoseArea, QBoxLayout* aRow, QBoxLayout* aSide);
+    // Adds the choice to aSide and the grid view beside aRoseArea in aRow. The grid has a legend of its own
+    // with each panel's calms: aRoseLegend, the single rose's legend with the whole run's, is hidden with the
+    // rose.
+    TRosePeriods(TKavrelTable& aWindow, QWidget* aRoseArea, QWidget* aRoseLegend, QBoxLayout* aRow,
+                 QBoxLayout* aSide);
     ~TRosePeriods() override;
 
     // A grid is shown instead of the single rose.
@@ -54,6 +57,7 @@ private:
 
     TKavrelTable& fWindow;
     QWidget* fRoseArea;
+    QWidget* fRoseLegend;
     QComboBox* fChoice = nullptr;
     TRoseGridView* fView = nullptr;
     std::unique_ptr<TRoseGrid> fGrid;

@@ -151,3 +151,23 @@ TEST_F(PrintCommandsTest, GridOfRosesPrintsAndZooms) {
     for (std::size_t i = 0; i < periods->Grid()->PanelCount(); ++i)
         EXPECT_FALSE(periods->Grid()->PanelEmpty(i));
 }
+
+// The grid has its own legend with each panel's calms: the single rose's legend, with the whole run's
+// calms, is not shown beside it.
+TEST_F(PrintCommandsTest, GridShowsOnlyItsOwnLegend) {
+    TKavrelTable w;
+    w.resize(1000, 700);
+    w.show();
+    ASSERT_TRUE(w.AddMetFile(QString::fromStdString(fMet)));
+    w.Tabs()->setCurrentIndex(mtWindRose);
+    QWidget* legend = nullptr;
+    for (QWidget* child : w.Tabs()->widget(mtWindRose)->findChildren<QWidget*>())
+        if (child->inherits("TDrawSpace2DControl") && child->width() < child->height())
+            legend = child;
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isVisible());
+    w.RosePeriods()->Choice()->setCurrentIndex(2);
+    EXPECT_FALSE(legend->isVisible());
+    w.RosePeriods()->Choice()->setCurrentIndex(0);
+    EXPECT_TRUE(legend->isVisible());
+}

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPictureEntry.h"
 #include "cli/CliPictures.h"
+#include "cli/pictures/ComparisonPictures.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "printing/CompletenessPages.h"
@@ -17,6 +18,12 @@ namespace {
 
 int WritePictureOutputs(const TPictureJob& aJob) {
     TCliOptions o = aJob.Options;
+    if (aJob.Comparison) {
+        // The rose and the page show both sets; the rest is set A's as without --versus.
+        WriteComparisonOutputs(aJob);
+        o.Pictures.Roses.clear();
+        o.Pictures.Pages.clear();
+    }
     int code = kExitOk;
     // A rose without a petal is one case for every output that draws it: the rose picture, the print page
     // and Google Earth all write nothing, say the same reason and exit with the same code, whatever the
