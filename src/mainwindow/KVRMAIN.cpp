@@ -75,7 +75,9 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     ResetGlobalWindDirections(listed > 0 ? listed : MaxWindSectors);
     try {
         GlobalWindDirections->LoadFromHive();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A stored sector set that cannot be read leaves the list's choice in force; nothing is lost.
+        WriteToLog(std::string("Stored sectors not read: ") + e.what());
     }
     SelectWindDirItem(GlobalWindDirections->Count());
     UpdateClassButton();
@@ -85,7 +87,9 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
         THiveHandle hive = GetUserHive();
         if (hive->OpenKey(hive->MakeKeyPath({"Preferences", "Printing", "GraphReports"})))
             fDegrees = hive->ReadBoolean("PrintWindDirDegrees", true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Degrees stay the default; the preference itself is not touched.
+        WriteToLog(std::string("Direction label preference not read: ") + e.what());
     }
     grdHourCount->SetDegrees(fDegrees);
     grdHourDistribution->SetDegrees(fDegrees);
@@ -100,7 +104,9 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
 TKavrelTable::~TKavrelTable() {
     try {
         ClearExportLocation();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A destructor must not throw; the stale location only makes the next export ask for one.
+        WriteToLog(std::string("Export location not cleared: ") + e.what());
     }
     fRun.reset();
     delete fSummaryLabels;

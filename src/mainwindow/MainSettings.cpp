@@ -74,7 +74,9 @@ void TKavrelTable::SetLatitude(double aValue) {
         hive->WriteBoolean("LatLongCoordinates", true);
         hive->UpdateChanges();
         fLatWritten = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The export location lives in the settings only to be offered again: without it the export asks.
+        WriteToLog(std::string("Export location latitude not stored: ") + e.what());
     }
 }
 
@@ -91,7 +93,9 @@ void TKavrelTable::SetLongitude(double aValue) {
         hive->WriteBoolean("LatLongCoordinates", true);
         hive->UpdateChanges();
         fLongWritten = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The export location lives in the settings only to be offered again: without it the export asks.
+        WriteToLog(std::string("Export location longitude not stored: ") + e.what());
     }
 }
 
@@ -123,6 +127,8 @@ void TKavrelTable::MarkExportLocationModified() {
         hive->OpenKey(path);
         hive->WriteBoolean("LocModified", true);
         hive->UpdateChanges();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The export location lives in the settings only to be offered again: without it the export asks.
+        WriteToLog(std::string("Export location modified mark not stored: ") + e.what());
     }
 }
