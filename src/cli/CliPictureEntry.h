@@ -47,7 +47,8 @@ struct TPictureJob {
 
 // Writes every drawn output the options ask for. Raises an Exception naming a picture file that could
 // not be written (the tool then stops with exit code 1 before the summary); returns the exit code of the
-// outputs that report their own failures (the KML export: 0 or 1).
+// outputs that report their own failures (the KML export: 0 or 1; a rose with no petal asked for with
+// --rose, --page or --kml: kExitEmptyRose).
 using TPictureOutputsFunc = int (*)(const TPictureJob& aJob);
 
 // Set by the Qt side when it is linked in (kavrel-pictures, the tests); null in kavrel.

@@ -1,6 +1,7 @@
 #include "readers/ui/ImportExcel2SamsonForm.h"
 
 #include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 #include "readers/SamsonHuswoReader.h"
 #include "readers/SheetFiles.h"
 #include "readers/ui/SheetModels.h"
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,26 @@ TEST_F(ImportForm, RealBooksGiveTheHoursOfTheirSource) {
         EXPECT_EQ(f.Preview()->rowCount(), 5088);
         EXPECT_TRUE(Hours(out) == expected);
     }
+}
+
+// A workbook's name typed into its box and confirmed with Enter loads the book, and nothing more: no
+// button is pressed behind the user's back (the "..." beside it opened a file dialog over the loaded book).
+TEST_F(ImportForm, EnterInTheWorkbookBoxLoadsItAndOpensNoDialog) {
+    int dialogs = 0;
+    TNvFileDialog::SetHook([&](const TNvFileDialog&) {
+        ++dialogs;
+        return std::string();
+    });
+    TImportExcel2SamsonForm f;
+    f.InitGrid(false);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QLineEdit* box = f.ExcelFileBox();
+    box->setFocus();
+    box->setText(QString::fromStdString((fDir / "week.csv").string()));
+    QTest::keyClick(box, Qt::Key_Return);
+    TNvFileDialog::SetHook({});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(f.SamsonFileBox()->text(), QString::fromStdString((fDir / "week.sam").string()));
+    EXPECT_TRUE(fShown.empty());
 }

@@ -230,6 +230,12 @@ void TImportExcel2SamsonForm::BuildControls() {
         if (const QString failed = OpenManual(QStringLiteral("import-from-excel")); !failed.isEmpty())
             ShowMessage(this, QMessageBox::Information, failed);
     });
+    // Enter in a field applies the field (a typed workbook name loads the book); it presses no button
+    // behind the user's back, such as the "..." that would open a file dialog over the loaded book.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 void TImportExcel2SamsonForm::InitGrid(bool AAllFields) {
