@@ -67,6 +67,9 @@ TCompletenessView::TCompletenessView(std::function<TCompletenessReport(double)> 
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     fTable->verticalHeader()->hide();
+    // One line per period, so that a year's quarters and months show at once.
+    fTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fTable->verticalHeader()->setDefaultSectionSize(fTable->fontMetrics().height() + 6);
     layout->addWidget(fTable, 3);
     fNotes = new QPlainTextEdit;
     fNotes->setReadOnly(true);

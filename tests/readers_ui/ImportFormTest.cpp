@@ -1,11 +1,11 @@
 #include "readers/ui/ImportExcel2SamsonForm.h"
 
-#include "widgets/MessageBoxes.h"
-#include "widgets/NvFileDialog.h"
 #include "readers/SamsonHuswoReader.h"
 #include "readers/SheetFiles.h"
 #include "readers/ui/SheetModels.h"
 #include "stations/ui/StationInfoFrame.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/NvFileDialog.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
