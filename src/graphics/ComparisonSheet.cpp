@@ -299,14 +299,7 @@ void TComparisonSheet::Paint(QPainter& aCanvas) {
                        16 * TextScale, false, Qt::AlignCenter, Floor());
             continue;
         }
-        const double scale = r.width() / kRosePictureSize;
-        aCanvas.save();
-        aCanvas.translate(r.left(), r.top());
-        aCanvas.scale(scale, scale);
-        aCanvas.translate(-kRoseAxisStrip, 0);
-        DrawToForeignCanvas(fRoses[k]->DrawSpace2D1, aCanvas, kRosePictureSize + kRoseAxisStrip,
-                            kRosePictureSize + kRoseAxisStrip);
-        aCanvas.restore();
+        DrawRosePicture(fRoses[k]->DrawSpace2D1, aCanvas, r);
     }
 
     if (ShowLegend) {

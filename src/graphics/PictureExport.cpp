@@ -24,6 +24,16 @@ void DrawToForeignCanvas(TDrawSpace2D& space, QPainter& canvas, int W, int H) {
     space.SetControlSize(controlWidth, controlHeight);
 }
 
+void DrawRosePicture(TDrawSpace2D& space, QPainter& canvas, const QRectF& square) {
+    const double k = square.width() / kRosePictureSize;
+    canvas.save();
+    canvas.translate(square.left(), square.top());
+    canvas.scale(k, k);
+    canvas.translate(-kRoseAxisStrip, 0);
+    DrawToForeignCanvas(space, canvas, kRosePictureSize + kRoseAxisStrip, kRosePictureSize + kRoseAxisStrip);
+    canvas.restore();
+}
+
 void PaintWindRoseSheet(QPainter& canvas, TDrawSpace2D& rose, TDrawSpace2D& legend, const QString& title) {
     canvas.save();
     canvas.fillRect(QRect(0, 0, kRoseSheetSize, kRoseSheetSize), Qt::white);

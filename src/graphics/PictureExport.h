@@ -11,6 +11,7 @@
 #include <string>
 
 class QPainter;
+class QRectF;
 class TDrawSpace2D;
 
 constexpr int kRoseSheetSize = 470;   // the sheet, in sheet units
@@ -22,6 +23,9 @@ constexpr int kDefaultBitmapWidth = 1000;
 // Redraws a drawing space onto another canvas in the area W x H of the painter's current coordinates,
 // keeping the strips for axes empty; the space is pointed back at its own canvas afterwards.
 void DrawToForeignCanvas(TDrawSpace2D& space, QPainter& canvas, int W, int H);
+// A rose's picture scaled whole into a square of a larger sheet (a panel of a grid or a comparison), so
+// that its texts keep their size relative to the rose; the strip kept for axes is moved out of the square.
+void DrawRosePicture(TDrawSpace2D& space, QPainter& canvas, const QRectF& square);
 
 // Paints the sheet (legend first, the rose over it, the title in the strip above the rose) in the
 // painter's current coordinates, one unit per sheet unit. The sheet background is white.

@@ -261,16 +261,7 @@ void TRoseGrid::Paint(QPainter& aCanvas) {
                        false);
             continue;
         }
-        // Drawn as the single rose's picture and scaled down whole, so its texts keep their size relative
-        // to the rose; the strip kept for axes left and below is moved out of the square.
-        const double k = r.width() / kRosePictureSize;
-        aCanvas.save();
-        aCanvas.translate(r.left(), r.top());
-        aCanvas.scale(k, k);
-        aCanvas.translate(-kRoseAxisStrip, 0);
-        DrawToForeignCanvas(fPanels[i]->DrawSpace2D1, aCanvas, kRosePictureSize + kRoseAxisStrip,
-                            kRosePictureSize + kRoseAxisStrip);
-        aCanvas.restore();
+        DrawRosePicture(fPanels[i]->DrawSpace2D1, aCanvas, r);
     }
 
     // One legend for all panels, scaled to the legend column.

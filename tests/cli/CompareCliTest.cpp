@@ -1,5 +1,6 @@
 #include "NeedsPictures.h"
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 #include "support/PdfWords.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,6 @@ constexpr double kPrintTextFloorPoints = 6.0;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Kv(const std::vector<std::string>& aArgs) {
-    std::ostringstream out, err;
-    const int code = RunKavrelCli(aArgs, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // The numbers of the JSON array that follows "key": (nested arrays flattened; null as NaN).
 std::vector<double> NumberArray(const std::string& aJson, const std::string& aKey, std::size_t aFrom = 0) {

@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "support/KavrelCli.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result Kv(const std::vector<std::string>& aArgs) {
-    std::ostringstream out, err;
-    const int code = RunKavrelCli(aArgs, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string ReadAll(const fs::path& aPath) {
     std::ifstream in(aPath, std::ios::binary);
