@@ -397,6 +397,9 @@ TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
     const Case cases[] = {
         {"name of 16406 bytes", workbook + 64, std::string("\x16\x40", 2), "gives its name as 16406 bytes long"},
         {"stream of 4 GB", workbook + 120, std::string("\x74\x00\x00\xFF", 4), "claims 4278190196 bytes"},
+        // FreeXL converts the names of unused entries too.
+        {"unused entry, name of 5632 bytes", 1024 + 3 * 128 + 64, std::string("\x00\x16\x00", 3),
+         "gives its name as 5632 bytes long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -50,13 +50,14 @@ void CheckCompoundDirectory(const std::filesystem::path& aFileName) {
     std::uint32_t sector = U32(b, 0x30);
     for (std::uint64_t hops = 0; sector < sectors && hops < sectors; ++hops, sector = next(sector)) {
         for (std::size_t e = at(sector); e + 128 <= at(sector) + sectorSize && e + 128 <= b.size(); e += 128) {
-            const unsigned type = std::uint8_t(b[e + 66]);
-            if (type == 0)
-                continue;
+            // FreeXL converts the name of every entry, unused ones included.
             const unsigned nameBytes = std::uint8_t(b[e + 64]) | std::uint8_t(b[e + 65]) << 8;
             if (nameBytes > 64 || nameBytes % 2 != 0)
                 throw ESheetError("the Excel 97-2003 workbook is damaged: an entry of its directory gives its name "
                                   "as " + std::to_string(nameBytes) + " bytes long (an entry holds 64)");
+            const unsigned type = std::uint8_t(b[e + 66]);
+            if (type == 0)
+                continue;
             const std::uint64_t size = U32(b, e + 120) | (shift == 12 ? std::uint64_t(U32(b, e + 124)) << 32 : 0);
             if (type == 2 && size > b.size())
                 throw ESheetError("the Excel 97-2003 workbook is damaged: a stream of it claims " +
