@@ -278,6 +278,30 @@ TEST(SheetBook, ImpossibleCellsAreRefusedWithAMessage) {
     }
 }
 
+// liborcus aborts the program on some malformed XML (an assertion of its parser, on in the system library):
+// the XML of an OpenDocument book and of a SpreadsheetML book is read by expat first.
+TEST(SheetBook, MalformedXmlIsRefusedBeforeTheParserSeesIt) {
+    TempDir dir;
+    const std::string cut = R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )"
+                            R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"><office:body><a b="norm&l c)";
+    const auto ods = dir.Path() / "cut.ods";
+    WriteStoredZip(ods, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", cut}});
+    const auto xml = dir.Path() / "cut.xml";
+    std::ofstream(xml, std::ios::binary) << R"(<?xml version="1.0"?><?mso-application progid="Excel.Sheet"?>)"
+                                         << R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet"><Worksheet ss:Na)";
+    for (const auto& [book, part] : {std::pair{ods, std::string("content.xml")}, std::pair{xml, std::string("cut.xml")}}) {
+        SCOPED_TRACE(book.string());
+        try {
+            LoadFirstSheet(book);
+            ADD_FAILURE() << "loaded";
+        } catch (const ESheetError& e) {
+            EXPECT_NE(std::string(e.what()).find("its part " + part + " is not well-formed XML (line 1: "),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 // The bound on what a book inflates to is named before anything is inflated.
 TEST(SheetBook, ABookThatInflatesBeyondTheBoundIsRefused) {
     TempDir dir;

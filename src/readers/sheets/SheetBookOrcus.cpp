@@ -4,12 +4,14 @@
 
 #include "readers/sheets/SheetBook.h"
 
+#include <expat.h>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xls_xml.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include "readers/sheets/SheetZip.h"
 
 #include <cctype>
+#include <fstream>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -434,6 +436,51 @@ private:
     std::vector<std::string> fNames;
 };
 
+// liborcus's XML parser asserts on some malformed XML (a name cut by the end of its buffer aborts the
+// program, assertions being on in the system library): the XML it would parse is first read by expat, and
+// a part that is not well-formed is refused with expat's reason.
+class TWellFormedCheck {
+public:
+    explicit TWellFormedCheck(std::string aPart) : fPart(std::move(aPart)), fParser(XML_ParserCreate(nullptr)) {
+        if (!fParser)
+            throw std::bad_alloc();
+    }
+    ~TWellFormedCheck() { XML_ParserFree(fParser); }
+    TWellFormedCheck(const TWellFormedCheck&) = delete;
+    TWellFormedCheck& operator=(const TWellFormedCheck&) = delete;
+
+    void Piece(const char* aData, std::size_t aSize, bool aLast = false) {
+        if (XML_Parse(fParser, aData, int(aSize), aLast) == XML_STATUS_ERROR)
+            throw ESheetError("the workbook is damaged: its part " + fPart + " is not well-formed XML (line " +
+                              std::to_string(XML_GetCurrentLineNumber(fParser)) + ": " +
+                              XML_ErrorString(XML_GetErrorCode(fParser)) + ")");
+    }
+    void End() { Piece("", 0, true); }
+
+private:
+    std::string fPart;
+    XML_Parser fParser;
+};
+
+void CheckWellFormedPart(TSheetZip& aZip, const std::string& aPart) {
+    TWellFormedCheck check(aPart);
+    if (!aZip.Stream(aPart, [&](const char* aData, std::size_t aSize) {
+            for (std::size_t at = 0; at < aSize; at += std::size_t(1) << 20)
+                check.Piece(aData + at, std::min(aSize - at, std::size_t(1) << 20));
+        }))
+        return; // a part the book lacks: liborcus says what is missing
+    check.End();
+}
+
+void CheckWellFormedFile(const std::filesystem::path& aFileName) {
+    TWellFormedCheck check(aFileName.filename().string());
+    std::ifstream in(aFileName, std::ios::binary);
+    std::vector<char> buffer(std::size_t(1) << 16);
+    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+        check.Piece(buffer.data(), std::size_t(in.gcount()));
+    check.End();
+}
+
 } // namespace
 
 TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBookKind aKind) {
@@ -447,6 +494,8 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
         TSheetZip zip(aFileName);
         if (zip.DeclaredSize() > kMaxInflatedBookBytes)
             throw ESheetError(InflatedBoundMessage());
+        for (const char* part : {"content.xml", "styles.xml", "settings.xml", "META-INF/manifest.xml"})
+            CheckWellFormedPart(zip, part);
         filter = std::make_unique<orcus::orcus_ods>(&factory);
         break;
     }
@@ -454,6 +503,7 @@ TWorkSheet LoadSheetWithOrcus(const std::filesystem::path& aFileName, TSheetBook
         std::error_code ec;
         if (std::filesystem::file_size(aFileName, ec) > kMaxInflatedBookBytes)
             throw ESheetError(InflatedBoundMessage());
+        CheckWellFormedFile(aFileName);
         filter = std::make_unique<orcus::orcus_xls_xml>(&factory);
         break;
     }
