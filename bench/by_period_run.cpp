@@ -1,6 +1,7 @@
 // Ten years of hourly data counted by month in the same pass as the whole period, against the whole period
 // alone: the cost of the panels of a grid of roses over that of the single rose. Run both in one program so
 // the ratio of the two times compares like with like.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/PeriodSplit.h"
 #include "engine/ProcessingRun.h"
@@ -14,23 +15,8 @@
 
 namespace {
 
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
-
 const std::filesystem::path& TenYearFile() {
-    static const std::filesystem::path path = [] {
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("kavrel_bench_10y_" + std::to_string(getpid()) + ".sam");
-        TSyntheticSamsonOptions o;
-        o.FirstYear = 2001;
-        o.Years = 10;
-        WriteSyntheticSamson(p, o);
-        std::atexit([] { std::filesystem::remove(TenYearFile()); });
-        return p;
-    }();
-    return path;
+    return SyntheticYears(2001, 10);
 }
 
 void RunTenYears(benchmark::State& state, TPeriodKind aKind) {

@@ -1,6 +1,7 @@
 // Thirty station-years of hourly data: the plain run (what kavrel --json does), the run with the
 // completeness report against the calendar, and the run followed by the hourly listing (which reads every
 // file once more). One program, so the times compare like with like.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -15,26 +16,13 @@
 
 namespace {
 
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
-
 const std::filesystem::path& ThirtyYearFile() {
-    static const std::filesystem::path path = [] {
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("kavrel_bench_30y_" + std::to_string(getpid()) + ".sam");
-        TSyntheticSamsonOptions o;
-        o.FirstYear = 1981;
-        o.Years = 30;
-        WriteSyntheticSamson(p, o);
-        std::atexit([] {
-            std::filesystem::remove(ThirtyYearFile());
-            std::filesystem::remove(ThirtyYearFile().string() + ".csv");
-        });
-        return p;
-    }();
-    return path;
+    const std::filesystem::path& p = SyntheticYears(1981, 30);
+    // The hourly listing is written beside it.
+    static const bool listingRemovedAtExit =
+        std::atexit([] { std::filesystem::remove(SyntheticYears(1981, 30).string() + ".csv"); }) == 0;
+    (void)listingRemovedAtExit;
+    return p;
 }
 
 enum TWork { wkPlain, wkCompleteness, wkListing };

@@ -1,5 +1,6 @@
 // Ten years of hourly AKTerm records with precipitation (about 87,700 lines) and a statistics file with
 // rain blocks through the whole processing run.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -12,11 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
 
 std::filesystem::path TempName(const char* aStem) {
     return std::filesystem::temp_directory_path() / (std::string(aStem) + std::to_string(getpid()));

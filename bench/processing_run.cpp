@@ -1,5 +1,6 @@
 // A 30-year hourly SAMSON file (about 263,000 lines, written by our own writer) through the whole
 // processing run: reader choice, decoding, date filter, record handler and counting.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -12,23 +13,8 @@
 
 namespace {
 
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
-
 const std::filesystem::path& ThirtyYearFile() {
-    static const std::filesystem::path path = [] {
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("kavrel_bench_30y_" + std::to_string(getpid()) + ".sam");
-        TSyntheticSamsonOptions o;
-        o.FirstYear = 1961;
-        o.Years = 30;
-        WriteSyntheticSamson(p, o);
-        std::atexit([] { std::filesystem::remove(ThirtyYearFile()); });
-        return p;
-    }();
-    return path;
+    return SyntheticYears(1961, 30);
 }
 
 void BM_ProcessingRunSamson30Years(benchmark::State& state) {

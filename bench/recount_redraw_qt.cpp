@@ -1,6 +1,7 @@
 // What the window does after every change of an option with 30 station-years listed: count the listed file
 // afresh (it is in the page cache, so this is the counting, not the disk), make both frequency tables and
 // rebuild the wind rose painted at 1000 px.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -17,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
 
 std::filesystem::path ThirtyYearFile() {
     const auto p =

@@ -1,6 +1,7 @@
 // A year-sized TD-3505 file (the shared Dallas Love Field reports, repeated to about 50 MB with the years
 // moved on so that the hours stay distinct) through the whole processing run: reader choice among all
 // readers before it, the hour building, the random offsets and the counting; plain and gzip-compressed.
+#include "BenchSupport.h"
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
@@ -17,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TSilentMessages : public TRunMessages {
-public:
-    void ShowError(const std::string&) override {}
-};
 
 constexpr std::size_t kTargetBytes = 50u << 20;
 
