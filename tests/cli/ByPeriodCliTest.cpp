@@ -50,20 +50,7 @@ std::string ReadAll(const fs::path& aPath) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ByPeriod : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        fDir = fs::temp_directory_path() / ("kavrel_by_" + std::to_string(getpid()));
-        fs::create_directories(fDir);
-        fDemo = (fDir / "demo.sam").string();
-        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
-    }
-    static void TearDownTestSuite() { fs::remove_all(fDir); }
-    static fs::path fDir;
-    static std::string fDemo;
-};
-fs::path ByPeriod::fDir;
-std::string ByPeriod::fDemo;
+class ByPeriod : public TDemoYearSuite {};
 
 } // namespace
 

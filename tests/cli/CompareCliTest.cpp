@@ -73,20 +73,7 @@ void WriteTamsel(const fs::path& aPath, const std::vector<THourLine>& aHours) {
         out << "KVR01 2010 3 " << h.Day << " " << h.Hour << " " << h.Direction << " " << h.Knots << "\n";
 }
 
-class CompareCli : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        fDir = fs::temp_directory_path() / ("kavrel_compare_" + std::to_string(getpid()));
-        fs::create_directories(fDir);
-        fDemo = (fDir / "demo.sam").string();
-        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
-    }
-    static void TearDownTestSuite() { fs::remove_all(fDir); }
-    static fs::path fDir;
-    static std::string fDemo;
-};
-fs::path CompareCli::fDir;
-std::string CompareCli::fDemo;
+class CompareCli : public TDemoYearSuite {};
 
 // Direction overlap from each set's own count table: row totals over the Sub-Total.
 double OverlapOfTables(const std::string& aJsonA, const std::string& aJsonB) {

@@ -25,13 +25,10 @@ std::size_t Count(const std::string& aText, const std::string& aWhat) {
     return n;
 }
 
-class CompletenessCli : public ::testing::Test {
+class CompletenessCli : public TDemoYearSuite {
 protected:
     static void SetUpTestSuite() {
-        fDir = fs::temp_directory_path() / ("kavrel_complete_" + std::to_string(getpid()));
-        fs::create_directories(fDir);
-        fDemo = (fDir / "demo.sam").string();
-        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
+        TDemoYearSuite::SetUpTestSuite();
         // The same year without February.
         std::istringstream in(ReadAll(fDemo));
         std::string cut, line;
@@ -41,12 +38,8 @@ protected:
         fCut = (fDir / "nofeb.sam").string();
         std::ofstream(fCut, std::ios::binary) << cut;
     }
-    static void TearDownTestSuite() { fs::remove_all(fDir); }
-    static fs::path fDir;
-    static std::string fDemo, fCut;
+    static inline std::string fCut;
 };
-fs::path CompletenessCli::fDir;
-std::string CompletenessCli::fDemo, CompletenessCli::fCut;
 
 } // namespace
 

@@ -3,11 +3,16 @@
 
 #include "cli/CliApp.h"
 
+#include <filesystem>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 struct Result {
     int code;
@@ -34,3 +39,21 @@ inline double JsonNumber(const std::string& aJson, const std::string& aKey) {
         throw std::runtime_error("no key " + aKey);
     return std::stod(m[1]);
 }
+
+// A suite whose tests share a folder with the demo year in it, made once per suite. ctest runs each test in
+// a process of its own, in parallel: the folder is named by the process.
+class TDemoYearSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fDir = std::filesystem::temp_directory_path() / ("kavrel_demo_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(fDir);
+        fDemo = (fDir / "demo.sam").string();
+        ASSERT_EQ(RunKavrelCli({"--make-demo", fDemo}, std::cout, std::cerr), kExitOk);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(fDir, ec);
+    }
+    static inline std::filesystem::path fDir;
+    static inline std::string fDemo;
+};
