@@ -41,7 +41,7 @@ install(FILES ${CMAKE_BINARY_DIR}/package/com.tamsel.kavrelview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel-view-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kavrel-view.xml)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel.bash-completion
+install(FILES ${KAVREL_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kavrel)
 
 # The manual: one Markdown source, made into the manual page and, after the guide, into the HTML page Help
@@ -49,7 +49,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/kavrel.bash-completion
 # changelogs are installed compressed (gzip -n: no name or time in the header, the same bytes each build).
 find_program(PANDOC_PROGRAM pandoc)
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(KAVREL_MANUAL_SRC ${CMAKE_SOURCE_DIR}/doc/manual.md)
+set(KAVREL_MANUAL_SRC ${KAVREL_MANUAL_WITH_OPTIONS}) # doc/manual.md with the option list
 # Help > Contents opens one page: the guide with its pictures (doc/guide.md, doc/guide/*.png, made by
 # `make screenshots`), then the reference that is also the manual page.
 set(KAVREL_GUIDE_SRC ${CMAKE_SOURCE_DIR}/doc/guide.md)

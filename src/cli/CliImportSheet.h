@@ -1,6 +1,6 @@
 #pragma once
 // kavrel --import-sheet BOOK --columns year=A,... --out FILE.sam: the spreadsheet import without a window.
-// kavrel itself only knows the command and its usage: the import links the workbook libraries (liborcus with
+// kavrel itself only knows the command and its options (cli/CliOptionTable.cpp): the import links the workbook libraries (liborcus with
 // boost and its compressors, FreeXL), whose loading would slow every start, so the import runs in the twin
 // kavrel-pictures (see cli/CliPictureEntry.h). The import itself is in cli/sheets/CliImportSheetRun.cpp.
 
@@ -10,8 +10,6 @@
 
 // True when the arguments ask for the import.
 bool IsImportSheetCommand(const std::vector<std::string>& aArgs);
-
-std::string ImportSheetUsage();
 
 // Runs the whole import command and returns the tool's exit code.
 using TImportSheetFunc = int (*)(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr);

@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "cli/CliImportSheet.h"
+#include "cli/CliOptionTable.h"
 
 #include "engine/CalendarSelection.h"
 #include "kml/kmlExporter_WindRose.h"
@@ -9,7 +9,6 @@
 #include <charconv>
 #include <climits>
 #include <filesystem>
-#include <set>
 #include <stdexcept>
 
 namespace {
@@ -47,31 +46,23 @@ bool ParseMonthDay(const std::string& s, int& m, int& d) {
     return parts.size() == 2 && ToInt(parts[0], m) && ToInt(parts[1], d) && d >= 1 && d <= DaysInLeapMonth(m);
 }
 
-// Options that take a value; the rest are switches.
-const std::set<std::string> kValueOptions = {"--sectors",
-                                             "--classes",
-                                             "--days",
-                                             "--hours",
-                                             "--years",
-                                             "--hours-file",
-                                             "--units",
-                                             "--make-demo",
-                                             "--dispersion-class",
-                                             "--precipitation",
-                                             "--kml",
-                                             "--lat",
-                                             "--lon",
-                                             "--import-stations",
-                                             "--by",
-                                             "--completeness-threshold",
-                                             "--completeness-csv",
-                                             "--hours-csv",
-                                             "--print-completeness",
-                                             "--versus",
-                                             "--label-a",
-                                             "--label-b"};
-// Options of the tool that this build does not offer yet.
-const std::set<std::string> kLaterOptions = {"--sector-angles", "--class-set"};
+bool HasExtension(const std::string& aFile, const std::string& aExt) {
+    if (aFile.size() <= aExt.size() + 1 || aFile[aFile.size() - aExt.size() - 1] != '.')
+        return false;
+    for (size_t i = 0; i < aExt.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(aFile[aFile.size() - aExt.size() + i])) != aExt[i])
+            return false;
+    return true;
+}
+
+bool HasPictureExtension(const std::string& aFile) {
+    return HasExtension(aFile, "png") || HasExtension(aFile, "bmp") || HasExtension(aFile, "svg") ||
+           HasExtension(aFile, "pdf");
+}
+
+std::string BadChoice(const std::string& aName, const std::string& aValue, const char* aChoices) {
+    return aName + ": unknown value \"" + aValue + "\" (use " + aChoices + ")";
+}
 
 } // namespace
 
@@ -190,6 +181,267 @@ bool CheckKmlOptions(const TCliOptions& aOptions, std::string& aError) {
     return true;
 }
 
+namespace {
+
+// What a run option does. False with aError for a bad value.
+bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::string& aError) {
+    TCliOptions& o = aResult.Options;
+    const std::string arg = aGiven.Spec->Name;
+    const std::string& value = aGiven.Value;
+    const auto fail = [&](std::string aText) {
+        aError = std::move(aText);
+        return false;
+    };
+    const auto needsFile = [&](std::string& aField, const char* aWhat = "a file name") {
+        if (value.empty())
+            return fail(arg + " needs " + aWhat);
+        aField = value;
+        return true;
+    };
+    const auto picture = [&](std::vector<std::string>& aFiles, const char* aExtensions) {
+        if (!HasPictureExtension(value))
+            return fail(arg + ": '" + value + "' must end in " + aExtensions);
+        aFiles.push_back(value);
+        return true;
+    };
+    const auto printed = [&](std::vector<std::string>& aFiles) {
+        if (!HasExtension(value, "pdf"))
+            return fail(arg + ": '" + value + "' must end in .pdf");
+        aFiles.push_back(value);
+        return true;
+    };
+    std::string error;
+    switch (aGiven.Spec->Id) {
+    case coHelp:
+        aResult.Action = TCliAction::caHelp;
+        return true;
+    case coVersion:
+        if (aResult.Action != TCliAction::caHelp)
+            aResult.Action = TCliAction::caVersion;
+        return true;
+    case coListFormats:
+        if (aResult.Action == TCliAction::caRun)
+            aResult.Action = TCliAction::caListFormats;
+        return true;
+    case coSectors: {
+        int n = 0;
+        if (!ToInt(value, n) || n < 4 || n > 36)
+            return fail("--sectors: '" + value + "' is not a sector count of 4..36");
+        o.Sectors = n;
+        return true;
+    }
+    case coClasses: {
+        std::vector<double> bounds;
+        if (!ParseClassBounds(value, bounds, aError))
+            return false;
+        o.Classes = bounds;
+        return true;
+    }
+    case coDays: {
+        std::vector<TDayRange> ranges;
+        if (!ParseDayRanges(value, ranges, aError))
+            return false;
+        o.Days = ranges;
+        return true;
+    }
+    case coHours: {
+        std::pair<int, int> r;
+        if (!ParseIntRange(value, 0, 23, r, error))
+            return fail("--hours: " + error);
+        o.Hours = r;
+        return true;
+    }
+    case coYears: {
+        std::pair<int, int> r;
+        if (!ParseIntRange(value, 1, 9999, r, error))
+            return fail("--years: " + error);
+        if (r.first > r.second)
+            return fail("--years: the first year comes after the last");
+        o.Years = r;
+        return true;
+    }
+    case coHoursFile:
+        return needsFile(o.HoursFile);
+    case coUnits:
+        if (value == "knots")
+            o.Units = TCliUnits::cuKnots;
+        else if (value == "ms" || value == "m/s")
+            o.Units = TCliUnits::cuMetresPerSecond;
+        else
+            return fail("--units: '" + value + "' is neither knots nor ms");
+        return true;
+    case coDisplay:
+        o.DisplayGiven = true;
+        if (value == "speed")
+            o.Report.DisplayType = dtWindSpeed;
+        else if (value == "stability")
+            o.Report.DisplayType = dtStability;
+        else if (value == "rain")
+            o.Report.DisplayType = dtRainRate;
+        else
+            return fail(BadChoice(arg, value, "speed, stability or rain"));
+        return true;
+    case coOrientation:
+        if (value != "from" && value != "to")
+            return fail(BadChoice(arg, value, "from or to"));
+        o.Report.FlowVector = value == "to";
+        return true;
+    case coPrecipitationIntensity:
+        o.Report.RainUse = true;
+        return true;
+    case coDispersionClass: {
+        const int index = DispersionClassIndex(value);
+        if (index < 0)
+            return fail("--dispersion-class: '" + value + "' is none of I, II, III1, III2, IV, V, Unknown, Total");
+        o.DispersionClass = index;
+        return true;
+    }
+    case coOnlyRainHours:
+        o.OnlyRainHours = true;
+        return true;
+    case coPrecipitation:
+        return needsFile(o.Precipitation, "a block label");
+    case coMetricHuswo:
+        o.MetricHuswo = true;
+        return true;
+    case coSummary:
+        o.Summary = true;
+        return true;
+    case coPercent:
+        o.Report.Percents = true;
+        return true;
+    case coDegrees:
+    case coCompass:
+        o.Report.Degrees = aGiven.Spec->Id == coDegrees;
+        return true;
+    case coReport:
+        return needsFile(o.Report.ReportFile);
+    case coCsvCount:
+        return needsFile(o.Report.CsvCountFile);
+    case coCsvDist:
+        return needsFile(o.Report.CsvDistFile);
+    case coRunId:
+        o.Report.RunID = value;
+        o.Report.RunIDGiven = true;
+        return true;
+    case coErrors:
+        o.Errors = true;
+        return true;
+    case coBy: {
+        const auto kind = PeriodKindFromName(value);
+        if (!kind || *kind == pkNone)
+            return fail("--by: '" + value + "' is none of season, month, hour, year");
+        o.By = *kind;
+        return true;
+    }
+    case coCompleteness:
+        o.Completeness = true;
+        return true;
+    case coCompletenessThreshold: {
+        double p = 0;
+        if (!ToDouble(value, p) || !(p >= 0 && p <= 100))
+            return fail("--completeness-threshold: '" + value + "' is not a percentage of 0..100");
+        o.CompletenessThreshold = p;
+        return true;
+    }
+    case coCompletenessCsv:
+        return needsFile(o.CompletenessCsv);
+    case coHoursCsv:
+        return needsFile(o.HoursCsv);
+    case coVersus:
+        if (value.empty())
+            return fail("--versus needs a met data file");
+        o.Versus.push_back(value);
+        return true;
+    case coConcurrent:
+        o.Concurrent = true;
+        return true;
+    case coLabelA:
+        o.LabelA = value;
+        return true;
+    case coLabelB:
+        o.LabelB = value;
+        return true;
+    case coRose:
+        return picture(o.Pictures.Roses, ".png, .bmp, .svg or .pdf");
+    case coGraph:
+        return picture(o.Pictures.Graphs, ".png, .bmp, .svg or .pdf");
+    case coPage:
+        return picture(o.Pictures.Pages, ".pdf, .png, .svg or .bmp");
+    case coSize: {
+        int size = 0;
+        if (!ToInt(value, size) || value[0] == '+' || size < 1 || size > 20000)
+            return fail("--size: '" + value + "' is not a width of 1..20000 pixels");
+        o.Pictures.Size = size;
+        o.Pictures.SizeGiven = true;
+        return true;
+    }
+    case coTitle:
+        o.Pictures.Title = value;
+        return true;
+    case coLandscape:
+        o.Pictures.Landscape = true;
+        return true;
+    case coPaper: {
+        std::string lower = value;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != "letter" && lower != "a4")
+            return fail("--paper: '" + value + "' is neither letter nor a4");
+        o.Pictures.Paper = lower;
+        return true;
+    }
+    case coPrintReport:
+        return printed(o.Pictures.PrintReports);
+    case coPrintGraph:
+        return printed(o.Pictures.PrintGraphs);
+    case coPrintDateRange:
+        return printed(o.Pictures.PrintDateRanges);
+    case coPrintCompleteness:
+        if (value.size() < 5 || value.compare(value.size() - 4, 4, ".pdf") != 0)
+            return fail("--print-completeness: '" + value + "' must end in .pdf");
+        o.PrintCompleteness = value;
+        return true;
+    case coKml:
+    case coLat:
+    case coLon:
+        return ParseKmlOption(arg, value, o, aError);
+    case coImportStations:
+    case coMakeDemo:
+        if (value.empty())
+            return fail(arg + " needs a file name");
+        aResult.Action = aGiven.Spec->Id == coMakeDemo ? TCliAction::caMakeDemo : TCliAction::caImportStations;
+        o.Files = {value};
+        return true;
+    case coJson:
+        o.Json = true;
+        return true;
+    case coLater:
+    case coImportSheet:
+    case coSheetColumns:
+    case coSheetMissing:
+    case coSheetSpeedUnit:
+    case coSheetPrecipitationUnit:
+    case coSheetFirstRow:
+    case coSheetLastRow:
+    case coSheetHours0023:
+    case coSheetCsvSeparator:
+    case coSheetDecimalComma:
+    case coSheetStation:
+    case coSheetName:
+    case coSheetState:
+    case coSheetLat:
+    case coSheetLon:
+    case coSheetTz:
+    case coSheetElevation:
+    case coSheetOut:
+        break; // not options of a run: the tokenizer gives none of them here
+    }
+    return fail("unknown option '" + arg + "'");
+}
+
+} // namespace
+
 TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
     TCliParseResult result;
     TCliOptions& o = result.Options;
@@ -198,157 +450,22 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         result.Error = std::move(aError);
         return result;
     };
-    bool onlyFiles = false;
-    for (size_t i = 0; i < aArgs.size(); ++i) {
-        std::string arg = aArgs[i];
-        if (onlyFiles || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (!onlyFiles && arg.size() > 1 && arg[0] == '-')
-                return fail("unknown option '" + arg + "'");
-            o.Files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "--display" || arg.rfind("--display=", 0) == 0)
-            o.DisplayGiven = true;
-        try {
-            if (ParseReportOption(aArgs, i, o.Report) || ParsePictureOption(aArgs, i, o.Pictures))
-                continue;
-        } catch (const std::invalid_argument& e) {
-            return fail(e.what());
-        }
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-            hasValue = true;
-        }
-        if (kLaterOptions.count(arg))
-            return fail(arg + " is not available in this version of kavrel");
-        if (kValueOptions.count(arg)) {
-            if (!hasValue) {
-                if (i + 1 >= aArgs.size())
-                    return fail(arg + " needs a value");
-                value = aArgs[++i];
-            }
-        } else if (hasValue) {
-            return fail(arg + " takes no value");
-        }
+    TTokenizedLine line = TokenizeCommandLine(aArgs);
+    if (line.Command != ccRun)
+        return fail("--import-sheet takes the options of the import only");
+    // An option's error comes before a later argument's: the options are applied up to the first bad one.
+    for (const TGivenOption& given : line.Options) {
         std::string error;
-        if (arg == "--help")
-            result.Action = TCliAction::caHelp;
-        else if (arg == "--version")
-            result.Action = result.Action == TCliAction::caHelp ? result.Action : TCliAction::caVersion;
-        else if (arg == "--list-formats") {
-            if (result.Action == TCliAction::caRun)
-                result.Action = TCliAction::caListFormats;
-        } else if (arg == "--sectors") {
-            int n = 0;
-            if (!ToInt(value, n) || n < 4 || n > 36)
-                return fail("--sectors: '" + value + "' is not a sector count of 4..36");
-            o.Sectors = n;
-        } else if (arg == "--classes") {
-            std::vector<double> bounds;
-            if (!ParseClassBounds(value, bounds, error))
-                return fail(error);
-            o.Classes = bounds;
-        } else if (arg == "--days") {
-            std::vector<TDayRange> ranges;
-            if (!ParseDayRanges(value, ranges, error))
-                return fail(error);
-            o.Days = ranges;
-        } else if (arg == "--hours") {
-            std::pair<int, int> r;
-            if (!ParseIntRange(value, 0, 23, r, error))
-                return fail("--hours: " + error);
-            o.Hours = r;
-        } else if (arg == "--years") {
-            std::pair<int, int> r;
-            if (!ParseIntRange(value, 1, 9999, r, error))
-                return fail("--years: " + error);
-            if (r.first > r.second)
-                return fail("--years: the first year comes after the last");
-            o.Years = r;
-        } else if (arg == "--hours-file") {
-            if (value.empty())
-                return fail("--hours-file needs a file name");
-            o.HoursFile = value;
-        } else if (arg == "--units") {
-            if (value == "knots")
-                o.Units = TCliUnits::cuKnots;
-            else if (value == "ms" || value == "m/s")
-                o.Units = TCliUnits::cuMetresPerSecond;
-            else
-                return fail("--units: '" + value + "' is neither knots nor ms");
-        } else if (arg == "--make-demo") {
-            if (value.empty())
-                return fail("--make-demo needs a file name");
-            result.Action = TCliAction::caMakeDemo;
-            o.Files = {value};
+        if (!ApplyRunOption(given, result, error))
+            return fail(error);
+        o.NeedsPictures = o.NeedsPictures || given.Spec->Program == cpPictures;
+        // --make-demo and --import-stations are commands of their own: what follows them is not read.
+        if (result.Action == TCliAction::caMakeDemo || result.Action == TCliAction::caImportStations)
             return result;
-        } else if (arg == "--kml" || arg == "--lat" || arg == "--lon") {
-            if (!ParseKmlOption(arg, value, o, error))
-                return fail(error);
-        } else if (arg == "--import-stations") {
-            if (value.empty())
-                return fail("--import-stations needs a file name");
-            result.Action = TCliAction::caImportStations;
-            o.Files = {value};
-            return result;
-        } else if (arg == "--dispersion-class") {
-            const int index = DispersionClassIndex(value);
-            if (index < 0)
-                return fail("--dispersion-class: '" + value +
-                            "' is none of I, II, III1, III2, IV, V, Unknown, Total");
-            o.DispersionClass = index;
-        } else if (arg == "--by") {
-            const auto kind = PeriodKindFromName(value);
-            if (!kind || *kind == pkNone)
-                return fail("--by: '" + value + "' is none of season, month, hour, year");
-            o.By = *kind;
-        } else if (arg == "--completeness-threshold") {
-            double p = 0;
-            if (!ToDouble(value, p) || !(p >= 0 && p <= 100))
-                return fail("--completeness-threshold: '" + value + "' is not a percentage of 0..100");
-            o.CompletenessThreshold = p;
-        } else if (arg == "--completeness-csv" || arg == "--hours-csv") {
-            if (value.empty())
-                return fail(arg + " needs a file name");
-            (arg == "--hours-csv" ? o.HoursCsv : o.CompletenessCsv) = value;
-        } else if (arg == "--print-completeness") {
-            if (value.size() < 5 || value.compare(value.size() - 4, 4, ".pdf") != 0)
-                return fail("--print-completeness: '" + value + "' must end in .pdf");
-            o.PrintCompleteness = value;
-        } else if (arg == "--completeness")
-            o.Completeness = true;
-        else if (arg == "--precipitation") {
-            if (value.empty())
-                return fail("--precipitation needs a block label");
-            o.Precipitation = value;
-        } else if (arg == "--versus") {
-            if (value.empty())
-                return fail("--versus needs a met data file");
-            o.Versus.push_back(value);
-        } else if (arg == "--label-a" || arg == "--label-b") {
-            (arg == "--label-a" ? o.LabelA : o.LabelB) = value;
-        } else if (arg == "--concurrent")
-            o.Concurrent = true;
-        else if (arg == "--only-rain-hours")
-            o.OnlyRainHours = true;
-        else if (arg == "--metric-huswo")
-            o.MetricHuswo = true;
-        else if (arg == "--errors")
-            o.Errors = true;
-        else if (arg == "--json")
-            o.Json = true;
-        else if (arg == "--summary")
-            o.Summary = true;
-        else
-            return fail("unknown option '" + arg + "'");
     }
+    if (!line.Error.empty())
+        return fail(line.Error);
+    o.Files.insert(o.Files.end(), line.Files.begin(), line.Files.end());
     if (result.Action == TCliAction::caRun && o.Files.empty())
         return fail("no met data file given");
     if (std::string error; result.Action == TCliAction::caRun && !CheckKmlOptions(o, error))
@@ -397,73 +514,12 @@ std::vector<std::string> InputFiles(const TCliOptions& aOptions) {
     return in;
 }
 
-// Grouped as the manual's option list is; each option sits in one group.
 std::string UsageText() {
     return "Usage: kavrel [OPTIONS] FILE...\n"
+           "       kavrel --import-sheet BOOK --columns ... --station ID ... --out FILE.sam\n"
            "Reads hourly met data files in list order and prints the Met Data Information figures.\n"
-           "\n"
-           "Input and filters:\n"
-           "  --sectors N            direction sectors, 4..36 (default 16)\n"
-           "  --classes B1,B2,...    speed class lower bounds in m/s (up to nine, rising)\n"
-           "  --days M/D-M/D[,...]   day ranges within the year, e.g. 6/1-8/31 or 1/1-1/31,7/1-7/31\n"
-           "  --hours H1-H2          time of day window, 0..23; 22-3 runs over midnight\n"
-           "  --years Y1-Y2          first and last year counted\n"
-           "  --hours-file FILE      only the hours listed in FILE (one YYYYMMDDHH key a line)\n"
-           "  --units knots|ms       unit of the speeds (default: as the window chooses for the format)\n" +
-           ReportCountingUsage() +
-           "  --dispersion-class C   dispersion-class data: count class C only (I, II, III1, III2, IV, V,\n"
-           "                         Unknown; default Total)\n"
-           "  --only-rain-hours      dispersion-class series with rain: count the raining hours only\n"
-           "  --precipitation LABEL  statistics (AKS) files: count the precipitation block LABEL only\n"
-           "  --metric-huswo         HUSWO files hold metric units\n"
-           "\n"
-           "Tables and reports:\n"
-           "  --summary              the Met Data Information figures (the default output)\n" +
-           ReportTablesUsage() +
-           "  --errors               print each file's report of incomplete/missing records\n"
-           "  --by season|month|hour|year\n"
-           "                         also one table per period (DJF MAM JJA SON; Jan..Dec; the hour bands\n"
-           "                         00-05 06-11 12-17 18-23 of the file's hours; each year) in the JSON,\n"
-           "                         and with --rose one picture with a grid of roses, one per period\n"
-           "  --completeness         valid hours per year and quarter and per year and month against the\n"
-           "                         calendar hours the filters keep, the longest runs of missing hours and\n"
-           "                         the hours read twice (with --json: \"completeness\", \"gaps\", \"duplicates\")\n"
-           "  --completeness-threshold P\n"
-           "                         a period meets the threshold with P % of its hours valid (default 90)\n"
-           "  --completeness-csv FILE\n"
-           "                         the completeness rows as CSV\n"
-           "  --hours-csv FILE       one row per hour read, as counted: date and hour as the file gives them\n"
-           "                         and as ISO 8601, direction, speed (m/s), sector, class and status (used,\n"
-           "                         calm, incomplete with the reason); its rows add up to the count table\n"
-           "\n"
-           "Comparing two data sets (the files named are set A):\n"
-           "  --versus FILE          a file of set B (repeatable), read with the same options; adds the\n"
-           "                         comparison of both sets to the output; --rose and --page draw both\n"
-           "  --concurrent           count only the date-hours counted in both sets\n"
-           "  --label-a TEXT         name of set A (default: its station's name, or its file's name)\n"
-           "  --label-b TEXT         name of set B\n"
-           "\n"
-           "Pictures and pages:\n" +
-           PictureOptionsUsage() +
-           "  --print-completeness FILE.pdf\n"
-           "                         the printed completeness report, as the window prints it\n"
-           "\n"
-           "Google Earth:\n"
-           "  --kml DIR              Google Earth export of the rose into DIR (\"KML Exports.kml\")\n"
-           "  --lat D --lon D        the rose's centre in degrees (north and east positive); default:\n"
-           "                         the position the files or the station list give\n"
-           "\n"
-           "Stations and import:\n"
-           "  --import-stations FILE add the stations of FILE (NOAA station history CSV, XML list or\n"
-           "                         semicolon text) to the user's station list\n" +
-           ImportSheetUsage() +
-           "\n"
-           "Output:\n"
-           "  --json                 the figures as one JSON object on standard output\n"
-           "  --list-formats         the formats kavrel reads, in the order it tries them\n"
-           "  --make-demo FILE       write a synthetic year of hourly wind (a SAMSON file) to FILE\n"
-           "  --version              the program's version\n"
-           "  --help                 this text\n"
+           "\n" +
+           OptionUsageText() +
            "\n"
            "Exit codes: 0 success, 1 a file could not be read, 2 bad arguments, 3 the rose has nothing to\n"
            "draw (every hour counted was calm, or none has the value shown): --rose, --page and --kml\n"

@@ -1,5 +1,6 @@
 #pragma once
-// Command-line options of the kavrel tool. Parsing only: no file is opened here.
+// Command-line options of a run of the kavrel tool, parsed from the option table (cli/CliOptionTable.h).
+// Parsing only: no file is opened here.
 
 #include "cli/CliKml.h"
 #include "cli/CliPictures.h"
@@ -48,6 +49,7 @@ struct TCliOptions {
     bool Concurrent = false;         // --concurrent: only the date-hours counted in both sets
     std::string LabelA;              // --label-a TEXT
     std::string LabelB;              // --label-b TEXT
+    bool NeedsPictures = false;      // an option whose output is drawn (kavrel-pictures carries it out)
 };
 
 struct TCliParseResult {

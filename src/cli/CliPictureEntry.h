@@ -14,9 +14,9 @@
 //   <dir>/../libexec/kavrel-pictures, <dir>/../lib/kavrel/kavrel-pictures.
 //
 // Adding an output that draws (say --foo FILE):
-//   1. parse it Qt-free into TCliOptions (cli/CliOptions.cpp) or TPictureOptions (cli/CliPictureOptions.cpp);
-//   2. make NeedsPictureOutputs() true when it is given (cli/CliPictureOptions.cpp);
-//   3. draw it in WritePictureOutputs() (cli/pictures/PictureOutputs.cpp, Qt side) from the TPictureJob.
+//   1. its row in the option table with Program cpPictures (cli/CliOptionTable.cpp), so that kavrel hands the
+//      run over, and its case in ApplyRunOption (cli/CliOptions.cpp) storing it in TCliOptions;
+//   2. draw it in WritePictureOutputs() (cli/pictures/PictureOutputs.cpp, Qt side) from the TPictureJob.
 // Nothing under cli/ outside cli/pictures/ may include a Qt header, and nothing outside cli/sheets/ may
 // include a workbook header: kavrel links neither.
 

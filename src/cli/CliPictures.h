@@ -1,8 +1,8 @@
 #pragma once
 // The picture options of kavrel: --rose FILE, --graph FILE, --size PX, --title TEXT, and the printed
 // outputs --page FILE [--landscape] [--paper letter|a4], --print-report FILE, --print-graph FILE,
-// --print-date-range FILE: what File > Print makes, each through the window's own code. Parsing is Qt-free
-// (cli/CliPictureOptions.cpp); drawing happens in cli/pictures/ (see CliPictureEntry.h).
+// --print-date-range FILE: what File > Print makes, each through the window's own code. Parsed with the other
+// options (cli/CliOptions.cpp); drawing happens in cli/pictures/ (see CliPictureEntry.h).
 
 #include <string>
 #include <vector>
@@ -27,11 +27,6 @@ struct TPictureOptions {
     std::vector<std::string> PrintGraphs;     // --print-graph FILE.pdf: the printed class frequency charts
     std::vector<std::string> PrintDateRanges; // --print-date-range FILE.pdf: the printed date range report
 };
-
-// True when args[i] is a picture option (i is moved past its value); raises std::invalid_argument for
-// a bad value.
-bool ParsePictureOption(const std::vector<std::string>& args, size_t& i, TPictureOptions& aOptions);
-std::string PictureOptionsUsage();
 
 // Draws the current statistics as the window would and writes the pictures asked for; raises an
 // Exception naming the file that could not be written.

@@ -5,33 +5,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
-// Splits "--name=value"; for "--name" the value is the next argument, when one is wanted.
-bool Matches(const std::vector<std::string>& args, size_t& i, const std::string& aName, bool aWantsValue,
-             std::string& aValue) {
-    const std::string& arg = args[i];
-    if (arg == aName) {
-        if (!aWantsValue)
-            return true;
-        if (i + 1 >= args.size())
-            throw std::invalid_argument(aName + " needs a value");
-        aValue = args[++i];
-        return true;
-    }
-    if (aWantsValue && arg.size() >= aName.size() + 1 && arg.compare(0, aName.size(), aName) == 0 &&
-        arg[aName.size()] == '=') {
-        aValue = arg.substr(aName.size() + 1);
-        return true;
-    }
-    return false;
-}
-
-[[noreturn]] void BadValue(const std::string& aName, const std::string& aValue, const char* aChoices) {
-    throw std::invalid_argument(aName + ": unknown value \"" + aValue + "\" (use " + aChoices + ")");
-}
-
 std::string JsonNumber(double aValue) {
     if (!std::isfinite(aValue))
         return "null";
@@ -50,82 +25,6 @@ template <typename F> std::string JsonArray(int aCount, F aItem) {
     return text + "]";
 }
 } // namespace
-
-bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportOptions& aOptions) {
-    std::string value;
-    if (Matches(args, i, "--display", true, value)) {
-        if (value == "speed")
-            aOptions.DisplayType = dtWindSpeed;
-        else if (value == "stability")
-            aOptions.DisplayType = dtStability;
-        else if (value == "rain")
-            aOptions.DisplayType = dtRainRate;
-        else
-            BadValue("--display", value, "speed, stability or rain");
-        return true;
-    }
-    if (Matches(args, i, "--orientation", true, value)) {
-        if (value == "from")
-            aOptions.FlowVector = false;
-        else if (value == "to")
-            aOptions.FlowVector = true;
-        else
-            BadValue("--orientation", value, "from or to");
-        return true;
-    }
-    if (Matches(args, i, "--precipitation-intensity", false, value)) {
-        aOptions.RainUse = true;
-        return true;
-    }
-    if (Matches(args, i, "--percent", false, value)) {
-        aOptions.Percents = true;
-        return true;
-    }
-    if (Matches(args, i, "--degrees", false, value)) {
-        aOptions.Degrees = true;
-        return true;
-    }
-    if (Matches(args, i, "--compass", false, value)) {
-        aOptions.Degrees = false;
-        return true;
-    }
-    struct FileOption {
-        const char* name;
-        std::string TReportOptions::*field;
-    };
-    static const FileOption files[] = {{"--report", &TReportOptions::ReportFile},
-                                       {"--csv-count", &TReportOptions::CsvCountFile},
-                                       {"--csv-dist", &TReportOptions::CsvDistFile},
-                                       {"--run-id", &TReportOptions::RunID}};
-    for (const auto& option : files) {
-        if (Matches(args, i, option.name, true, value)) {
-            if (value.empty() && option.field != &TReportOptions::RunID)
-                throw std::invalid_argument(std::string(option.name) + " needs a file name");
-            aOptions.*option.field = value;
-            aOptions.RunIDGiven = aOptions.RunIDGiven || option.field == &TReportOptions::RunID;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ReportCountingUsage() {
-    return "  --display speed|stability|rain  the table's columns (default speed)\n"
-           "  --orientation from|to  wind direction (blowing from) or flow vector (blowing to)\n"
-           "  --precipitation-intensity  precipitation intensity (mm/hr) in place of wind speed, for files\n"
-           "                         that carry precipitation (SAMSON, HUSWO, ISC); --display rain on\n"
-           "                         such files switches to it\n";
-}
-
-std::string ReportTablesUsage() {
-    return "  --percent              the distribution table in percent instead of fractions\n"
-           "  --degrees | --compass  direction labels in degrees (default) or compass points\n"
-           "  --report FILE.txt      the frequency report (counts, then normalized values)\n"
-           "  --csv-count FILE.csv   the count table as CSV\n"
-           "  --csv-dist FILE.csv    the distribution table as CSV\n"
-           "  --run-id TEXT          the Run ID written at the head of the report (default: the\n"
-           "                         station's name, as the window's Name field)\n";
-}
 
 TFrequencyView ReportView(const TReportOptions& aOptions) {
     TFrequencyView view;

@@ -1,8 +1,7 @@
 #pragma once
-// The command-line tool's table and report options and its JSON "table" object. The tool's option parser
-// offers every argument here first:
+// The command-line tool's table and report options (parsed by the tool, cli/CliOptions.cpp) and its JSON
+// "table" object:
 //
-//   if (ParseReportOption(args, i, options.Report)) continue;   // throws std::invalid_argument (exit 2)
 //   ... processing run; options.Report.Knots from the unit choice ...
 //   PrepareDataForDisplay(*GlobalWindData, options);
 //   TFrequencyTable table(*GlobalWindData, *GlobalWindDirections, ReportView(options));
@@ -30,16 +29,6 @@ struct TReportOptions {
     std::string RunID;             // --run-id TEXT, the "Run ID" of the report
     bool RunIDGiven = false;       // without --run-id the tool takes the station's name, as the window does
 };
-
-// When args[i] is one of the options above ("--name VALUE" or "--name=VALUE"), stores it, moves i to the
-// last argument used and returns true; returns false for any other argument. A missing or unknown
-// value throws std::invalid_argument with a message naming the option.
-bool ParseReportOption(const std::vector<std::string>& args, size_t& i, TReportOptions& aOptions);
-
-// Usage lines of these options, for --help, by the group they are listed under: what is counted
-// (display, orientation, precipitation) and how the tables are shown and written.
-std::string ReportCountingUsage();
-std::string ReportTablesUsage();
 
 // The view the options ask for; the command-line tool always writes numbers with ".".
 TFrequencyView ReportView(const TReportOptions& aOptions);

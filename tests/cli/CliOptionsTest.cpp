@@ -68,3 +68,40 @@ TEST(CliOptions, BadArgumentsAreRefusedWithAReason) {
     EXPECT_EQ(ParseCommandLine({"--version"}).Action, TCliAction::caVersion);
     EXPECT_EQ(ParseCommandLine({"--list-formats"}).Action, TCliAction::caListFormats);
 }
+
+TEST(CliOptions, ReportAndPictureOptionsInBothSpellings) {
+    const auto r = ParseCommandLine({"--display", "rain", "--sectors=8", "--orientation", "to", "--percent",
+                                     "--compass", "--report", "r.txt", "--csv-count=c.csv", "--csv-dist", "d.csv",
+                                     "--rose=a.svg", "--size", "640", "--paper=A4", "--landscape", "met.sam"});
+    ASSERT_EQ(r.Action, TCliAction::caRun) << r.Error;
+    const TReportOptions& options = r.Options.Report;
+    EXPECT_EQ(r.Options.Files, (std::vector<std::string>{"met.sam"}));
+    EXPECT_EQ(r.Options.Sectors, 8);
+    EXPECT_TRUE(r.Options.DisplayGiven);
+    EXPECT_EQ(options.DisplayType, dtRainRate);
+    EXPECT_TRUE(options.FlowVector && options.Percents && !options.Degrees);
+    EXPECT_EQ(options.ReportFile, "r.txt");
+    EXPECT_EQ(options.CsvCountFile, "c.csv");
+    EXPECT_EQ(options.CsvDistFile, "d.csv");
+    EXPECT_EQ(r.Options.Pictures.Roses, (std::vector<std::string>{"a.svg"}));
+    EXPECT_EQ(r.Options.Pictures.Size, 640);
+    EXPECT_EQ(r.Options.Pictures.Paper, "a4");
+    EXPECT_TRUE(r.Options.Pictures.Landscape);
+    // A rose is drawn by the twin program; a report alone is not.
+    EXPECT_TRUE(r.Options.NeedsPictures);
+    EXPECT_FALSE(ParseCommandLine({"--report", "r.txt", "--size", "9", "met.sam"}).Options.NeedsPictures);
+}
+
+TEST(CliOptions, BadReportAndPictureValuesNameTheOption) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--display", "wind"}, {"--orientation", "north"}, {"--report="},       {"--csv-dist="},
+        {"--rose", "a.gif"},   {"--size", "0"},           {"--paper", "legal"}, {"--print-report", "a.png"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> line = args;
+        line.push_back("met.sam");
+        const auto r = ParseCommandLine(line);
+        EXPECT_EQ(r.Action, TCliAction::caError) << args[0];
+        EXPECT_NE(r.Error.find(args[0].substr(0, args[0].find('='))), std::string::npos) << r.Error;
+    }
+}

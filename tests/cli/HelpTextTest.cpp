@@ -1,42 +1,89 @@
+#include "cli/CliOptionTable.h"
 #include "cli/CliOptions.h"
 #include "cli/sheets/CliImportSheetRun.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 
+namespace {
+
+// The error, if any, of one option in its command with a value that passes the grammar.
+std::string ParseError(const TCliOptionSpec& aSpec, const std::string& aValue) {
+    std::vector<std::string> args;
+    if (aSpec.Command == ccImportSheet && aSpec.Id != coImportSheet)
+        args = {"--import-sheet", "book.xlsx"};
+    args.push_back(aSpec.Name);
+    if (aSpec.Value)
+        args.push_back(aValue);
+    if (aSpec.Command == ccImportSheet) {
+        TCliImportSheet sheet;
+        std::string error;
+        ParseImportSheetOptions(args, sheet, error);
+        return error;
+    }
+    args.push_back("a.sam");
+    return ParseCommandLine(args).Error;
+}
+
+} // namespace
+
 // The help is grouped as the manual is; every option it names must be one the parsers take, so that a
-// renamed or mistyped option in the help (which the bash completion offers too) shows here.
+// renamed or mistyped option in the help shows here.
 TEST(CliHelp, GroupsTheOptionsAsTheManualDoesAndNamesOnlyOptionsTheParsersTake) {
     const std::string help = UsageText();
-    const char* groups[] = {"Input and filters:\n", "Tables and reports:\n", "Pictures and pages:\n",
-                            "Google Earth:\n",      "Stations and import:\n", "Output:\n"};
     size_t last = 0;
-    for (const char* group : groups) {
-        const size_t at = help.find(group);
-        ASSERT_NE(at, std::string::npos) << group;
-        EXPECT_GT(at, last) << group << " is out of order";
+    for (const TCliGroupSpec& group : CliGroupTable()) {
+        const size_t at = help.find(std::string(group.HelpTitle ? group.HelpTitle : group.Title) + ":\n");
+        ASSERT_NE(at, std::string::npos) << group.Title;
+        EXPECT_GT(at, last) << group.Title << " is out of order";
         last = at;
     }
-    const size_t importFrom = help.find("Stations and import:\n");
-    const size_t importTo = help.find("Output:\n");
-
-    const std::regex option("--[a-z][a-z0-9-]*");
-    int checked = 0;
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
-        const std::string name = it->str();
-        const size_t at = size_t(it->position());
-        ++checked;
-        std::string error;
-        if (at > importFrom && at < importTo && name != "--import-stations") {
-            TCliImportSheet sheet;
-            ParseImportSheetOptions({"--import-sheet", "book.xlsx", name, "1"}, sheet, error);
-        } else {
-            const TCliParseResult r = ParseCommandLine({name, "1", "a.sam"});
-            error = r.Error;
+    std::set<std::string> known;
+    for (const TCliOptionSpec& spec : CliOptionTable())
+        if (spec.Id != coLater) {
+            known.insert(spec.Name);
+            const std::string indent = spec.Command == ccImportSheet && spec.Id != coImportSheet ? "    " : "  ";
+            const std::string entry = "\n" + indent + spec.Name;
+            EXPECT_TRUE(help.find(entry + " ") != std::string::npos || help.find(entry + "\n") != std::string::npos)
+                << spec.Name << " is not listed";
         }
-        EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
+    const std::regex option("--[a-z][a-z0-9-]*");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(known.count(it->str())) << it->str() << " is named in the help but is no option";
+    // The manual and the completion come from the same rows.
+    const std::string manual = OptionManualMarkdown();
+    const std::string completion = OptionBashCompletion();
+    for (const std::string& name : known) {
+        EXPECT_NE(manual.find("`" + name), std::string::npos) << name << " is not in the manual";
+        EXPECT_NE(completion.find(" " + name), std::string::npos) << name << " is not completed";
     }
-    EXPECT_GT(checked, 10); // the pattern found the options at all
+    EXPECT_NE(completion.find("--display) COMPREPLY=($(compgen -W \"speed stability rain\""), std::string::npos);
+    EXPECT_NE(completion.find("--kml) COMPREPLY=($(compgen -d"), std::string::npos);
+}
+
+// Every row is one the parser of its command takes, in both spellings, and refuses a value it does not want.
+TEST(CliHelp, EveryRowIsTakenByItsParserInBothSpellings) {
+    for (const TCliOptionSpec& spec : CliOptionTable()) {
+        if (spec.Id == coLater)
+            continue;
+        std::string value = spec.Kind == cvChoice ? std::string(spec.Choices).substr(0, std::string(spec.Choices).find(' ')) : "x";
+        const std::string error = ParseError(spec, value);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << spec.Name << ": " << error;
+        EXPECT_EQ(error.find("needs a value"), std::string::npos) << spec.Name << ": " << error;
+        if (spec.Value == nullptr) {
+            std::vector<std::string> args = {std::string(spec.Name) + "=1"};
+            if (spec.Command == ccImportSheet) {
+                TCliImportSheet sheet;
+                std::string importError;
+                ParseImportSheetOptions({"--import-sheet", "b.xlsx", args[0]}, sheet, importError);
+                EXPECT_NE(importError.find("takes no value"), std::string::npos) << spec.Name << ": " << importError;
+            } else {
+                args.push_back("a.sam");
+                EXPECT_NE(ParseCommandLine(args).Error.find("takes no value"), std::string::npos) << spec.Name;
+            }
+        }
+    }
 }

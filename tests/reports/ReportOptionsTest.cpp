@@ -8,48 +8,6 @@
 
 namespace fs = std::filesystem;
 
-TEST(ReportOptions, ParsesEveryOptionInBothForms) {
-    const std::vector<std::string> args = {
-        "kavrel",    "--display", "rain",  "--sectors=8",       "--orientation", "to",    "--percent",
-        "--compass", "--report",  "r.txt", "--csv-count=c.csv", "--csv-dist",    "d.csv", "met.sam"};
-    TReportOptions options;
-    std::vector<std::string> rest;
-    for (size_t i = 1; i < args.size(); ++i)
-        if (!ParseReportOption(args, i, options))
-            rest.push_back(args[i]);
-    EXPECT_EQ(rest, (std::vector<std::string>{"--sectors=8", "met.sam"}));
-    EXPECT_EQ(options.DisplayType, dtRainRate);
-    EXPECT_TRUE(options.FlowVector);
-    EXPECT_TRUE(options.Percents);
-    EXPECT_FALSE(options.Degrees);
-    EXPECT_EQ(options.ReportFile, "r.txt");
-    EXPECT_EQ(options.CsvCountFile, "c.csv");
-    EXPECT_EQ(options.CsvDistFile, "d.csv");
-    const auto view = ReportView(options);
-    EXPECT_EQ(view.DecimalSeparator, ".");
-    EXPECT_TRUE(view.FlowVector && view.Percents && !view.Degrees);
-}
-
-TEST(ReportOptions, BadValuesNameTheOption) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--display", "wind"},
-        {"--orientation", "north"},
-        {"--report"},
-        {"--csv-dist="},
-    };
-    for (const auto& args : cases) {
-        TReportOptions options;
-        size_t i = 0;
-        try {
-            ParseReportOption(args, i, options);
-            ADD_FAILURE() << args[0] << " accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(args[0].substr(0, args[0].find('='))), std::string::npos)
-                << e.what();
-        }
-    }
-}
-
 TEST(ReportOptions, JsonStringEscapes) {
     EXPECT_EQ(JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
     EXPECT_EQ(JsonString("Zürich"), "\"Zürich\"");

@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CliImportSheet.h"
+#include "cli/CliOptionTable.h"
 #include "services/filehelper.h"
 
 #include <algorithm>
@@ -85,129 +86,151 @@ const bool gRegistered = (SetImportSheetEntry(&RunImportSheet), true);
 
 } // namespace
 
+namespace {
+
+struct TImportGiven {
+    bool Lat = false, Lon = false, Tz = false;
+};
+
+// What an import option does. False with aError for a bad value.
+bool ApplyImportOption(const TGivenOption& aGiven, TCliImportSheet& r, TImportGiven& aGivenItems,
+                       std::string& aError) {
+    TImportSettings& s = r.Settings;
+    const std::string arg = aGiven.Spec->Name;
+    const std::string& v = aGiven.Value;
+    const auto fail = [&](std::string aText) {
+        aError = std::move(aText);
+        return false;
+    };
+    int n = 0;
+    double x = 0;
+    switch (aGiven.Spec->Id) {
+    case coImportSheet:
+        r.Book = v;
+        return true;
+    case coSheetOut:
+        r.Out = v;
+        return true;
+    case coSheetHours0023:
+        s.Fields[ifHour].Unit = huZeroTo23;
+        return true;
+    case coSheetDecimalComma:
+        r.Load.DecimalComma = true;
+        return true;
+    case coSheetCsvSeparator: {
+        static const std::map<std::string, char> separators = {
+            {",", ','}, {"comma", ','}, {";", ';'}, {"semicolon", ';'}, {"tab", '\t'}, {"\t", '\t'},
+            {"|", '|'}, {"pipe", '|'}};
+        if (!separators.count(v))
+            return fail("--csv-separator must be comma, semicolon, tab or pipe (or , ; |)");
+        r.Load.CsvSeparator = separators.at(v);
+        return true;
+    }
+    case coSheetColumns:
+        for (auto& f : s.Fields) // the last --columns holds
+            f.Column.clear();
+        return FieldList(
+            v, "--columns",
+            [&](TImportField f, const std::string& letters, std::string& err) {
+                try {
+                    ColumnIndex(letters);
+                } catch (const std::exception&) {
+                    err = "--columns: '" + letters + "' is not a column name (A, B, ..., Z, AA, ...)";
+                    return false;
+                }
+                s.Fields[f].Column = letters;
+                return true;
+            },
+            aError);
+    case coSheetMissing:
+        return FieldList(
+            v, "--missing",
+            [&](TImportField f, const std::string& text, std::string&) {
+                s.Fields[f].MissingIndicator = text;
+                return true;
+            },
+            aError);
+    case coSheetSpeedUnit: {
+        static const std::map<std::string, int> units = {
+            {"knots", suKnots}, {"ms", suMetresPerSecond}, {"mph", suMph}, {"kmh", suKmh}, {"fts", suFeetPerSecond}};
+        if (!units.count(v))
+            return fail("--speed-unit must be ms, knots, mph, kmh or fts");
+        s.Fields[ifWindSpeed].Unit = units.at(v);
+        return true;
+    }
+    case coSheetPrecipitationUnit: {
+        static const std::map<std::string, int> units = {
+            {"hundredths", puHundredthsOfInches}, {"inches", puInches}, {"mm", puMillimetres}};
+        if (!units.count(v))
+            return fail("--precipitation-unit must be hundredths, inches or mm");
+        s.Fields[ifHourlyPrecipitation].Unit = units.at(v);
+        return true;
+    }
+    case coSheetFirstRow:
+    case coSheetLastRow:
+        if (!ToInt(v, n) || n < 1 || n > 1048576)
+            return fail(arg + " must be a row number from 1 to 1048576");
+        (aGiven.Spec->Id == coSheetFirstRow ? s.FirstRow : s.LastRow) = n;
+        r.LastRowGiven |= aGiven.Spec->Id == coSheetLastRow;
+        return true;
+    case coSheetStation:
+        s.Station.StationID = v;
+        return true;
+    case coSheetName:
+        s.Station.City = v;
+        return true;
+    case coSheetState:
+        s.Station.State = v;
+        return true;
+    case coSheetLat:
+        if (!ToDouble(v, x) || std::fabs(x) > 90)
+            return fail("--lat must be decimal degrees (-90..90, north positive)");
+        s.Station.North = x >= 0;
+        DegreesMinutes(x, s.Station.LatDeg, s.Station.LatMin);
+        aGivenItems.Lat = true;
+        return true;
+    case coSheetLon:
+        if (!ToDouble(v, x) || std::fabs(x) > 180)
+            return fail("--lon must be decimal degrees (-180..180, east positive)");
+        s.Station.West = x < 0;
+        DegreesMinutes(x, s.Station.LongDeg, s.Station.LongMin);
+        aGivenItems.Lon = true;
+        return true;
+    case coSheetTz:
+        if (!ToInt(v, n) || n < -12 || n > 12)
+            return fail("--tz must be whole hours from UTC, -12..12 (e.g. -5 for US Eastern)");
+        s.Station.TimeZone = n;
+        aGivenItems.Tz = true;
+        return true;
+    case coSheetElevation:
+        if (!ToInt(v, n) || n < -999 || n > 9999)
+            return fail("--elevation must be whole metres, -999..9999");
+        s.Station.Elevation = n;
+        return true;
+    default:
+        return fail("unknown option '" + arg + "' for --import-sheet");
+    }
+}
+
+} // namespace
+
 bool ParseImportSheetOptions(const std::vector<std::string>& aArgs, TCliImportSheet& r, std::string& aError) {
     TImportSettings& s = r.Settings;
     s.Fields[ifHour].Unit = huOneTo24;
-    bool haveLat = false, haveLon = false, haveTz = false;
-    for (std::size_t i = 0; i < aArgs.size(); ++i) {
-        const std::string& arg = aArgs[i];
-        if (arg == "--hours-00-23") {
-            s.Fields[ifHour].Unit = huZeroTo23;
-            continue;
-        }
-        if (arg == "--decimal-comma") {
-            r.Load.DecimalComma = true;
-            continue;
-        }
-        if (i + 1 >= aArgs.size()) {
-            aError = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unexpected argument '" + arg + "'";
+    const TTokenizedLine line = TokenizeCommandLine(aArgs);
+    TImportGiven given;
+    for (const TGivenOption& option : line.Options)
+        if (!ApplyImportOption(option, r, given, aError))
             return false;
-        }
-        const std::string& v = aArgs[++i];
-        int n = 0;
-        double x = 0;
-        if (arg == "--import-sheet")
-            r.Book = v;
-        else if (arg == "--out")
-            r.Out = v;
-        else if (arg == "--csv-separator") {
-            static const std::map<std::string, char> separators = {
-                {",", ','}, {"comma", ','}, {";", ';'}, {"semicolon", ';'}, {"tab", '\t'}, {"\t", '\t'},
-                {"|", '|'}, {"pipe", '|'}};
-            if (!separators.count(v)) {
-                aError = "--csv-separator must be comma, semicolon, tab or pipe (or , ; |)";
-                return false;
-            }
-            r.Load.CsvSeparator = separators.at(v);
-        }
-        else if (arg == "--columns") {
-            for (auto& f : s.Fields) // the last --columns holds
-                f.Column.clear();
-            if (!FieldList(
-                    v, "--columns",
-                    [&](TImportField f, const std::string& letters, std::string& err) {
-                        try {
-                            ColumnIndex(letters);
-                        } catch (const std::exception&) {
-                            err = "--columns: '" + letters + "' is not a column name (A, B, ..., Z, AA, ...)";
-                            return false;
-                        }
-                        s.Fields[f].Column = letters;
-                        return true;
-                    },
-                    aError))
-                return false;
-        } else if (arg == "--missing") {
-            if (!FieldList(
-                    v, "--missing",
-                    [&](TImportField f, const std::string& text, std::string&) {
-                        s.Fields[f].MissingIndicator = text;
-                        return true;
-                    },
-                    aError))
-                return false;
-        } else if (arg == "--speed-unit") {
-            static const std::map<std::string, int> units = {
-                {"knots", suKnots}, {"ms", suMetresPerSecond}, {"mph", suMph}, {"kmh", suKmh}, {"fts", suFeetPerSecond}};
-            if (!units.count(v)) {
-                aError = "--speed-unit must be ms, knots, mph, kmh or fts";
-                return false;
-            }
-            s.Fields[ifWindSpeed].Unit = units.at(v);
-        } else if (arg == "--precipitation-unit") {
-            static const std::map<std::string, int> units = {
-                {"hundredths", puHundredthsOfInches}, {"inches", puInches}, {"mm", puMillimetres}};
-            if (!units.count(v)) {
-                aError = "--precipitation-unit must be hundredths, inches or mm";
-                return false;
-            }
-            s.Fields[ifHourlyPrecipitation].Unit = units.at(v);
-        } else if (arg == "--first-row" || arg == "--last-row") {
-            if (!ToInt(v, n) || n < 1 || n > 1048576) {
-                aError = arg + " must be a row number from 1 to 1048576";
-                return false;
-            }
-            (arg == "--first-row" ? s.FirstRow : s.LastRow) = n;
-            r.LastRowGiven |= arg == "--last-row";
-        } else if (arg == "--station")
-            s.Station.StationID = v;
-        else if (arg == "--name")
-            s.Station.City = v;
-        else if (arg == "--state")
-            s.Station.State = v;
-        else if (arg == "--lat" || arg == "--lon") {
-            if (!ToDouble(v, x) || std::fabs(x) > (arg == "--lat" ? 90 : 180)) {
-                aError = arg + " must be decimal degrees" + (arg == "--lat" ? " (-90..90, north positive)"
-                                                                            : " (-180..180, east positive)");
-                return false;
-            }
-            if (arg == "--lat") {
-                s.Station.North = x >= 0;
-                DegreesMinutes(x, s.Station.LatDeg, s.Station.LatMin);
-                haveLat = true;
-            } else {
-                s.Station.West = x < 0;
-                DegreesMinutes(x, s.Station.LongDeg, s.Station.LongMin);
-                haveLon = true;
-            }
-        } else if (arg == "--tz") {
-            if (!ToInt(v, n) || n < -12 || n > 12) {
-                aError = "--tz must be whole hours from UTC, -12..12 (e.g. -5 for US Eastern)";
-                return false;
-            }
-            s.Station.TimeZone = n;
-            haveTz = true;
-        } else if (arg == "--elevation") {
-            if (!ToInt(v, n) || n < -999 || n > 9999) {
-                aError = "--elevation must be whole metres, -999..9999";
-                return false;
-            }
-            s.Station.Elevation = n;
-        } else {
-            aError = "unknown option '" + arg + "' for --import-sheet";
-            return false;
-        }
+    if (!line.Error.empty()) {
+        aError = line.Error;
+        return false;
     }
+    if (!line.Files.empty()) {
+        aError = "unexpected argument '" + line.Files.front() + "'";
+        return false;
+    }
+    const bool haveLat = given.Lat, haveLon = given.Lon, haveTz = given.Tz;
     // The same items the station information of the dialog asks for, in its order.
     const std::pair<bool, const char*> required[] = {
         {!r.Book.empty(), "--import-sheet needs the workbook"},
