@@ -115,6 +115,299 @@ int ReadFiles(TProcessingRun& aRun, const std::vector<std::string>& aFiles, TCli
     return exitCode;
 }
 
+// The commands that read no met file: help, version, the format list, the demo year, the station import.
+int RunOtherAction(const TCliParseResult& aParsed, std::ostream& aOut, std::ostream& aErr) {
+    switch (aParsed.Action) {
+    case TCliAction::caError:
+        aErr << "kavrel: " << aParsed.Error << "\nTry 'kavrel --help'.\n";
+        return kExitBadArguments;
+    case TCliAction::caHelp:
+        aOut << UsageText();
+        return kExitOk;
+    case TCliAction::caVersion:
+        aOut << "kavrel " << KAVREL_VERSION << "\n";
+        return kExitOk;
+    case TCliAction::caListFormats:
+        return ListFormats(aOut);
+    case TCliAction::caMakeDemo:
+        try {
+            const std::filesystem::path target = aParsed.Options.Files.front();
+            if (target.has_parent_path())
+                std::filesystem::create_directories(target.parent_path());
+            const long lines = WriteSyntheticSamson(target);
+            aErr << "kavrel: wrote " << lines << " hours to " << aParsed.Options.Files.front() << "\n";
+            return kExitOk;
+        } catch (const std::exception& e) {
+            aErr << "kavrel: " << aParsed.Options.Files.front() << ": " << e.what() << "\n";
+            return kExitUnreadable;
+        }
+    case TCliAction::caImportStations:
+        return ImportStationsCommand(aParsed.Options.Files.front(), aOut, aErr);
+    case TCliAction::caRun:
+        break;
+    }
+    return kExitBadArguments;
+}
+
+// A run of the tool over met files: set up from the options, read (set A, then set B of a comparison), then
+// every output written. Each step returns the exit code to stop with, or nothing to go on.
+class TCliRun {
+public:
+    TCliRun(const TCliOptions& aOptions, std::ostream& aOut, std::ostream& aErr)
+        : o(aOptions), fOut(aOut), fErr(aErr), fMessages(aErr), fObserveA(fHoursA), fObserveB(fHoursB),
+          fRun(fModels.Data(), fMessages) {}
+
+    int Run() {
+        if (const auto stop = SetUp())
+            return *stop;
+        if (const auto stop = ReadSetA())
+            return *stop;
+        if (const auto stop = ReadSetB())
+            return *stop;
+        return WriteOutputs();
+    }
+
+private:
+    using TStop = std::optional<int>;
+
+    // The sectors, classes and filters of the options; the hour list read.
+    TStop SetUp() {
+        if (!o.Versus.empty())
+            fRun.AddHourObserver(&fObserveA);
+        GlobalWindDirections->SetCount(o.Sectors.value_or(16));
+        if (o.Classes)
+            SetCurrentWindClasses(*o.Classes, {}, {});
+        if (o.Days)
+            fRun.Filter.DateRanges = *o.Days;
+        if (o.Hours) {
+            fRun.Filter.StartHour = o.Hours->first;
+            fRun.Filter.EndHour = o.Hours->second;
+        }
+        if (!o.HoursFile.empty()) {
+            if (const std::string why = WhyNotReadable(o.HoursFile); !why.empty()) {
+                fErr << "kavrel: " << o.HoursFile << ": cannot read the hour list: " << why << "\n";
+                return kExitUnreadable;
+            }
+            try {
+                fRun.Filter.LoadAvailableHours(o.HoursFile);
+            } catch (const std::exception& e) {
+                fErr << "kavrel: " << e.what() << "\n";
+                return kExitUnreadable;
+            }
+        }
+        fRun.UseMetricHuswoUnits = o.MetricHuswo;
+        fRun.RainUse = o.Report.RainUse;
+        fRun.SelectedDispersionClass = o.DispersionClass;
+        fModels.Data().SetOnlyRainHours(o.OnlyRainHours);
+        fRun.SetPeriods(o.By);
+        return {};
+    }
+
+    // Reads the files; then the choices that need what was read (the precipitation block, the years, the
+    // rain display of files with precipitation) count them again.
+    TStop ReadSetA() {
+        fExitCode = ReadFiles(fRun, o.Files, fMessages, fErr);
+        if (fRun.Files().empty())
+            return kExitUnreadable;
+        bool reread = false;
+        if (!o.Precipitation.empty()) {
+            const auto& choices = fRun.PrecipitationChoices;
+            const auto it = std::find(choices.begin(), choices.end(), o.Precipitation);
+            if (it == choices.end()) {
+                std::string known;
+                for (const std::string& c : choices)
+                    known += (known.empty() ? "'" : ", '") + c + "'";
+                fErr << "kavrel: --precipitation: "
+                     << (choices.empty() ? "no statistics (AKS) file with precipitation blocks was read"
+                                         : "'" + o.Precipitation + "' is none of the file's blocks " + known)
+                     << "\n";
+                return kExitBadArguments;
+            }
+            if (it + 1 != choices.end()) {
+                fRun.SelectedPrecipitation = static_cast<int>(it - choices.begin());
+                reread = true;
+            }
+        }
+        if (o.Years) {
+            fRun.Filter.fYearStart = o.Years->first;
+            fRun.Filter.fYearEnd = o.Years->second;
+            reread = true;
+        }
+        // "--display rain" on files that carry precipitation but no rain rates (SAMSON, HUSWO, ISC) means the
+        // window's precipitation-intensity mode, not an empty rain-rate table.
+        fRainUse = o.Report.RainUse;
+        if (!fRainUse && o.Report.DisplayType == dtRainRate && fRun.SamsonOnly &&
+            fModels.Data().GetMaxRainRate() <= 0) {
+            fRainUse = true;
+            fRun.RainUse = true;
+            reread = true;
+        }
+        // A file that changed on disk since it was read and can no longer be read was said and taken off;
+        // figures without it are not what was asked for.
+        if (reread && !Reprocess(fRun))
+            return kExitUnreadable;
+        return {};
+    }
+
+    // Set B of a comparison: an accumulator and a run of its own, counting with the options of set A.
+    TStop ReadSetB() {
+        if (o.Versus.empty())
+            return {};
+        fDataB = std::make_unique<WRData>();
+        fRunB = std::make_unique<TProcessingRun>(*fDataB, fMessages);
+        fRunB->Filter = fRun.Filter;
+        fRunB->UseMetricHuswoUnits = o.MetricHuswo;
+        fRunB->RainUse = fRun.RainUse;
+        fRunB->SelectedDispersionClass = o.DispersionClass;
+        fRunB->SetPeriods(o.By);
+        fDataB->SetOnlyRainHours(o.OnlyRainHours);
+        fRunB->AddHourObserver(&fObserveB);
+        fExitCode = std::max(fExitCode, ReadFiles(*fRunB, o.Versus, fMessages, fErr));
+        if (fRunB->Files().empty()) {
+            fErr << "kavrel: --versus: none of the files of set B could be read\n";
+            return kExitUnreadable;
+        }
+        if (o.Concurrent) {
+            // Both sets are counted again over the hours both counted, through each run's hour list.
+            std::vector<std::int64_t> listA = CommonHourList(fHoursA, fHoursB);
+            std::vector<std::int64_t> listB = CommonHourList(fHoursB, fHoursA);
+            if (listA.empty()) {
+                fErr << "kavrel: --concurrent: the two sets have no hour in common; nothing is counted\n";
+                listA = listB = {0}; // a key no hour has: an empty list would mean every hour
+            }
+            for (auto [r, list] : {std::pair{&fRun, &listA}, std::pair{fRunB.get(), &listB}}) {
+                r->Filter.fAvailbleHours = *list;
+                if (!Reprocess(*r))
+                    return kExitUnreadable;
+            }
+        }
+        return {};
+    }
+
+    // The tables, the comparison, the files the options name, the pictures, and the summary or JSON.
+    int WriteOutputs() {
+        const bool knots = o.Units == TCliUnits::cuKnots ||
+                           (o.Units == TCliUnits::cuDefault && !fRun.MetresPerSecondSuggested());
+        const TRunSummary summary = fRun.Summary(knots);
+        TReportOptions view = o.Report;
+        view.Knots = knots;
+        // The window's Run ID is its Name field, which shows the station's name: the same report by default.
+        if (!view.RunIDGiven)
+            view.RunID = fRun.Station.Name;
+        if (fRainUse) {
+            view.RainUse = true;
+            view.DisplayType = dtWindSpeed;
+        }
+        WRData& data = fModels.Data();
+        PrepareDataForDisplay(data, view);
+        TPeriodSplit* periods = fRun.Periods();
+        fRun.SyncPeriodModes();
+        const TFrequencyTable table(data, *GlobalWindDirections, ReportView(view));
+        std::vector<std::string> paths;
+        for (const TMetFileEntry& f : fRun.Files())
+            paths.push_back(f.Path);
+        const std::optional<TDataSetComparison> comparison = Compare(table, summary, view, knots);
+        try {
+            if (!o.HoursCsv.empty()) {
+                // The hours are listed while every file is read once more: the run keeps no copy of them.
+                THourListing listing(o.HoursCsv, table);
+                fRun.AddHourObserver(&listing);
+                const bool whole = Reprocess(fRun);
+                fRun.RemoveHourObserver(&listing);
+                if (!whole)
+                    return kExitUnreadable;
+                listing.Commit();
+                PrepareDataForDisplay(data, view);
+                fRun.SyncPeriodModes();
+            }
+            if (!o.CompletenessCsv.empty())
+                ExportCompletenessCSV(fRun.Completeness().Report(fRun.Filter, o.Threshold(), paths),
+                                      o.CompletenessCsv);
+            WriteReportFiles(table, view, {data.GetStationId(), view.RunID});
+            if (NeedsPictureOutputs(o)) {
+                const TPictureOutputsFunc draw = PictureOutputs();
+                if (draw == nullptr) {
+                    fErr << "kavrel: this program draws no pictures, pages or KML; run kavrel-pictures\n";
+                    return kExitUnreadable;
+                }
+                fExitCode = std::max(fExitCode, draw({o, view, fRun, data, table, fErr,
+                                                      comparison ? &*comparison : nullptr, fRunB.get(),
+                                                      fDataB.get()}));
+            }
+        } catch (const std::exception& e) {
+            fErr << "kavrel: " << e.what() << "\n";
+            return kExitUnreadable;
+        }
+        TCliReport report{.Run = fRun,
+                          .Summary = summary,
+                          .Station = data.GetStationId(),
+                          .Format = fRun.LastFormatLabel(),
+                          .Accepted = data.DateRange(),
+                          .ErrorReports = o.Errors};
+        if (o.Json)
+            report.TableJson = FrequencyTableJson(table);
+        report.Warnings = fRun.Completeness().Warnings(paths);
+        if (o.Completeness) {
+            const TCompletenessReport completeness = fRun.Completeness().Report(fRun.Filter, o.Threshold(), paths);
+            if (o.Json)
+                report.CompletenessJson = CompletenessJson(completeness, paths);
+            else
+                report.CompletenessText = CompletenessText(completeness);
+        }
+        if (periods && o.Json)
+            report.PeriodsJson = FormatPeriodsJson(fRun, *periods, knots, ReportView(view));
+        else if (periods)
+            report.PeriodsText = FormatPeriodsText(fRun, *periods, knots);
+        report.RainDisplay = view.DisplayType == dtRainRate;
+        if (o.DisplayGiven)
+            report.TableText = FormatGridText(table.Grid(fgCount));
+        if (comparison)
+            (o.Json ? report.ComparisonJson : report.ComparisonText) =
+                o.Json ? ComparisonJson(*comparison) : ComparisonText(*comparison);
+        fOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
+        return fExitCode;
+    }
+
+    // The comparison of both sets (--versus), counted with the view of set A.
+    std::optional<TDataSetComparison> Compare(const TFrequencyTable& aTable, const TRunSummary& aSummary,
+                                              const TReportOptions& aView, bool aKnots) {
+        if (!fRunB)
+            return std::nullopt;
+        PrepareDataForDisplay(*fDataB, aView);
+        fRunB->SyncPeriodModes();
+        fTableB = std::make_unique<TFrequencyTable>(*fDataB, *GlobalWindDirections, ReportView(aView));
+        TComparedSet a =
+            CompareFigures(o.LabelA.empty() ? DefaultSetLabel(fRun) : o.LabelA, aTable, aSummary, fHoursA);
+        TComparedSet b = CompareFigures(o.LabelB.empty() ? DefaultSetLabel(*fRunB) : o.LabelB, *fTableB,
+                                        fRunB->Summary(aKnots), fHoursB);
+        DescribeSet(a, fRun, fModels.Data());
+        DescribeSet(b, *fRunB, *fDataB);
+        return CompareDataSets(a, b, aTable, fHoursA, fHoursB, o.Concurrent);
+    }
+
+    // Counts every file of aRun again; false when one of them could no longer be read.
+    static bool Reprocess(TProcessingRun& aRun) {
+        const std::size_t listed = aRun.Files().size();
+        aRun.Reprocess();
+        return aRun.Files().size() == listed;
+    }
+
+    const TCliOptions& o;
+    std::ostream& fOut;
+    std::ostream& fErr;
+    TGlobalModels fModels;
+    TCliMessages fMessages;
+    // The hours of each set a comparison needs, noted as the files are read.
+    TSetHours fHoursA, fHoursB;
+    TSetHoursObserver fObserveA, fObserveB;
+    TProcessingRun fRun;
+    std::unique_ptr<WRData> fDataB;
+    std::unique_ptr<TProcessingRun> fRunB;
+    std::unique_ptr<TFrequencyTable> fTableB;
+    bool fRainUse = false;
+    int fExitCode = kExitOk;
+};
+
 } // namespace
 
 int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
@@ -135,245 +428,11 @@ int RunKavrelCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std:
         return import(aArgs, aOut, aErr);
     }
     const TCliParseResult parsed = ParseCommandLine(aArgs);
-    switch (parsed.Action) {
-    case TCliAction::caError:
-        aErr << "kavrel: " << parsed.Error << "\nTry 'kavrel --help'.\n";
+    if (parsed.Action != TCliAction::caRun)
+        return RunOtherAction(parsed, aOut, aErr);
+    if (OutputIsAnInput(parsed.Options, aErr))
         return kExitBadArguments;
-    case TCliAction::caHelp:
-        aOut << UsageText();
-        return kExitOk;
-    case TCliAction::caVersion:
-        aOut << "kavrel " << KAVREL_VERSION << "\n";
-        return kExitOk;
-    case TCliAction::caListFormats:
-        return ListFormats(aOut);
-    case TCliAction::caMakeDemo:
-        try {
-            const std::filesystem::path target = parsed.Options.Files.front();
-            if (target.has_parent_path())
-                std::filesystem::create_directories(target.parent_path());
-            const long lines = WriteSyntheticSamson(target);
-            aErr << "kavrel: wrote " << lines << " hours to " << parsed.Options.Files.front() << "\n";
-            return kExitOk;
-        } catch (const std::exception& e) {
-            aErr << "kavrel: " << parsed.Options.Files.front() << ": " << e.what() << "\n";
-            return kExitUnreadable;
-        }
-    case TCliAction::caImportStations:
-        return ImportStationsCommand(parsed.Options.Files.front(), aOut, aErr);
-    case TCliAction::caRun:
-        break;
-    }
-    const TCliOptions& o = parsed.Options;
-    if (OutputIsAnInput(o, aErr))
-        return kExitBadArguments;
-
-    TGlobalModels models;
-    TCliMessages messages(aErr);
-    // The hours of each set a comparison needs, noted as the files are read.
-    TSetHours hoursA, hoursB;
-    TSetHoursObserver observeA(hoursA), observeB(hoursB);
-    TProcessingRun run(models.Data(), messages);
-    if (!o.Versus.empty())
-        run.AddHourObserver(&observeA);
-    GlobalWindDirections->SetCount(o.Sectors.value_or(16));
-    if (o.Classes)
-        SetCurrentWindClasses(*o.Classes, {}, {});
-    if (o.Days)
-        run.Filter.DateRanges = *o.Days;
-    if (o.Hours) {
-        run.Filter.StartHour = o.Hours->first;
-        run.Filter.EndHour = o.Hours->second;
-    }
-    if (!o.HoursFile.empty()) {
-        if (const std::string why = WhyNotReadable(o.HoursFile); !why.empty()) {
-            aErr << "kavrel: " << o.HoursFile << ": cannot read the hour list: " << why << "\n";
-            return kExitUnreadable;
-        }
-        try {
-            run.Filter.LoadAvailableHours(o.HoursFile);
-        } catch (const std::exception& e) {
-            aErr << "kavrel: " << e.what() << "\n";
-            return kExitUnreadable;
-        }
-    }
-    run.UseMetricHuswoUnits = o.MetricHuswo;
-    run.RainUse = o.Report.RainUse;
-    run.SelectedDispersionClass = o.DispersionClass;
-    models.Data().SetOnlyRainHours(o.OnlyRainHours);
-    run.SetPeriods(o.By);
-
-    int exitCode = ReadFiles(run, o.Files, messages, aErr);
-    if (run.Files().empty())
-        return kExitUnreadable;
-    bool reread = false;
-    if (!o.Precipitation.empty()) {
-        const auto& choices = run.PrecipitationChoices;
-        const auto it = std::find(choices.begin(), choices.end(), o.Precipitation);
-        if (it == choices.end()) {
-            std::string known;
-            for (const std::string& c : choices)
-                known += (known.empty() ? "'" : ", '") + c + "'";
-            aErr << "kavrel: --precipitation: "
-                 << (choices.empty() ? "no statistics (AKS) file with precipitation blocks was read"
-                                     : "'" + o.Precipitation + "' is none of the file's blocks " + known)
-                 << "\n";
-            return kExitBadArguments;
-        }
-        if (it + 1 != choices.end()) {
-            run.SelectedPrecipitation = static_cast<int>(it - choices.begin());
-            reread = true;
-        }
-    }
-    if (o.Years) {
-        run.Filter.fYearStart = o.Years->first;
-        run.Filter.fYearEnd = o.Years->second;
-        reread = true;
-    }
-    // "--display rain" on files that carry precipitation but no rain rates (SAMSON, HUSWO, ISC) means the
-    // window's precipitation-intensity mode, not an empty rain-rate table.
-    bool rainUse = o.Report.RainUse;
-    if (!rainUse && o.Report.DisplayType == dtRainRate && run.SamsonOnly &&
-        models.Data().GetMaxRainRate() <= 0) {
-        rainUse = true;
-        run.RainUse = true;
-        reread = true;
-    }
-    if (reread) {
-        const std::size_t listed = run.Files().size();
-        run.Reprocess();
-        // A file that changed on disk since it was read and can no longer be read was said and taken off;
-        // figures without it are not what was asked for.
-        if (run.Files().size() != listed)
-            return kExitUnreadable;
-    }
-
-    // Set B of a comparison: an accumulator and a run of its own, counting with the options of set A.
-    std::unique_ptr<WRData> dataB;
-    std::unique_ptr<TProcessingRun> runB;
-    if (!o.Versus.empty()) {
-        dataB = std::make_unique<WRData>();
-        runB = std::make_unique<TProcessingRun>(*dataB, messages);
-        runB->Filter = run.Filter;
-        runB->UseMetricHuswoUnits = o.MetricHuswo;
-        runB->RainUse = run.RainUse;
-        runB->SelectedDispersionClass = o.DispersionClass;
-        runB->SetPeriods(o.By);
-        dataB->SetOnlyRainHours(o.OnlyRainHours);
-        runB->AddHourObserver(&observeB);
-        exitCode = std::max(exitCode, ReadFiles(*runB, o.Versus, messages, aErr));
-        if (runB->Files().empty()) {
-            aErr << "kavrel: --versus: none of the files of set B could be read\n";
-            return kExitUnreadable;
-        }
-        if (o.Concurrent) {
-            // Both sets are counted again over the hours both counted, through each run's hour list.
-            std::vector<std::int64_t> listA = CommonHourList(hoursA, hoursB);
-            std::vector<std::int64_t> listB = CommonHourList(hoursB, hoursA);
-            if (listA.empty()) {
-                aErr << "kavrel: --concurrent: the two sets have no hour in common; nothing is counted\n";
-                listA = listB = {0}; // a key no hour has: an empty list would mean every hour
-            }
-            for (auto [r, list] : {std::pair{&run, &listA}, std::pair{runB.get(), &listB}}) {
-                r->Filter.fAvailbleHours = *list;
-                const std::size_t listed = r->Files().size();
-                r->Reprocess();
-                if (r->Files().size() != listed)
-                    return kExitUnreadable;
-            }
-        }
-    }
-
-    const bool knots =
-        o.Units == TCliUnits::cuKnots || (o.Units == TCliUnits::cuDefault && !run.MetresPerSecondSuggested());
-    const TRunSummary summary = run.Summary(knots);
-    TReportOptions view = o.Report;
-    view.Knots = knots;
-    // The window's Run ID is its Name field, which shows the station's name: the same report by default.
-    if (!view.RunIDGiven)
-        view.RunID = run.Station.Name;
-    if (rainUse) {
-        view.RainUse = true;
-        view.DisplayType = dtWindSpeed;
-    }
-    PrepareDataForDisplay(models.Data(), view);
-    TPeriodSplit* periods = run.Periods();
-    run.SyncPeriodModes();
-    const TFrequencyTable table(models.Data(), *GlobalWindDirections, ReportView(view));
-    std::vector<std::string> paths;
-    for (const TMetFileEntry& f : run.Files())
-        paths.push_back(f.Path);
-    std::unique_ptr<TFrequencyTable> tableB;
-    std::optional<TDataSetComparison> comparison;
-    if (runB) {
-        PrepareDataForDisplay(*dataB, view);
-        runB->SyncPeriodModes();
-        tableB = std::make_unique<TFrequencyTable>(*dataB, *GlobalWindDirections, ReportView(view));
-        TComparedSet a =
-            CompareFigures(o.LabelA.empty() ? DefaultSetLabel(run) : o.LabelA, table, summary, hoursA);
-        TComparedSet b = CompareFigures(o.LabelB.empty() ? DefaultSetLabel(*runB) : o.LabelB, *tableB,
-                                        runB->Summary(knots), hoursB);
-        DescribeSet(a, run, models.Data());
-        DescribeSet(b, *runB, *dataB);
-        comparison = CompareDataSets(a, b, table, hoursA, hoursB, o.Concurrent);
-    }
-    try {
-        if (!o.HoursCsv.empty()) {
-            // The hours are listed while every file is read once more: the run keeps no copy of them.
-            const std::size_t listed = run.Files().size();
-            THourListing listing(o.HoursCsv, table);
-            run.AddHourObserver(&listing);
-            run.Reprocess();
-            run.RemoveHourObserver(&listing);
-            if (run.Files().size() != listed)
-                return kExitUnreadable;
-            listing.Commit();
-            PrepareDataForDisplay(models.Data(), view);
-            run.SyncPeriodModes();
-        }
-        if (!o.CompletenessCsv.empty())
-            ExportCompletenessCSV(run.Completeness().Report(run.Filter, o.Threshold(), paths),
-                                  o.CompletenessCsv);
-        WriteReportFiles(table, view, {models.Data().GetStationId(), view.RunID});
-        if (NeedsPictureOutputs(o)) {
-            const TPictureOutputsFunc draw = PictureOutputs();
-            if (draw == nullptr) {
-                aErr << "kavrel: this program draws no pictures, pages or KML; run kavrel-pictures\n";
-                return kExitUnreadable;
-            }
-            exitCode =
-                std::max(exitCode, draw({o, view, run, models.Data(), table, aErr,
-                                         comparison ? &*comparison : nullptr, runB.get(), dataB.get()}));
-        }
-    } catch (const std::exception& e) {
-        aErr << "kavrel: " << e.what() << "\n";
-        return kExitUnreadable;
-    }
-    TCliReport report{
-        run,     summary, models.Data().GetStationId(), run.LastFormatLabel(), models.Data().DateRange(),
-        o.Errors};
-    if (o.Json)
-        report.TableJson = FrequencyTableJson(table);
-    report.Warnings = run.Completeness().Warnings(paths);
-    if (o.Completeness) {
-        const TCompletenessReport completeness = run.Completeness().Report(run.Filter, o.Threshold(), paths);
-        if (o.Json)
-            report.CompletenessJson = CompletenessJson(completeness, paths);
-        else
-            report.CompletenessText = CompletenessText(completeness);
-    }
-    if (periods && o.Json)
-        report.PeriodsJson = FormatPeriodsJson(run, *periods, knots, ReportView(view));
-    else if (periods)
-        report.PeriodsText = FormatPeriodsText(run, *periods, knots);
-    report.RainDisplay = view.DisplayType == dtRainRate;
-    if (o.DisplayGiven)
-        report.TableText = FormatGridText(table.Grid(fgCount));
-    if (comparison)
-        (o.Json ? report.ComparisonJson : report.ComparisonText) =
-            o.Json ? ComparisonJson(*comparison) : ComparisonText(*comparison);
-    aOut << (o.Json ? FormatJson(report) : FormatSummaryText(report));
-    return exitCode;
+    return TCliRun(parsed.Options, aOut, aErr).Run();
 }
 
 static int FinishStandardOutput(int aExitCode, std::ostream& aOut, std::ostream& aErr) {

@@ -20,15 +20,15 @@ struct TCliReport {
     const TDateRangeContainer& Accepted; // first and last accepted date-hour
     bool ErrorReports = false;           // --errors
     bool RainDisplay = false;            // --display rain: the rain figures of the summary
-    std::string TableText;               // the count table, when a display is named
-    std::string TableJson;               // the "table" object, when the frequency table is wanted
-    std::string PeriodsJson;             // the "periods" list (--by), when the frequency table is wanted
-    std::string PeriodsText;             // one line per period (--by) for the text output
-    std::vector<std::string> Warnings;   // hours read twice, stations mixed: said below the files
-    std::string CompletenessText;        // --completeness: the report for the text output
-    std::string CompletenessJson;        // --completeness --json: its three keys
-    std::string ComparisonJson;          // the "comparison" object (--versus)
-    std::string ComparisonText;          // the comparison table (--versus)
+    std::string TableText{};             // the count table, when a display is named
+    std::string TableJson{};             // the "table" object, when the frequency table is wanted
+    std::string PeriodsJson{};           // the "periods" list (--by), when the frequency table is wanted
+    std::string PeriodsText{};           // one line per period (--by) for the text output
+    std::vector<std::string> Warnings{}; // hours read twice, stations mixed: said below the files
+    std::string CompletenessText{};      // --completeness: the report for the text output
+    std::string CompletenessJson{};      // --completeness --json: its three keys
+    std::string ComparisonJson{};        // the "comparison" object (--versus)
+    std::string ComparisonText{};        // the comparison table (--versus)
 };
 
 struct TFrequencyView;
