@@ -16,10 +16,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include <vector>
-
 class QSpinBox;
-class QTableWidget;
+class TRangeGrid;
 
 class TRainRateClassesForm : public QDialog {
     Q_OBJECT
@@ -30,9 +28,9 @@ public:
     void SetRainClasses(TRainRateClasses* Value);
     TRainRateClasses* RainClasses() const { return rRainClasses; }
 
-    int RowCount() const { return int(fEnds.size()); }
-    double ClassStart(int aRow) const { return fStarts.at(size_t(aRow)); }
-    double ClassEnd(int aRow) const { return fEnds.at(size_t(aRow)); }
+    int RowCount() const;
+    double ClassStart(int aRow) const;
+    double ClassEnd(int aRow) const;
     // The grid's text of column 1 (start) or 2 (end); an unset start and the open end are empty.
     QString ShownText(int aRow, int aCol) const;
     bool CanEditEnd(int aRow) const;
@@ -55,20 +53,11 @@ protected:
 
 private:
     void LoadToGrid(const TRainRateClasses& aClasses);
-    void LoadToExistingGrid(const TRainRateClasses& aClasses);
     void SaveFromGrid();
-    void Recalculate();
-    void GetMinMaxRates(int aRow);
-    bool CheckRate(double aValue);
-    void RefreshGrid();
 
     TRainRateClasses* rRainClasses = nullptr;
     bool fLockDB = false;
-    double fMinRate = 0.0;
-    double fMaxRate = 0.0;
-    std::vector<double> fStarts;
-    std::vector<double> fEnds;
 
     QSpinBox* edtCount = nullptr;
-    QTableWidget* grdRates = nullptr;
+    TRangeGrid* grdRates = nullptr;
 };

@@ -2,53 +2,16 @@
 
 #include "graphics/RosePlotOptions.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/RangeGrid.h"
 #include "services/Errlog.h"
 
-#include <QDoubleValidator>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-class TStartAngleDelegate : public QStyledItemDelegate {
-public:
-    explicit TStartAngleDelegate(TWindRoseAnglesForm* form) : QStyledItemDelegate(form), fForm(form) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* e = new QLineEdit(parent);
-        e->setValidator(new QDoubleValidator(0.0, 360.0, 4, e));
-        return e;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QLineEdit*>(editor)->setText(index.data().toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-        const QString t = static_cast<QLineEdit*>(editor)->text().trimmed();
-        if (t.isEmpty() || t == index.data().toString())
-            return; // a row posted without a new angle keeps its start
-        bool ok = false;
-        double v = QLocale().toDouble(t, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(t, &ok);
-        if (ok)
-            fForm->EditStartAngle(index.row(), v);
-    }
-
-private:
-    TWindRoseAnglesForm* fForm;
-};
-
-} // namespace
 
 TWindRoseAnglesForm::TWindRoseAnglesForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Wind Rose Sectors");
@@ -60,14 +23,22 @@ TWindRoseAnglesForm::TWindRoseAnglesForm(QWidget* parent) : QDialog(parent) {
     auto* btnUniform = new QPushButton("Set Uniform", this);
     auto* btnMax = new QPushButton("Max", this);
 
-    grdAngles = new QTableWidget(0, 3, this);
-    grdAngles->setHorizontalHeaderLabels({"#", "Start Angle", "End Angle"});
-    grdAngles->verticalHeader()->hide();
-    grdAngles->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdAngles->setItemDelegateForColumn(1, new TStartAngleDelegate(this));
-    grdAngles->setColumnWidth(0, 30);
-    grdAngles->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grdAngles->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    TRangeGrid::TRules rules;
+    rules.StartCaption = "Start Angle";
+    rules.EndCaption = "End Angle";
+    rules.EditColumn = TRangeGrid::rcStart;
+    rules.ValueName = "Start angle";
+    rules.MaxValue = 360.0;
+    rules.Decimals = 4;
+    rules.Wraps = true;
+    rules.Accepts = SectorStartAngleAccepted;
+    // Each sector ends where the next one starts; the last where the first starts.
+    rules.Follow = [](std::vector<double>& aStarts, std::vector<double>& aEnds) {
+        const size_t n = aStarts.size();
+        for (size_t i = 0; i < n; ++i)
+            aEnds[i] = aStarts[(i + 1) % n];
+    };
+    grdAngles = new TRangeGrid(std::move(rules), this);
 
     auto* btnOk = new QPushButton("&OK", this);
     auto* btnCancel = new QPushButton("&Cancel", this);
@@ -82,6 +53,7 @@ TWindRoseAnglesForm::TWindRoseAnglesForm(QWidget* parent) : QDialog(parent) {
             }
         };
     };
+    connect(grdAngles, &TRangeGrid::Message, this, [this](const QString& aText) { ShowMessage(aText); });
     connect(edtCount, &QSpinBox::valueChanged, this, guarded([this] {
                 if (!fLockDB)
                     SetCount(edtCount->value());
@@ -116,13 +88,15 @@ void TWindRoseAnglesForm::SetSectors(TWindDirections* aSectors) try {
 KAVREL_WRAP("TWindRoseAnglesForm.SetSectors")
 
 void TWindRoseAnglesForm::LoadToGrid(const TWindDirections& aSectors) try {
-    fStarts.clear();
-    fEnds.clear();
+    std::vector<double> starts, ends;
     for (int i = 0; i < aSectors.Count(); ++i) {
-        fStarts.push_back(aSectors.GetWindSector(i)->StartAngle);
-        fEnds.push_back(aSectors.GetWindSector(i)->EndAngle);
+        starts.push_back(aSectors.GetWindSector(i)->StartAngle);
+        ends.push_back(aSectors.GetWindSector(i)->EndAngle);
     }
-    RefreshGrid();
+    grdAngles->SetRanges(std::move(starts), std::move(ends));
+    fLockDB = true;
+    edtCount->setValue(RowCount());
+    fLockDB = false;
 }
 KAVREL_WRAP("TWindRoseAnglesForm.LoadToGrid")
 
@@ -130,67 +104,32 @@ void TWindRoseAnglesForm::SaveFromGrid() try {
     Assert(rSectors != nullptr, "Sectors is not assigned");
     rSectors->SetCount(RowCount());
     for (int i = 0; i < RowCount(); ++i) {
-        rSectors->GetWindSector(i)->StartAngle = fStarts[size_t(i)];
-        rSectors->GetWindSector(i)->EndAngle = fEnds[size_t(i)];
+        rSectors->GetWindSector(i)->StartAngle = StartAngle(i);
+        rSectors->GetWindSector(i)->EndAngle = EndAngle(i);
     }
 }
 KAVREL_WRAP("TWindRoseAnglesForm.SaveFromGrid")
 
-void TWindRoseAnglesForm::Recalculate() try {
-    const size_t n = fStarts.size();
-    for (size_t i = 0; i < n; ++i)
-        fEnds[i] = fStarts[(i + 1) % n];
-    RefreshGrid();
+int TWindRoseAnglesForm::RowCount() const {
+    return grdAngles->RangeCount();
 }
-KAVREL_WRAP("TWindRoseAnglesForm.Recalculate")
 
-void TWindRoseAnglesForm::GetMinMaxAngles(int aRow) try {
-    const int n = RowCount();
-    fMaxAngle = fStarts.at(size_t((aRow + 1) % n));
-    fMinAngle = fStarts.at(size_t((aRow + n - 1) % n));
+double TWindRoseAnglesForm::StartAngle(int aRow) const {
+    return grdAngles->Start(aRow);
 }
-KAVREL_WRAP("TWindRoseAnglesForm.GetMinMaxAngles")
+
+double TWindRoseAnglesForm::EndAngle(int aRow) const {
+    return grdAngles->End(aRow);
+}
 
 bool TWindRoseAnglesForm::EditStartAngle(int aRow, double aValue) {
-    if (aRow < 0 || aRow >= RowCount())
-        return false;
-    GetMinMaxAngles(aRow);
-    if (!SectorStartAngleAccepted(fMinAngle, fMaxAngle, aValue)) {
-        ShowMessage(QString::asprintf("Start angle must be between %f and %f.", fMinAngle, fMaxAngle));
-        return false;
-    }
-    fStarts[size_t(aRow)] = aValue;
-    Recalculate();
-    return true;
+    return grdAngles->EditValue(aRow, aValue);
 }
 
 void TWindRoseAnglesForm::SetCount(int aCount) try {
     LoadToGrid(TWindDirections(std::clamp(aCount, MinStoredWindSectors, MaxWindSectors)));
 }
 KAVREL_WRAP("TWindRoseAnglesForm.CreateSectors")
-
-void TWindRoseAnglesForm::RefreshGrid() {
-    fLockDB = true;
-    edtCount->setValue(RowCount());
-    grdAngles->setRowCount(RowCount());
-    for (int r = 0; r < RowCount(); ++r) {
-        const QString texts[3] = {QString::number(r + 1), QLocale().toString(fStarts[size_t(r)], 'g', 10),
-                                  QLocale().toString(fEnds[size_t(r)], 'g', 10)};
-        for (int c = 0; c < 3; ++c) {
-            QTableWidgetItem* it = grdAngles->item(r, c);
-            if (!it) {
-                it = new QTableWidgetItem;
-                grdAngles->setItem(r, c, it);
-            }
-            it->setText(texts[c]);
-            it->setFlags(c == 1 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            if (c == 0)
-                it->setTextAlignment(Qt::AlignCenter);
-        }
-    }
-    fLockDB = false;
-}
 
 void TWindRoseAnglesForm::accept() {
     try {

@@ -16,10 +16,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include <vector>
-
 class QSpinBox;
-class QTableWidget;
+class TRangeGrid;
 
 class TWindRoseAnglesForm : public QDialog {
     Q_OBJECT
@@ -29,9 +27,9 @@ public:
     // Remembers the sector set (not owned) and loads one row per sector; null is a programming error.
     void SetSectors(TWindDirections* aSectors);
 
-    int RowCount() const { return int(fStarts.size()); }
-    double StartAngle(int aRow) const { return fStarts.at(size_t(aRow)); }
-    double EndAngle(int aRow) const { return fEnds.at(size_t(aRow)); }
+    int RowCount() const;
+    double StartAngle(int aRow) const;
+    double EndAngle(int aRow) const;
 
     // A new start angle as the user enters it: false (message shown, value kept) unless it lies strictly
     // between the starts of the previous and the next row (through north where they wrap).
@@ -49,17 +47,10 @@ protected:
 private:
     void LoadToGrid(const TWindDirections& aSectors);
     void SaveFromGrid();
-    void Recalculate();
-    void GetMinMaxAngles(int aRow);
-    void RefreshGrid();
 
     TWindDirections* rSectors = nullptr;
     bool fLockDB = false;
-    double fMinAngle = 0.0;
-    double fMaxAngle = 0.0;
-    std::vector<double> fStarts;
-    std::vector<double> fEnds;
 
     QSpinBox* edtCount = nullptr;
-    QTableWidget* grdAngles = nullptr;
+    TRangeGrid* grdAngles = nullptr;
 };
