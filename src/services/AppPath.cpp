@@ -1,8 +1,6 @@
 #include "services/AppPath.h"
 
 #include "services/Errlog.h"
-#include "services/FolderHistory.h"
-#include "services/dataHive.h"
 #include "services/filehelper.h"
 
 #include <pwd.h>
@@ -266,48 +264,4 @@ TAppName& AppName() {
 
 void ResetAppName() {
     gAppName.reset();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-
-TScopedAppFolders::TScopedAppFolders(const std::string& root)
-    : fRoot(WithSlash(root)), fSaved{{"KAVREL_PROGRAM_DIR", false, {}},
-                                     {"XDG_DATA_HOME", false, {}},
-                                     {"XDG_DATA_DIRS", false, {}},
-                                     {"XDG_DOCUMENTS_DIR", false, {}},
-                                     {"HOME", false, {}},
-                                     {"KAVREL_TUTORIAL_DIR", false, {}},
-                                     {"XDG_CONFIG_HOME", false, {}}} {
-    for (Saved& s : fSaved)
-        if (const char* v = std::getenv(s.name)) {
-            s.had = true;
-            s.value = v;
-        }
-    for (const std::string& dir :
-         {ProgramFolder(), DataHome(), CommonData(), Documents(), Config(), fRoot + "home/"})
-        EnsureFolder(dir);
-    ::setenv("KAVREL_PROGRAM_DIR", ProgramFolder().c_str(), 1);
-    ::setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", CommonData().c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", Documents().c_str(), 1);
-    ::setenv("HOME", (fRoot + "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
-    ::unsetenv("KAVREL_TUTORIAL_DIR");
-    ResetAppName();
-    ResetSystemFlags();
-    ResetHiveFactory();
-    ResetFolderHistoryManager();
-}
-
-TScopedAppFolders::~TScopedAppFolders() {
-    for (const Saved& s : fSaved) {
-        if (s.had)
-            ::setenv(s.name, s.value.c_str(), 1);
-        else
-            ::unsetenv(s.name);
-    }
-    ResetAppName();
-    ResetSystemFlags();
-    ResetHiveFactory();
-    ResetFolderHistoryManager();
 }

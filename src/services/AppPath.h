@@ -7,7 +7,7 @@
 //   per-user data        $XDG_DATA_HOME/Tamsel/Kavrel View/   ($XDG_DATA_HOME defaults to ~/.local/share)
 //   shared data          first writable $XDG_DATA_DIRS entry + Tamsel/Kavrel View/, else the per-user folder
 //   documents            $XDG_DOCUMENTS_DIR, else ~/Documents
-// Environment variables are read on every call, so tests redirect everything with TScopedAppFolders.
+// Environment variables are read on every call, so the tests redirect every folder through it.
 
 #include <string>
 #include <string_view>
@@ -65,29 +65,3 @@ std::string ManualPath();
 TAppName& AppName();
 // Drops it so that the next AppName() resolves the program folder anew.
 void ResetAppName();
-
-// For tests: points every folder of the program (program, per-user, shared, documents, config) into `root`
-// through the environment, resets the paths, the error-log switches and the settings factory, and
-// restores the environment and resets them again when it goes.
-class TScopedAppFolders {
-public:
-    explicit TScopedAppFolders(const std::string& root);
-    ~TScopedAppFolders();
-    TScopedAppFolders(const TScopedAppFolders&) = delete;
-    TScopedAppFolders& operator=(const TScopedAppFolders&) = delete;
-
-    std::string ProgramFolder() const { return fRoot + "program/"; }
-    std::string DataHome() const { return fRoot + "data/"; }
-    std::string CommonData() const { return fRoot + "common/"; }
-    std::string Documents() const { return fRoot + "Documents/"; }
-    std::string Config() const { return fRoot + "config/"; }
-
-private:
-    struct Saved {
-        const char* name;
-        bool had;
-        std::string value;
-    };
-    std::string fRoot;
-    Saved fSaved[7];
-};

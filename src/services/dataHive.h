@@ -15,7 +15,7 @@
 //
 // All handles on one file share one document in memory, so they see each other's writes at once; a
 // document whose file was replaced on disk is reloaded the next time a handle is taken. Tests point the
-// per-user folder elsewhere with TScopedAppFolders (services/AppPath.h), which also resets the factory.
+// per-user folder elsewhere with TScopedAppFolders (tests/support/), which also resets the factory.
 
 #include <cstdint>
 #include <iosfwd>

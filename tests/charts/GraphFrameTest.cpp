@@ -5,7 +5,7 @@
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
 #include "graphics/PictureExport.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <QBarSeries>

@@ -4,7 +4,7 @@
 #include "cli/CliOptions.h"
 #include "NeedsPictures.h"
 #include "readers/SamsonSynthetic.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "stations/MetStatDM.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "cli/CliApp.h"
 #include "support/KavrelCli.h"
 #include "cli/CliOptions.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "engine/kvrWindClasses.h"
 #include "kml/ui/FormKMLExport.h"
 #include "widgets/MessageBoxes.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/Errlog.h"
 #include "services/IniFile.h"
 #include "services/dataHive.h"

@@ -4,7 +4,7 @@
 #include "engine/KVRDATA.h"
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/dataHive.h"
 #include "support/TempDir.h"
 

@@ -4,6 +4,7 @@
 #include "engine/kvrWindClasses.h"
 #include "graphics/ui/RoseOptionsDialog.h"
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #include "graphics/RosePlotOptions.h"
 
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 
 #include <QTemporaryDir>
 

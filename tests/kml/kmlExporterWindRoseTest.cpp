@@ -3,7 +3,7 @@
 
 #include "kavrel_version.h"
 #include "kml/kmlExporter_WindRose.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/Errlog.h"
 #include "services/dataHive.h"
 #include "support/TempDir.h"

@@ -8,6 +8,7 @@
 #include "mainwindow/RainRateClassesDialog.h"
 #include "mainwindow/WindClassesDialog.h"
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

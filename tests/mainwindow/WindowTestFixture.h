@@ -10,7 +10,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/NvFileDialog.h"
 #include "readers/SamsonSynthetic.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "stations/MetStatDM.h"
 
 #include <QList>

@@ -9,6 +9,7 @@
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/ViewOptionsForm.h"
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/dataHive.h"
 #include "support/TempDir.h"
 

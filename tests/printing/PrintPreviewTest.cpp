@@ -7,7 +7,7 @@
 #include "printing/ui/PrintOptionPages.h"
 #include "printing/ui/ViewOptionsForm.h"
 #include "printing/ui/kvrPrintPreview.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/dataHive.h"
 #include "support/TempDir.h"
 

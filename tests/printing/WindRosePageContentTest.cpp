@@ -3,7 +3,7 @@
 #include "printing/WindRosePages.h"
 #include "printing/WindRosePreferences.h"
 #include "printing/ui/PrintOptionPages.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 
 #include <QImage>
 #include <QPainter>

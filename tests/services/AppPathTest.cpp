@@ -1,4 +1,5 @@
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "services/Errlog.h"
-#include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/IniFile.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,6 @@
 #include "services/dataHive.h"
 #include "services/AppPath.h"
+#include "support/ScopedAppFolders.h"
 #include "services/Errlog.h"
 #include "support/TempDir.h"
 
