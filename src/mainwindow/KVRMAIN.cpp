@@ -1,9 +1,11 @@
 // The main window's creation and start-up (the command line), and what the processing run tells it while
 // it reads: errors, the busy cursor, progress and the station found in a file.
 //
+// The parts of the window that own their widgets are classes of their own, which the window wires:
+//   FileListPanel.h       the list of met files, its buttons and the warnings below it
 // The rest of TKavrelTable is spread over files by what a user sees:
 //   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
-//   MainFileList.cpp      the list of met files: add, drop, remove, clear, errors, preview
+//   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
 //   MainResultTabs.cpp    the tables, the summary figures, the wind rose and the graph tabs
 //   MainCommands.cpp      the menus (BuildMenus: a new menu command goes there) and their commands
 //   MainSettings.cpp      the window's settings and the export location kept for the Google Earth export
@@ -164,7 +166,8 @@ void TKavrelTable::RunGuarded(const char* aContext, const std::function<void()>&
     while (fBusyDepth > 0)
         SetBusy(false);
     try {
-        SyncFileRows();
+        if (fFileList)
+            fFileList->SyncWith(fRun->Files());
         UpdateCommands();
     } catch (...) {
         // The message below still tells the user; nothing more to save here.

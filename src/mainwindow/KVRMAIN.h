@@ -6,6 +6,7 @@
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
+#include "mainwindow/FileListPanel.h"
 #include "reports/FrequencyTable.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ class QRadioButton;
 class QTabWidget;
 class TDrawSpace2DControl;
 class TFrequencyGridWidget;
-class TMetFileGrid;
 class TPESGraphFrame;
 class TPrintCommands;
 class TYearFilterFrame;
@@ -111,7 +111,8 @@ public:
     QString SummaryText(const QString& aLabel) const; // the figure beside a "Data File Info" label
     TFrequencyGridWidget* CountGrid() const { return grdHourCount; }
     TFrequencyGridWidget* DistributionGrid() const { return grdHourDistribution; }
-    TMetFileGrid* FileGrid() const { return StringGrid1; }
+    TFileListPanel* FileList() const { return fFileList; }
+    TMetFileGrid* FileGrid() const { return fFileList->Grid(); }
     QTabWidget* Tabs() const { return pcMain; }
     QComboBox* WindDirList() const { return cbWindDir; }
     QComboBox* PercentList() const { return cbMode; }
@@ -136,7 +137,7 @@ public:
     TRosePeriods* RosePeriods() const { return fRosePeriods; }
     // Data completeness, the hourly listing, and what the line below the file list says.
     TCompletenessCommands* CompletenessCommands() const { return fCompletenessCommands; }
-    QLabel* FileWarningsLabel() const { return lblFileWarnings; }
+    QLabel* FileWarningsLabel() const { return fFileList->WarningsLabel(); }
     // The Comparison tab: set B and the comparison of both sets.
     TComparisonView* Comparison() const { return fComparison; }
     // Tests answer the bitmap width box instead of the user; nothing means Cancel.
@@ -167,7 +168,6 @@ private:
     void BuildMenus();
     QWidget* BuildTopPanel();
     QWidget* BuildMetDataTab();
-    QWidget* BuildFileListGroup();
     QWidget* BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution);
     QWidget* BuildRoseTab();
     QWidget* BuildGraphTab();
@@ -177,9 +177,6 @@ private:
     void ClearSummary();
     // DisplayInfo, and empty grids and summary when no file is listed (a presentation change).
     void RefreshResults();
-    void RefreshFileRows();
-    // Rebuilds the file rows from the run when they no longer match it (after an error).
-    void SyncFileRows();
     // The user's own speed classes, kept while dispersion-class files count in theirs, and given back
     // when no such file is listed any more (aRemoving: the row about to go).
     bool HasDispersionFile(int aExcept = -1) const;
@@ -279,11 +276,7 @@ private:
     QGroupBox* grpFileInfo = nullptr;
     QMap<QString, QLabel*>* fSummaryLabels = nullptr; // caption -> its caption label
     QMap<QString, QLabel*>* fSummaryValues = nullptr; // caption -> its figure
-    TMetFileGrid* StringGrid1 = nullptr;
-    QPushButton* btnMetFile = nullptr;
-    QPushButton* btnPreview = nullptr;
-    QPushButton* btnRemove = nullptr;
-    QPushButton* btnClear = nullptr;
+    TFileListPanel* fFileList = nullptr; // the met files, their buttons and the warnings below them
 
     TFrequencyGridWidget* grdHourCount = nullptr;
     TFrequencyGridWidget* grdHourDistribution = nullptr;
@@ -324,6 +317,5 @@ private:
     QAction* actEditor = nullptr;
     TPrintCommands* fPrintCommands = nullptr; // File > Print
     TCompletenessCommands* fCompletenessCommands = nullptr; // File > Data Completeness, Export Hours
-    QLabel* lblFileWarnings = nullptr; // below the file list: hours read twice, stations mixed
     TComparisonView* fComparison = nullptr;   // the Comparison tab
 };

@@ -121,9 +121,7 @@ void TKavrelTable::UpdateCommands() {
     fCompletenessCommands->CompletenessAction()->setEnabled(loaded);
     fCompletenessCommands->ExportHoursAction()->setEnabled(loaded);
     fPrintCommands->UpdateEnabled();
-    btnPreview->setEnabled(loaded);
-    btnRemove->setEnabled(loaded);
-    btnClear->setEnabled(loaded);
+    fFileList->SetLoaded(loaded);
     cbMode->setEnabled(loaded);
     btnExport1->setEnabled(loaded);
     btnExport2->setEnabled(loaded);

@@ -39,75 +39,6 @@
 
 using namespace KavrelMain;
 
-QWidget* TKavrelTable::BuildFileListGroup() {
-    auto* files = new QGroupBox(QStringLiteral("Meteorological Data File(s) "));
-    auto* filesLayout = new QHBoxLayout(files);
-    StringGrid1 = new TMetFileGrid;
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(StringGrid1, 1);
-    lblFileWarnings = new QLabel;
-    lblFileWarnings->setWordWrap(true);
-    lblFileWarnings->setStyleSheet(QStringLiteral("color: #b00000"));
-    lblFileWarnings->hide();
-    listColumn->addWidget(lblFileWarnings);
-    filesLayout->addLayout(listColumn, 1);
-    auto* buttons = new QVBoxLayout;
-    btnMetFile = new QPushButton(QStringLiteral("&Add File..."));
-    btnMetFile->setStatusTip(QStringLiteral("Add a met data file to the list"));
-    btnPreview = new QPushButton(QStringLiteral("&Preview"));
-    btnPreview->setStatusTip(QStringLiteral("Show the selected met data file"));
-    btnRemove = new QPushButton(QStringLiteral("&Remove"));
-    btnRemove->setStatusTip(QStringLiteral("Remove the selected file from the list"));
-    btnClear = new QPushButton(QStringLiteral("&Clear All"));
-    btnClear->setStatusTip(QStringLiteral("Remove all files from the list"));
-    for (QPushButton* b : {btnMetFile, btnPreview, btnRemove, btnClear})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    filesLayout->addLayout(buttons);
-
-    auto* popup = new QMenu(this);
-    popup->addAction(QStringLiteral("&Add File..."), this, &TKavrelTable::btnMetFileClick);
-    popup->addAction(QStringLiteral("&Preview"), this, &TKavrelTable::ListBox1DblClick);
-    popup->addAction(QStringLiteral("&Remove"), this, &TKavrelTable::btnRemoveClick);
-    popup->addAction(QStringLiteral("&Clear All"), this, [this] { btnClearClick(true); });
-    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& p) {
-        for (QAction* a : popup->actions())
-            a->setEnabled(a == popup->actions().front() || StringGrid1->rowCount() > 0);
-        popup->popup(StringGrid1->viewport()->mapToGlobal(p));
-    });
-
-    connect(btnMetFile, &QPushButton::clicked, this, &TKavrelTable::btnMetFileClick);
-    connect(btnPreview, &QPushButton::clicked, this, &TKavrelTable::ListBox1DblClick);
-    connect(btnRemove, &QPushButton::clicked, this, &TKavrelTable::btnRemoveClick);
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(true); });
-    connect(StringGrid1->ErrorButton(), &QToolButton::clicked, this, &TKavrelTable::btnShowErrorClick);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ListBox1DblClick(); });
-    return files;
-}
-
-namespace {
-
-// A listed file's row. A date the file's span cannot show as a date leaves its cell empty rather than
-// keeping the file out of the list it was read into.
-QStringList RowTexts(const TMetFileEntry& aEntry) {
-    auto dateText = [](auto&& text) {
-        try {
-            return Q(text());
-        } catch (const std::exception&) {
-            return QString();
-        }
-    };
-    return {Q(aEntry.Station),
-            dateText([&] { return aEntry.Span.StartDateText(); }),
-            dateText([&] { return aEntry.Span.EndDateText(); }),
-            Q(aEntry.Path),
-            QString::number(aEntry.ErrorCount),
-            Q(aEntry.FormatLabel)};
-}
-
-} // namespace
-
 void TKavrelTable::btnMetFileClick() {
     RunGuarded("btnMetFileClick", [this] {
         TNvOpenDialog dialog;
@@ -198,7 +129,7 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
             return;
         added = true;
         RefreshYearsList();
-        StringGrid1->AddFileRow(RowTexts(fRun->Files().back()));
+        fFileList->AddFile(fRun->Files().back());
         if (fLastMetFolder.empty())
             fLastMetFolder = QFileInfo(aFileName).absolutePath().toStdString();
         if (fRun->MetresPerSecondSuggested())
@@ -242,18 +173,6 @@ void TKavrelTable::RestoreUserClasses(int aRemoving) {
     UpdateClassButton();
 }
 
-void TKavrelTable::SyncFileRows() {
-    const auto& files = fRun->Files();
-    bool same = StringGrid1->rowCount() == int(files.size());
-    for (int r = 0; same && r < int(files.size()); ++r)
-        same = StringGrid1->Cell(r, flcPath) == Q(files[size_t(r)].Path);
-    if (same)
-        return;
-    StringGrid1->setRowCount(0);
-    for (const TMetFileEntry& entry : files)
-        StringGrid1->AddFileRow(RowTexts(entry));
-}
-
 void TKavrelTable::ApplyFormatControls() {
     const bool timeSeries = fRun->DispersionSeriesReadLast();
     const bool statistics = fRun->StatisticsReadLast();
@@ -276,12 +195,6 @@ void TKavrelTable::ApplyFormatControls() {
     UpdateClassLists();
 }
 
-void TKavrelTable::RefreshFileRows() {
-    const auto& files = fRun->Files();
-    for (int r = 0; r < int(files.size()) && r < StringGrid1->rowCount(); ++r)
-        StringGrid1->SetErrorCount(r, QString::number(files[size_t(r)].ErrorCount));
-}
-
 void TKavrelTable::RefreshYearsList() {
     const std::vector<std::pair<int, int>> spans = fRun->YearSpans();
     fYearsFilter->SetYearsList(&spans);
@@ -289,7 +202,7 @@ void TKavrelTable::RefreshYearsList() {
 
 void TKavrelTable::btnRemoveClick() {
     RunGuarded("btnRemoveClick", [&] {
-        const int row = StringGrid1->currentRow();
+        const int row = fFileList->CurrentRow();
         if (fRun->Files().empty() || row < 0)
             return;
         if (ShowMessage(this, QMessageBox::Question,
@@ -302,10 +215,10 @@ void TKavrelTable::btnRemoveClick() {
             btnClearClick(false);
             return;
         }
-        StringGrid1->removeRow(row);
+        fFileList->RemoveFile(row);
         RestoreUserClasses(row); // before the remaining files are read again
         fRun->RemoveMetFile(size_t(row));
-        SyncFileRows(); // a file that could not be read again was taken off with it
+        fFileList->SyncWith(fRun->Files()); // a file that could not be read again was taken off with it
         RefreshYearsList();
         // The error counts of the rows stay as they were when each file was added.
         ApplyFormatControls();
@@ -322,13 +235,12 @@ void TKavrelTable::btnClearClick(bool aAsk) {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         fRun->ClearAll();
-        lblFileWarnings->clear();
-        lblFileWarnings->hide();
+        fFileList->SetWarnings(QString());
         RestoreUserClasses();
         if (fRun->RainUse)
             ApplyRainUse(false);
         RefreshYearsList();
-        StringGrid1->setRowCount(0);
+        fFileList->ClearFiles();
         cbxPrecipitation->clear();
         grpUnits->setEnabled(false);
         fDisplayType = 0;
@@ -364,12 +276,12 @@ void TKavrelTable::btnClearClick(bool aAsk) {
 
 void TKavrelTable::btnShowErrorClick() {
     RunGuarded("btnShowErrorClick", [&] {
-        const int row = StringGrid1->currentRow();
+        const int row = fFileList->CurrentRow();
         const auto& files = fRun->Files();
         if (row < 0 || row >= int(files.size()))
             return;
         const TMetFileEntry& entry = files[size_t(row)];
-        if (StringGrid1->Cell(row, flcErrors) == QLatin1String("0")) {
+        if (fFileList->ShowsNoErrors(row)) {
             ShowMessage(this, QMessageBox::Information,
                         QStringLiteral("No Error Messages for file:\n") + Q(entry.Path));
             return;
@@ -427,10 +339,10 @@ void TKavrelTable::ShowFileLines(int aRow, const QString& aTitle) {
 
 void TKavrelTable::ListBox1DblClick() {
     RunGuarded("ListBox1DblClick", [&] {
-        const int row = StringGrid1->currentRow();
+        const int row = fFileList->CurrentRow();
         if (fRun->Files().empty() || row < 0)
             return;
-        if (StringGrid1->LastPressColumn() == flcErrors) {
+        if (fFileList->ErrorColumnPressed()) {
             btnShowErrorClick();
             return;
         }

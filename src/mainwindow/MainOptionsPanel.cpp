@@ -198,7 +198,13 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     }
     grid->addWidget(grpFileInfo, 0, 2);
 
-    grid->addWidget(BuildFileListGroup(), 1, 0, 1, 3);
+    fFileList = new TFileListPanel;
+    connect(fFileList, &TFileListPanel::AddRequested, this, &TKavrelTable::btnMetFileClick);
+    connect(fFileList, &TFileListPanel::PreviewRequested, this, &TKavrelTable::ListBox1DblClick);
+    connect(fFileList, &TFileListPanel::RemoveRequested, this, &TKavrelTable::btnRemoveClick);
+    connect(fFileList, &TFileListPanel::ClearRequested, this, [this] { btnClearClick(true); });
+    connect(fFileList, &TFileListPanel::ErrorsRequested, this, &TKavrelTable::btnShowErrorClick);
+    grid->addWidget(fFileList, 1, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
 
@@ -237,11 +243,11 @@ void TKavrelTable::Reprocess() {
         }
         // A file that could not be read again was taken off the list (the run said which).
         if (fRun->Files().size() != listed) {
-            SyncFileRows();
+            fFileList->SyncWith(fRun->Files());
             RefreshYearsList();
             ApplyFormatControls();
         }
-        RefreshFileRows();
+        fFileList->RefreshErrorCounts(fRun->Files());
         UpdateDisplayControls();
         UpdateClassLists();
         DisplayInfo();

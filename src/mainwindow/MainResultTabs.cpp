@@ -182,8 +182,7 @@ void TKavrelTable::DisplayInfo() {
     FillSummary();
     SetDateCaptions();
     const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
-    lblFileWarnings->setText(warnings);
-    lblFileWarnings->setVisible(!warnings.isEmpty());
+    fFileList->SetWarnings(warnings);
     if (fComparison)
         fComparison->Invalidate();
 }
