@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -119,6 +120,58 @@ const TWriterAttributes::TValue& Required(const TWriterAttributes& a, const char
     if (const auto* v = a.ByName(aName))
         return *v;
     throw std::runtime_error(std::string("Value '") + aName + "' is missing");
+}
+
+// Where a field begins on the data line (from 0): every field before it has its fixed width.
+std::size_t FieldStart(const char* aName) {
+    std::size_t at = 3; // the year
+    for (const Field& f : kFields) {
+        if (std::strcmp(f.name, aName) == 0)
+            return at;
+        at += std::size_t(f.width);
+    }
+    throw std::logic_error(std::string("no field ") + aName + " on a SAMSON data line");
+}
+
+// aText right-aligned in aWidth columns from aAt, behind at least one blank, as FormatField writes it;
+// false when it would not fit.
+bool PutRight(std::string& aLine, std::size_t aAt, std::size_t aWidth, std::string_view aText) {
+    if (aText.size() >= aWidth)
+        return false;
+    const std::size_t blanks = aWidth - aText.size();
+    std::memset(aLine.data() + aAt, ' ', blanks);
+    std::memcpy(aLine.data() + aAt + blanks, aText.data(), aText.size());
+    return true;
+}
+
+bool PutInteger(std::string& aLine, std::size_t aAt, std::size_t aWidth, long long aValue) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, aValue);
+    return PutRight(aLine, aAt, aWidth, std::string_view(buf, std::size_t(r.ptr - buf)));
+}
+
+// The line of an hour without wind and precipitation, and the columns of what an hour gives.
+struct TWindHourLayout {
+    std::string Line;
+    std::size_t Month, Day, Hour, WindDir, WindSpeed, Precipitation;
+};
+
+const TWindHourLayout& WindHourLayout() {
+    static const TWindHourLayout layout = [] {
+        TWindHourLayout l;
+        TSamsonWindHour h;
+        h.Year = 1990;
+        h.Month = h.Day = h.Hour = 1;
+        l.Line = TSamsonWriter::FormatDataLine(TSamsonWriter::WindHourValues(h));
+        l.Month = FieldStart("Month");
+        l.Day = FieldStart("Day");
+        l.Hour = FieldStart("Hour");
+        l.WindDir = FieldStart("WindDir");
+        l.WindSpeed = FieldStart("WindSpeed");
+        l.Precipitation = FieldStart("Precipitation");
+        return l;
+    }();
+    return layout;
 }
 
 } // namespace
@@ -289,6 +342,61 @@ std::string TSamsonWriter::FormatDataLine(const TAttributeCollectionRef& record)
     return line;
 }
 
+TWriterAttributes TSamsonWriter::WindHourValues(const TSamsonWindHour& aHour) {
+    TWriterAttributes r;
+    r.DefineInteger("Year", aHour.Year);
+    r.DefineInteger("Month", aHour.Month);
+    r.DefineInteger("Day", aHour.Day);
+    r.DefineInteger("Hour", aHour.Hour);
+    r.DefineString("Observation", " 0");
+    r.DefineString("GlobHorzRadiation", " 9999 ?0");
+    r.DefineInteger("TotalCover", 99);
+    r.DefineInteger("OpaqueCover", 99);
+    r.DefineFloat("BulbTemperature", 9999);
+    r.DefineFloat("DewTemperature", 9999);
+    r.DefineInteger("RelHumidity", 999);
+    r.DefineInteger("Pressure", 9999);
+    r.DefineInteger("WindDir", aHour.WindDir.value_or(999));
+    r.DefineFloat("WindSpeed", aHour.WindSpeed.value_or(9999));
+    r.DefineFloat("Visibility", 99999);
+    r.DefineInteger("CeilingHeight", 999999);
+    r.DefineString("Weather", " 999999999");
+    if (aHour.Precipitation)
+        r.DefineInteger("Precipitation", *aHour.Precipitation);
+    else
+        r.DefineString("PrecipitationFlag", "       ");
+    return r;
+}
+
+bool TSamsonWriter::FormatWindHourLine(const TSamsonWindHour& aHour, std::string& aLine) {
+    const TWindHourLayout& l = WindHourLayout();
+    long long year = aHour.Year;
+    if (year >= 1950 && year <= 1999)
+        year -= 1900;
+    else if (year >= 2000 && year <= 2049)
+        year -= 2000;
+    else if (year < 0 || year > 99)
+        return false;
+    aLine.assign(l.Line);
+    aLine[1] = char('0' + year / 10);
+    aLine[2] = char('0' + year % 10);
+    if (!PutInteger(aLine, l.Month, 3, aHour.Month) || !PutInteger(aLine, l.Day, 3, aHour.Day) ||
+        !PutInteger(aLine, l.Hour, 3, aHour.Hour) || !PutInteger(aLine, l.WindDir, 4, aHour.WindDir.value_or(999)))
+        return false;
+    // The line of the layout has the wind speed missing.
+    if (const double x = aHour.WindSpeed.value_or(9999); !SameValue(x, 9999)) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 1);
+        if (r.ec != std::errc() || !PutRight(aLine, l.WindSpeed, 6, std::string_view(buf, std::size_t(r.ptr - buf))))
+            return false;
+    }
+    if (aHour.Precipitation) {
+        aLine.resize(l.Precipitation + 7);
+        return PutInteger(aLine, l.Precipitation, 7, *aHour.Precipitation);
+    }
+    return true;
+}
+
 void TSamsonWriter::ProcessBegin(const TAttributeCollectionRef& header,
                                  const TAttributeCollectionRef& fields) {
     HeaderWritten = false;
@@ -302,13 +410,23 @@ void TSamsonWriter::ProcessBegin(const TAttributeCollectionRef& header,
 }
 
 void TSamsonWriter::ProcessRecord(const TAttributeCollectionRef& newRecord) {
-    const std::string line = FormatDataLine(newRecord);
+    WriteDataLine(FormatDataLine(newRecord));
+}
+
+void TSamsonWriter::ProcessWindHour(const TSamsonWindHour& aHour) {
+    if (FormatWindHourLine(aHour, fLine))
+        WriteDataLine(fLine);
+    else
+        ProcessRecord(WindHourValues(aHour)); // which names the value that does not fit
+}
+
+void TSamsonWriter::WriteDataLine(const std::string& aLine) {
     try {
         if (!HeaderWritten) {
             WriteLine(kColumnHeaderLine);
             HeaderWritten = true;
         }
-        WriteLine(line);
+        WriteLine(aLine);
     } catch (const ESamsonWriteError&) {
         throw;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,6 +64,15 @@ public:
     using Exception::Exception;
 };
 
+// An hour of which only the date, the wind and the precipitation are known, as a workbook import gives it:
+// every other field of its line is missing.
+struct TSamsonWindHour {
+    long long Year = 0, Month = 0, Day = 0, Hour = 0; // Year as 1950..2049 or 0..99
+    std::optional<long long> WindDir;                 // degrees
+    std::optional<double> WindSpeed;                  // m/s
+    std::optional<long long> Precipitation;           // hundredths of an inch
+};
+
 // Lines go to a temporary file beside the target; ProcessFinish writes the rest, syncs it to disk and
 // renames it over the target, so an import that fails half way (a bad value, a full disk) leaves an
 // existing file of that name whole. Without ProcessFinish the temporary file is removed when the writer
@@ -78,6 +88,9 @@ public:
     void ProcessRecord(const TAttributeCollectionRef& newRecord) override;
     void ProcessError(const attributeReaderStatus& error) override {}
     void ProcessFinish(const TAttributeCollectionRef& footer) override;
+    // ProcessRecord(WindHourValues(aHour)), without naming every value of every line: a long import spends
+    // its time here.
+    void ProcessWindHour(const TSamsonWindHour& aHour);
 
     bool HeaderWritten = false;
 
@@ -85,9 +98,16 @@ public:
     static std::string FormatHeaderLine(const TAttributeCollectionRef& header);
     static std::string FormatDataLine(const TAttributeCollectionRef& record);
     static const char* const kColumnHeaderLine;
+    // The named values of such an hour, and its line: FormatDataLine(WindHourValues(aHour)) byte for byte,
+    // made from the columns of the fields instead. False, with aLine undefined, when a value does not fit
+    // its columns (FormatDataLine then says which).
+    static TWriterAttributes WindHourValues(const TSamsonWindHour& aHour);
+    static bool FormatWindHourLine(const TSamsonWindHour& aHour, std::string& aLine);
 
 private:
     void WriteLine(const std::string& aLine);
+    void WriteDataLine(const std::string& aLine);
     TSafeFileWriter fFile;
+    std::string fLine; // the line being made, kept for its room
     bool fCommitted = false;
 };

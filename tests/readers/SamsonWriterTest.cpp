@@ -293,3 +293,72 @@ TEST(SamsonWriter, ValuesThatWouldMoveTheColumnsAreRefused) {
         EXPECT_THROW(TSamsonWriter::FormatHeaderLine(h), std::runtime_error) << name;
     }
 }
+
+// The import writes its hours through the columns of the fields: each line must be the one the named
+// values give, and a value that does not fit must be refused as the named values refuse it.
+TEST(SamsonWriter, WindHourLinesAreTheNamedValuesLines) {
+    struct Case {
+        TSamsonWindHour hour;
+        bool fits;
+    };
+    auto hour = [](long long y, long long h, std::optional<long long> dir, std::optional<double> speed,
+                   std::optional<long long> precipitation) {
+        TSamsonWindHour w;
+        w.Year = y;
+        w.Month = 12;
+        w.Day = 31;
+        w.Hour = h;
+        w.WindDir = dir;
+        w.WindSpeed = speed;
+        w.Precipitation = precipitation;
+        return w;
+    };
+    const Case cases[] = {
+        {hour(1990, 24, 250, 5.14, 12), true},
+        {hour(2010, 1, std::nullopt, std::nullopt, std::nullopt), true},
+        {hour(49, 7, 0, 0.0, 0), true},
+        {hour(0, 7, -5, -3.25, -12), true},           // fits: the reader judges it
+        {hour(2049, 7, 999, -0.01, 999999), true},     // "-0.0"
+        {hour(1950, 7, 10, 9999.0000000001, 5), true}, // missing, within the tolerance
+        {hour(1950, 7, 10, 9999.04, 5), false},        // "9999.0" fills its columns
+        {hour(1950, 7, 10, 999.95, std::nullopt), false},
+        {hour(1950, 7, 1000, 1.0, std::nullopt), false},
+        {hour(1950, 7, 10, 1.0, 1234567), false},
+        {hour(1950, 100, 10, 1.0, std::nullopt), false},
+        {hour(2050, 7, 10, 1.0, std::nullopt), false},
+        {hour(-1, 7, 10, 1.0, std::nullopt), false},
+    };
+    std::string line = "left over from an earlier line, longer than any data line of a SAMSON file ...........";
+    for (const Case& c : cases) {
+        const TWriterAttributes named = TSamsonWriter::WindHourValues(c.hour);
+        SCOPED_TRACE(TWriterAttributes::AsString(*named.ByName("Year")) + " " +
+                     TWriterAttributes::AsString(*named.ByName("WindSpeed")));
+        ASSERT_EQ(TSamsonWriter::FormatWindHourLine(c.hour, line), c.fits);
+        if (c.fits)
+            EXPECT_EQ(line, TSamsonWriter::FormatDataLine(named));
+        else
+            EXPECT_THROW(TSamsonWriter::FormatDataLine(named), EStackTrace);
+    }
+
+    // Through the file: the same lines, and the named values' message for the one that does not fit.
+    const fs::path p = TempPath("kavrel_wind_hours.sam");
+    TWriterAttributes none;
+    {
+        TSamsonWriter w(p);
+        w.ProcessBegin(SpringfieldHeader(), none);
+        w.ProcessWindHour(cases[0].hour);
+        w.ProcessWindHour(cases[1].hour);
+        try {
+            w.ProcessWindHour(cases[8].hour);
+            ADD_FAILURE();
+        } catch (const EStackTrace& e) {
+            EXPECT_EQ(e.ErrorMessage().rfind("Value 1000 is too wide for columns 76-79", 0), 0u) << e.ErrorMessage();
+        }
+        w.ProcessFinish(none);
+    }
+    EXPECT_EQ(ReadAll(p), TSamsonWriter::FormatHeaderLine(SpringfieldHeader()) + "\r\n" +
+                              TSamsonWriter::kColumnHeaderLine + "\r\n" +
+                              TSamsonWriter::FormatDataLine(TSamsonWriter::WindHourValues(cases[0].hour)) + "\r\n" +
+                              TSamsonWriter::FormatDataLine(TSamsonWriter::WindHourValues(cases[1].hour)) + "\r\n");
+    fs::remove(p);
+}

@@ -285,6 +285,7 @@ int RunImportSheet(const std::vector<std::string>& aArgs, std::ostream& aOut, st
             return e.OpenDataFields || e.Row < 0 ? kExitBadArguments : kExitUnreadable;
         }
         TImportExcel2SamsonObject worker(sheet, o.Settings, o.Out);
+        worker.KeepPreview(false);
         worker.Execute();
         aErr << "kavrel: wrote " << worker.LinesWritten() << " hours from " << o.Book << " to " << o.Out << "\n";
         return kExitOk;

@@ -297,30 +297,16 @@ TWriterAttributes HeaderValues(const TSamsonStation& st) {
     return h;
 }
 
-TWriterAttributes RecordValues(const TPreviewRecord& p) {
-    TWriterAttributes r;
-    r.DefineInteger("Year", p.Year);
-    r.DefineInteger("Month", p.Month);
-    r.DefineInteger("Day", p.Day);
-    r.DefineInteger("Hour", p.Hour);
-    r.DefineString("Observation", " 0");
-    r.DefineString("GlobHorzRadiation", " 9999 ?0");
-    r.DefineInteger("TotalCover", 99);
-    r.DefineInteger("OpaqueCover", 99);
-    r.DefineFloat("BulbTemperature", 9999);
-    r.DefineFloat("DewTemperature", 9999);
-    r.DefineInteger("RelHumidity", 999);
-    r.DefineInteger("Pressure", 9999);
-    r.DefineInteger("WindDir", p.WindDirection.value_or(999));
-    r.DefineFloat("WindSpeed", p.WindSpeed.value_or(9999));
-    r.DefineFloat("Visibility", 99999);
-    r.DefineInteger("CeilingHeight", 999999);
-    r.DefineString("Weather", " 999999999");
-    if (p.HourlyPrecipitation)
-        r.DefineInteger("Precipitation", *p.HourlyPrecipitation);
-    else
-        r.DefineString("PrecipitationFlag", "       ");
-    return r;
+TSamsonWindHour WindHour(const TPreviewRecord& p) {
+    TSamsonWindHour h;
+    h.Year = p.Year;
+    h.Month = p.Month;
+    h.Day = p.Day;
+    h.Hour = p.Hour;
+    h.WindDir = p.WindDirection;
+    h.WindSpeed = p.WindSpeed;
+    h.Precipitation = p.HourlyPrecipitation;
+    return h;
 }
 
 // The bare message of a writer failure, without the context lines it collected on its way.
@@ -336,7 +322,7 @@ std::string BareMessage(const std::exception& e) {
 // of the day before (as with the hours 00 to 23), "24:00" hour 24 of its own day.
 void TImportExcel2SamsonObject::ReadDateTime(int r, int (&aDate)[4]) const {
     const std::string& letters = fSettings.Fields[ifDateTime].Column;
-    const int col = ColumnIndex(letters);
+    const int col = fColumns[ifDateTime];
     const TSheetCell c = fSheet.Cell(r - 1, col);
     const std::string shown = Trimmed(ImportCellText(c), kBlanksAndTabs);
     if (c.Type == sctEmpty || shown.empty() || shown == fSettings.Fields[ifDateTime].MissingIndicator)
@@ -366,11 +352,10 @@ void TImportExcel2SamsonObject::ReadDateTime(int r, int (&aDate)[4]) const {
 
 bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues& v) {
     // Each field's cell and its text are made once for the row.
-    int columns[ifFieldCount];
+    const int* const columns = fColumns;
     TSheetCell cells[ifFieldCount];
     std::string texts[ifFieldCount];
     for (int f = 0; f < ifFieldCount; ++f) {
-        columns[f] = ColumnIndex(fSettings.Fields[f].Column);
         if (columns[f] < 0)
             continue;
         cells[f] = fSheet.Cell(r - 1, columns[f]);
@@ -500,6 +485,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
     fPreview.clear();
     fLinesWritten = 0;
     fHaveRecord = false;
+    for (int f = 0; f < ifFieldCount; ++f)
+        fColumns[f] = ColumnIndex(fSettings.Fields[f].Column);
     const int total = std::max(1, fSettings.LastRow - fSettings.FirstRow);
     if (AStatus)
         AStatus(ipStart, total);
@@ -513,7 +500,7 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
     }
     auto write = [&](const TPreviewRecord& p, int aRow) {
         try {
-            writer.ProcessRecord(RecordValues(p));
+            writer.ProcessWindHour(WindHour(p));
             ++fLinesWritten;
         } catch (const ESamsonWriteError& e) {
             throw EImportError(e.Message()); // the disk's failure, not the row's
@@ -527,7 +514,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
         TPreviewRecord p;
         TRowValues v;
         if (ConvertRow(r, p, v)) {
-            fPreview.push_back(p);
+            if (fKeepPreview)
+                fPreview.push_back(p);
             write(p, r);
         }
         if (AStatus)
@@ -564,7 +552,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
         p.Month = m;
         p.Day = d;
         p.Hour = h;
-        fPreview.push_back(p);
+        if (fKeepPreview)
+            fPreview.push_back(p);
         write(p, 0);
     }
     try {

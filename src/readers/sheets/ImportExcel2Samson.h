@@ -110,6 +110,8 @@ public:
     // as it was and the preview with the records kept so far.
     void Execute(const TImportStatus& AStatus = {});
 
+    // The dialog shows every record in its preview table; the command line shows none and need not keep them.
+    void KeepPreview(bool aKeep) { fKeepPreview = aKeep; }
     const std::vector<TPreviewRecord>& Preview() const { return fPreview; }
     int LinesWritten() const { return fLinesWritten; }
 
@@ -123,8 +125,10 @@ private:
     std::filesystem::path FFileName;
     int FHoursFormat, FWindSpeedFormat, FHourlyPrecipitationFormat;
     bool fDateTime; // the date and hour come from the time-stamp column
+    int fColumns[ifFieldCount] = {}; // of each field while Execute runs; -1 for none
     int fYear = 0, fMonth = 0, fDay = 0, fHour = 0; // of the current record
     bool fHaveRecord = false;
     std::vector<TPreviewRecord> fPreview;
+    bool fKeepPreview = true;
     int fLinesWritten = 0;
 };

@@ -422,7 +422,7 @@ TSheetCell TWorkSheet::Cell(int aRow, int aCol) const {
     switch (out.Type) {
     case sctNumber:
         out.Number = c->Number;
-        out.Shown = FormatSheetNumber(c->Number, fFormats[c->Format]);
+        out.Shown = c->Format == 0 ? GeneralText(c->Number) : FormatSheetNumber(c->Number, fFormats[c->Format]);
         out.IsDate = fFormatIsDate[c->Format];
         break;
     case sctBoolean:
