@@ -3,6 +3,7 @@
 //
 // The parts of the window that own their widgets are classes of their own, which the window wires:
 //   FileListPanel.h       the list of met files, its buttons and the warnings below it
+//   FrequencyTab.h        a frequency table tab: caption, export button, percentage choice and table
 // The rest of TKavrelTable is spread over files by what a user sees:
 //   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
@@ -56,9 +57,16 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     layout->addWidget(BuildTopPanel());
     pcMain = new QTabWidget;
     pcMain->addTab(BuildMetDataTab(), QStringLiteral("&Met Data Information"));
-    pcMain->addTab(BuildGridTab(grdHourCount, pnlCount, false), QStringLiteral("Frequency &Count"));
-    pcMain->addTab(BuildGridTab(grdHourDistribution, pnlDistribution, true),
-                   QStringLiteral("Frequency &Distribution"));
+    fCountTab = new TFrequencyTab(false);
+    fDistributionTab = new TFrequencyTab(true);
+    for (TFrequencyTab* tab : {fCountTab, fDistributionTab}) {
+        const bool distribution = tab == fDistributionTab;
+        connect(tab, &TFrequencyTab::ExportRequested, this, [this, distribution] { ExportGrid(distribution); });
+        connect(tab, &TFrequencyTab::DirectionLabelsChosen, this, &TKavrelTable::SetDirectionLabels);
+    }
+    connect(fDistributionTab, &TFrequencyTab::PercentChosen, this, &TKavrelTable::cbModeChange);
+    pcMain->addTab(fCountTab, QStringLiteral("Frequency &Count"));
+    pcMain->addTab(fDistributionTab, QStringLiteral("Frequency &Distribution"));
     pcMain->addTab(BuildRoseTab(), QStringLiteral("&Wind Rose"));
     pcMain->addTab(BuildGraphTab(), QStringLiteral("&Graph"));
     fComparison = new TComparisonView(*this);
@@ -93,8 +101,8 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
         // Degrees stay the default; the preference itself is not touched.
         WriteToLog(std::string("Direction label preference not read: ") + e.what());
     }
-    grdHourCount->SetDegrees(fDegrees);
-    grdHourDistribution->SetDegrees(fDegrees);
+    CountGrid()->SetDegrees(fDegrees);
+    DistributionGrid()->SetDegrees(fDegrees);
 
     pcMain->setCurrentIndex(mtMetData);
     UpdateDateControls();

@@ -7,6 +7,7 @@
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
 #include "mainwindow/FileListPanel.h"
+#include "mainwindow/FrequencyTab.h"
 #include "reports/FrequencyTable.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TDrawSpace2DControl;
-class TFrequencyGridWidget;
 class TPESGraphFrame;
 class TPrintCommands;
 class TYearFilterFrame;
@@ -109,13 +109,15 @@ public:
     bool UseMetricHuswoUnits() const { return fRun->UseMetricHuswoUnits; }
     QString PlotTitle() const;
     QString SummaryText(const QString& aLabel) const; // the figure beside a "Data File Info" label
-    TFrequencyGridWidget* CountGrid() const { return grdHourCount; }
-    TFrequencyGridWidget* DistributionGrid() const { return grdHourDistribution; }
+    TFrequencyTab* CountTab() const { return fCountTab; }
+    TFrequencyTab* DistributionTab() const { return fDistributionTab; }
+    TFrequencyGridWidget* CountGrid() const { return fCountTab->Grid(); }
+    TFrequencyGridWidget* DistributionGrid() const { return fDistributionTab->Grid(); }
     TFileListPanel* FileList() const { return fFileList; }
     TMetFileGrid* FileGrid() const { return fFileList->Grid(); }
     QTabWidget* Tabs() const { return pcMain; }
     QComboBox* WindDirList() const { return cbWindDir; }
-    QComboBox* PercentList() const { return cbMode; }
+    QComboBox* PercentList() const { return fDistributionTab->PercentList(); }
     QRadioButton* KnotsButton() const { return rbKnots; }
     QRadioButton* MetresButton() const { return rbMS; }
     QRadioButton* FlowVectorButton() const { return rbFlowVector; }
@@ -168,7 +170,6 @@ private:
     void BuildMenus();
     QWidget* BuildTopPanel();
     QWidget* BuildMetDataTab();
-    QWidget* BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution);
     QWidget* BuildRoseTab();
     QWidget* BuildGraphTab();
 
@@ -278,13 +279,8 @@ private:
     QMap<QString, QLabel*>* fSummaryValues = nullptr; // caption -> its figure
     TFileListPanel* fFileList = nullptr; // the met files, their buttons and the warnings below them
 
-    TFrequencyGridWidget* grdHourCount = nullptr;
-    TFrequencyGridWidget* grdHourDistribution = nullptr;
-    QLabel* pnlCount = nullptr;
-    QLabel* pnlDistribution = nullptr;
-    QComboBox* cbMode = nullptr;
-    QPushButton* btnExport1 = nullptr;
-    QPushButton* btnExport2 = nullptr;
+    TFrequencyTab* fCountTab = nullptr;
+    TFrequencyTab* fDistributionTab = nullptr;
 
     QLabel* pnlPlotTitle = nullptr;
     QWidget* fRoseArea = nullptr;

@@ -122,9 +122,8 @@ void TKavrelTable::UpdateCommands() {
     fCompletenessCommands->ExportHoursAction()->setEnabled(loaded);
     fPrintCommands->UpdateEnabled();
     fFileList->SetLoaded(loaded);
-    cbMode->setEnabled(loaded);
-    btnExport1->setEnabled(loaded);
-    btnExport2->setEnabled(loaded);
+    fCountTab->SetLoaded(loaded);
+    fDistributionTab->SetLoaded(loaded);
     const TMainWindowDialogs& dialogs = MainWindowDialogs();
     actClasses->setEnabled(fDisplayType == 2 ? bool(dialogs.RainRateClasses) : bool(dialogs.WindClasses));
     btnWindClasses->setEnabled(bool(dialogs.WindClasses));
@@ -212,7 +211,7 @@ void TKavrelTable::ExportGrid(bool aDistribution) {
         if (!dialog.Execute(this))
             return;
         try {
-            const TFrequencyGridWidget* grid = aDistribution ? grdHourDistribution : grdHourCount;
+            const TFrequencyGridWidget* grid = aDistribution ? DistributionGrid() : CountGrid();
             ExportGridToCSV(grid->Texts(), dialog.FileName, QLocale().decimalPoint().toStdString());
         } catch (const std::exception& e) {
             ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));

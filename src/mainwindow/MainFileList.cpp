@@ -267,8 +267,8 @@ void TKavrelTable::btnClearClick(bool aAsk) {
         fSummaryLabels->value(QString::fromLatin1(kTotalHours))->setText(QString::fromLatin1(kTotalHours));
         UpdateClassLists();
         WindStabClick(-1);
-        grdHourCount->ClearValues();
-        grdHourDistribution->ClearValues();
+        CountGrid()->ClearValues();
+        DistributionGrid()->ClearValues();
         ClearSummary();
         UpdateCommands();
     });

@@ -35,35 +35,6 @@
 
 using namespace KavrelMain;
 
-QWidget* TKavrelTable::BuildGridTab(TFrequencyGridWidget*& aGrid, QLabel*& aCaption, bool aDistribution) {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* top = new QHBoxLayout;
-    aCaption = new QLabel;
-    aCaption->setFrameShape(QFrame::StyledPanel);
-    aCaption->setMinimumHeight(24);
-    top->addWidget(aCaption, 1);
-    if (aDistribution) {
-        cbMode = new QComboBox;
-        cbMode->addItems({QStringLiteral("% On"), QStringLiteral("% Off")});
-        cbMode->setCurrentIndex(1);
-        cbMode->setStatusTip(QStringLiteral("Frequencies as percentages or as fractions"));
-        connect(cbMode, &QComboBox::activated, this, [this](int) { cbModeChange(); });
-        top->addWidget(cbMode);
-    }
-    auto* exportButton = new QPushButton(QStringLiteral("Export CSV..."));
-    exportButton->setStatusTip(QStringLiteral("Save the table as a CSV file"));
-    top->addWidget(exportButton);
-    (aDistribution ? btnExport2 : btnExport1) = exportButton;
-    connect(exportButton, &QPushButton::clicked, this, [this, aDistribution] { ExportGrid(aDistribution); });
-    layout->addLayout(top);
-    aGrid = new TFrequencyGridWidget(aDistribution ? fgDistribution : fgCount);
-    connect(aGrid, &TFrequencyGridWidget::directionLabelsChosen, this, &TKavrelTable::SetDirectionLabels);
-    layout->addWidget(aGrid, 1);
-    return tab;
-}
-
 QWidget* TKavrelTable::BuildRoseTab() {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
@@ -177,8 +148,8 @@ TFrequencyView TKavrelTable::View() const {
 
 void TKavrelTable::DisplayInfo() {
     const TFrequencyTable table(fData, *GlobalWindDirections, View());
-    grdHourCount->Fill(table);
-    grdHourDistribution->Fill(table);
+    CountGrid()->Fill(table);
+    DistributionGrid()->Fill(table);
     FillSummary();
     SetDateCaptions();
     const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
@@ -216,8 +187,8 @@ void TKavrelTable::FillSummary() {
 void TKavrelTable::RefreshResults() {
     DisplayInfo();
     if (fRun->Files().empty()) {
-        grdHourCount->ClearValues();
-        grdHourDistribution->ClearValues();
+        CountGrid()->ClearValues();
+        DistributionGrid()->ClearValues();
         ClearSummary();
     }
 }
@@ -257,8 +228,8 @@ bool TKavrelTable::SummaryShown(const QString& aLabel) const {
 
 void TKavrelTable::SetDateCaptions() {
     const QString caption = fTableCaption + DatesCaption(fData);
-    pnlCount->setText(caption);
-    pnlDistribution->setText(caption);
+    fCountTab->SetCaption(caption);
+    fDistributionTab->SetCaption(caption);
     pnlPlotTitle->setText(RoseTitle());
     FPESGraphFrame->SetCaption(RoseTitle());
 }
@@ -285,7 +256,7 @@ QString TKavrelTable::PlotTitle() const {
 
 void TKavrelTable::cbModeChange() {
     RunGuarded("cbModeChange", [&] {
-        FPercents = cbMode->currentIndex() == 0;
+        FPercents = fDistributionTab->PercentOn();
         if (fRun->Files().empty())
             return;
         DisplayInfo();
@@ -305,8 +276,8 @@ void TKavrelTable::SetDirectionLabels(bool aDegrees) {
         } catch (const std::exception& e) {
             ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));
         }
-        grdHourCount->SetDegrees(aDegrees);
-        grdHourDistribution->SetDegrees(aDegrees);
+        CountGrid()->SetDegrees(aDegrees);
+        DistributionGrid()->SetDegrees(aDegrees);
         RefreshResults();
     });
 }

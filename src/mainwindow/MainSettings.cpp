@@ -22,8 +22,8 @@ void TKavrelTable::LoadFormSettings() {
         const int unit = settings.value(QStringLiteral("UnitType"), 0).toInt();
         (unit == 1 ? rbMS : rbKnots)->setChecked(true);
         const int percent = settings.value(QStringLiteral("UsePercent"), 1).toInt();
-        cbMode->setCurrentIndex(percent == 0 ? 0 : 1);
-        FPercents = cbMode->currentIndex() == 0;
+        fDistributionTab->SetPercentOn(percent == 0);
+        FPercents = fDistributionTab->PercentOn();
         fPercentWc = settings.value(QStringLiteral("UsePercentWc"), 1).toInt();
         // Until the user picks a file type, the Add File dialog shows every file ("All Files", the last
         // type): met files often have no extension at all.
@@ -41,7 +41,7 @@ void TKavrelTable::SaveFormSettings() {
         QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
         settings.beginGroup(QStringLiteral("KavrelTable"));
         settings.setValue(QStringLiteral("UnitType"), rbMS->isChecked() ? 1 : 0);
-        settings.setValue(QStringLiteral("UsePercent"), cbMode->currentIndex());
+        settings.setValue(QStringLiteral("UsePercent"), fDistributionTab->PercentOn() ? 0 : 1);
         settings.setValue(QStringLiteral("UsePercentWc"), fPercentWc);
         settings.setValue(QStringLiteral("FilterIndex"), fFilterIndex);
         settings.setValue(QStringLiteral("WindDirIndex"), cbWindDir->currentIndex());
