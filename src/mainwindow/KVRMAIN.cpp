@@ -4,6 +4,7 @@
 // The parts of the window that own their widgets are classes of their own, which the window wires:
 //   FileListPanel.h       the list of met files, its buttons and the warnings below it
 //   FrequencyTab.h        a frequency table tab: caption, export button, percentage choice and table
+//   RoseTab.h             the wind rose tab: title, rose, legend and buttons
 // The rest of TKavrelTable is spread over files by what a user sees:
 //   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview

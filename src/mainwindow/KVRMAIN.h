@@ -8,6 +8,7 @@
 #include "graphics/WindRose.h"
 #include "mainwindow/FileListPanel.h"
 #include "mainwindow/FrequencyTab.h"
+#include "mainwindow/RoseTab.h"
 #include "reports/FrequencyTable.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TDrawSpace2DControl;
 class TPESGraphFrame;
 class TPrintCommands;
 class TYearFilterFrame;
@@ -95,7 +95,8 @@ public:
     void ExportKmlClick();
     void StationsClick();
     void AboutClick();
-    QPushButton* ExportKmlButton() const { return btnExportKml; }
+    QPushButton* ExportKmlButton() const { return fRoseTab->ExportButton(); }
+    TRoseTab* RoseTab() const { return fRoseTab; }
 
     // Window settings (QSettings "Tamsel" / "Kavrel View").
     void LoadFormSettings();
@@ -153,7 +154,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -170,7 +170,7 @@ private:
     void BuildMenus();
     QWidget* BuildTopPanel();
     QWidget* BuildMetDataTab();
-    QWidget* BuildRoseTab();
+    TRoseTab* BuildRoseTab();
     QWidget* BuildGraphTab();
 
     TFrequencyView View() const;
@@ -190,8 +190,6 @@ private:
     void UpdateDateControls();
     void ApplyFormatControls();
     void RedrawRose(bool aCalcScale = true);
-    void FitLegend();
-    static constexpr int kLegendWidth = 150;
     void UpdateGraphs();
     void RefreshYearsList();
     QStringList RoseClassCaptions() const;
@@ -282,13 +280,8 @@ private:
     TFrequencyTab* fCountTab = nullptr;
     TFrequencyTab* fDistributionTab = nullptr;
 
-    QLabel* pnlPlotTitle = nullptr;
-    QWidget* fRoseArea = nullptr;
+    TRoseTab* fRoseTab = nullptr; // the rose, its legend, title and buttons
     TRosePeriods* fRosePeriods = nullptr; // the "Roses by" choice and its grid
-    TDrawSpace2DControl* DrawSpace2D1 = nullptr;
-    TDrawSpace2DControl* DrawSpace2D2 = nullptr;
-    QPushButton* btnOptions = nullptr;
-    QPushButton* btnExportKml = nullptr;
     TPESGraphFrame* FPESGraphFrame = nullptr;
 
     // The menus, so that a unit's commands can be added to the menu they belong in (see BuildMenus).

@@ -130,7 +130,7 @@ void TKavrelTable::UpdateCommands() {
     actSectors->setEnabled(bool(dialogs.SectorAngles));
     btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && !fRun->StatisticsReadLast());
     btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || !fRun->StatisticsReadLast()));
-    btnOptions->setEnabled(true);
+    fRoseTab->OptionsButton()->setEnabled(true);
     actModeSeparator->setVisible(fRun->SamsonOnly);
     actWindSpeedMode->setVisible(fRun->SamsonOnly);
     actPrecipitationMode->setVisible(fRun->SamsonOnly);

@@ -35,63 +35,30 @@
 
 using namespace KavrelMain;
 
-QWidget* TKavrelTable::BuildRoseTab() {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(4, 4, 4, 4);
-    pnlPlotTitle = new QLabel;
-    pnlPlotTitle->setAlignment(Qt::AlignCenter);
-    pnlPlotTitle->setFrameShape(QFrame::StyledPanel);
-    pnlPlotTitle->setMinimumHeight(24);
-    layout->addWidget(pnlPlotTitle);
-    auto* row = new QHBoxLayout;
-    // The rose stays square and centred in the room it is given.
-    auto* roseArea = new QWidget;
-    roseArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    roseArea->setMinimumSize(200, 200);
-    DrawSpace2D1 = new TDrawSpace2DControl(fRose.DrawSpace2D1, roseArea);
-    roseArea->installEventFilter(this);
-    fRoseArea = roseArea;
-    DrawSpace2D2 = new TDrawSpace2DControl(fRose.DrawSpace2D2);
-    DrawSpace2D2->setFixedWidth(kLegendWidth);
-    DrawSpace2D2->installEventFilter(this);
-    row->addWidget(roseArea, 1);
-    auto* side = new QVBoxLayout;
-    auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"));
-    auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"));
-    btnOptions = new QPushButton(QStringLiteral("Options..."));
-    auto* print = new QPushButton(QStringLiteral("  Print..."));
-    connect(print, &QPushButton::clicked, this, [this] {
-        if (fPrintCommands)
-            fPrintCommands->PrintWindRose();
-    });
-    btnExportKml = new QPushButton(QStringLiteral("Export..."));
-    btnExportKml->setToolTip(QStringLiteral("Export to Google Earth"));
-    connect(btnExportKml, &QPushButton::clicked, this, &TKavrelTable::ExportKmlClick);
-    for (QPushButton* b : {zoomIn, zoomOut, btnOptions, print, btnExportKml})
-        side->addWidget(b);
-    side->addStretch(1);
-    // The legend has a column of its own, the tab's whole height: under the buttons a short window cut
-    // off its lowest classes. The rose is as tall as the tab anyway, so the width costs it nothing.
-    row->addWidget(DrawSpace2D2);
-    row->addLayout(side);
-    layout->addLayout(row, 1);
+TRoseTab* TKavrelTable::BuildRoseTab() {
+    fRoseTab = new TRoseTab(fRose);
     // The buttons zoom what the tab shows: the grid of roses when one is chosen, else the rose.
-    connect(zoomIn, &QPushButton::clicked, this, [this] {
+    connect(fRoseTab, &TRoseTab::ZoomInRequested, this, [this] {
         if (fRosePeriods && fRosePeriods->Active())
             fRosePeriods->ZoomIn();
         else
             fRose.ZoomInClick();
     });
-    connect(zoomOut, &QPushButton::clicked, this, [this] {
+    connect(fRoseTab, &TRoseTab::ZoomOutRequested, this, [this] {
         if (fRosePeriods && fRosePeriods->Active())
             fRosePeriods->ZoomOut();
         else
             fRose.ZoomOutClick();
     });
-    connect(btnOptions, &QPushButton::clicked, this, &TKavrelTable::OpenPlotOptions);
-    fRosePeriods = new TRosePeriods(*this, roseArea, DrawSpace2D2, row, side);
-    return tab;
+    connect(fRoseTab, &TRoseTab::OptionsRequested, this, &TKavrelTable::OpenPlotOptions);
+    connect(fRoseTab, &TRoseTab::PrintRequested, this, [this] {
+        if (fPrintCommands)
+            fPrintCommands->PrintWindRose();
+    });
+    connect(fRoseTab, &TRoseTab::ExportRequested, this, &TKavrelTable::ExportKmlClick);
+    fRosePeriods =
+        new TRosePeriods(*this, fRoseTab->RoseArea(), fRoseTab->Legend(), fRoseTab->Row(), fRoseTab->Side());
+    return fRoseTab;
 }
 
 QWidget* TKavrelTable::BuildGraphTab() {
@@ -101,25 +68,6 @@ QWidget* TKavrelTable::BuildGraphTab() {
     FPESGraphFrame = new TPESGraphFrame(tab);
     layout->addWidget(FPESGraphFrame, 1);
     return tab;
-}
-
-void TKavrelTable::FitLegend() {
-    // Where the tab is too short for the whole legend at its full width, it is drawn narrower (and so
-    // smaller) rather than cut off at the bottom.
-    const int width = std::clamp(int(DrawSpace2D2->height() / fRose.LegendAspect()), 60, kLegendWidth);
-    if (DrawSpace2D2->width() != width)
-        DrawSpace2D2->setFixedWidth(width);
-}
-
-bool TKavrelTable::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DrawSpace2D2 && event->type() == QEvent::Resize)
-        FitLegend();
-    if (watched == fRoseArea && event->type() == QEvent::Resize) {
-        const QSize area = fRoseArea->size();
-        const int side = std::min(area.width(), area.height());
-        DrawSpace2D1->setGeometry((area.width() - side) / 2, (area.height() - side) / 2, side, side);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TKavrelTable::pcMainChange() {
@@ -230,7 +178,7 @@ void TKavrelTable::SetDateCaptions() {
     const QString caption = fTableCaption + DatesCaption(fData);
     fCountTab->SetCaption(caption);
     fDistributionTab->SetCaption(caption);
-    pnlPlotTitle->setText(RoseTitle());
+    fRoseTab->SetTitle(RoseTitle());
     FPESGraphFrame->SetCaption(RoseTitle());
 }
 
@@ -288,9 +236,7 @@ void TKavrelTable::RedrawRose(bool aCalcScale) {
     fRose.Orientation = FlowVector() ? roFlowVector : roDirection;
     fRose.UnitType = Knots() ? rutKnots : rutMS;
     fRose.ReDraw(aCalcScale);
-    FitLegend();
-    DrawSpace2D1->update();
-    DrawSpace2D2->update();
+    fRoseTab->Repaint();
     if (fRosePeriods)
         fRosePeriods->Redraw();
     if (fComparison)
