@@ -5,6 +5,7 @@
 //   FileListPanel.h       the list of met files, its buttons and the warnings below it
 //   FrequencyTab.h        a frequency table tab: caption, export button, percentage choice and table
 //   RoseTab.h             the wind rose tab: title, rose, legend and buttons
+//   SummaryBox.h          the "Data File Info" figures
 // The rest of TKavrelTable is spread over files by what a user sees:
 //   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
@@ -39,8 +40,6 @@ using namespace KavrelMain;
 TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     : QMainWindow(parent), fData(CreateGlobalWindData()), fParameters(aParameters) {
     fRun.reset(new TProcessingRun(fData, static_cast<TRunMessages&>(*this)));
-    fSummaryLabels = new QMap<QString, QLabel*>;
-    fSummaryValues = new QMap<QString, QLabel*>;
     setWindowTitle(QString::fromLatin1(kAppDisplayName));
     setMinimumSize(600, 400);
     setAcceptDrops(true);
@@ -120,8 +119,6 @@ TKavrelTable::~TKavrelTable() {
         WriteToLog(std::string("Export location not cleared: ") + e.what());
     }
     fRun.reset();
-    delete fSummaryLabels;
-    delete fSummaryValues;
     FreeGlobalWindData();
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/FileListPanel.h"
 #include "mainwindow/FrequencyTab.h"
 #include "mainwindow/RoseTab.h"
+#include "mainwindow/SummaryBox.h"
 #include "reports/FrequencyTable.h"
 
 #include <QElapsedTimer>
@@ -272,9 +273,7 @@ private:
     QPushButton* btnSpecifyTime = nullptr;
     QWidget* pnlYears = nullptr;
     TYearFilterFrame* fYearsFilter = nullptr;
-    QGroupBox* grpFileInfo = nullptr;
-    QMap<QString, QLabel*>* fSummaryLabels = nullptr; // caption -> its caption label
-    QMap<QString, QLabel*>* fSummaryValues = nullptr; // caption -> its figure
+    TSummaryBox* fSummary = nullptr; // "Data File Info"
     TFileListPanel* fFileList = nullptr; // the met files, their buttons and the warnings below them
 
     TFrequencyTab* fCountTab = nullptr;

@@ -189,8 +189,7 @@ void TKavrelTable::ApplyFormatControls() {
     lblEndHour->setEnabled(!statistics);
     for (const char* hidden :
          {kCalmRecords, kCalmFrequency, kMaximumSpeed, kIncomplete, kRecordsUsed, kAvailability}) {
-        fSummaryLabels->value(QString::fromLatin1(hidden))->setVisible(!statistics);
-        fSummaryValues->value(QString::fromLatin1(hidden))->setVisible(!statistics);
+        fSummary->SetShown(hidden, !statistics);
     }
     UpdateClassLists();
 }
@@ -260,11 +259,8 @@ void TKavrelTable::btnClearClick(bool aAsk) {
         btnSpecifyTime->setEnabled(true);
         lblStartHour->setEnabled(true);
         lblEndHour->setEnabled(true);
-        for (QLabel* l : fSummaryLabels->values())
-            l->show();
-        for (QLabel* l : fSummaryValues->values())
-            l->show();
-        fSummaryLabels->value(QString::fromLatin1(kTotalHours))->setText(QString::fromLatin1(kTotalHours));
+        fSummary->ShowAll();
+        fSummary->SetCaption(kTotalHours, QString::fromLatin1(kTotalHours));
         UpdateClassLists();
         WindStabClick(-1);
         CountGrid()->ClearValues();

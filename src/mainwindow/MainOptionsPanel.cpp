@@ -183,20 +183,8 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     filterLayout->addWidget(pnlYears);
     grid->addWidget(filters, 0, 1);
 
-    grpFileInfo = new QGroupBox(QStringLiteral("Data File Info"));
-    auto* info = new QFormLayout(grpFileInfo);
-    info->setLabelAlignment(Qt::AlignRight);
-    for (const char* caption : kSummaryCaptions) {
-        auto* label = new QLabel(QString::fromLatin1(caption));
-        auto* value = new QLabel;
-        // Room for the widest figure, so the group keeps its width as figures change.
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("100.00 Knots")));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        info->addRow(label, value);
-        fSummaryLabels->insert(QString::fromLatin1(caption), label);
-        fSummaryValues->insert(QString::fromLatin1(caption), value);
-    }
-    grid->addWidget(grpFileInfo, 0, 2);
+    fSummary = new TSummaryBox;
+    grid->addWidget(fSummary, 0, 2);
 
     fFileList = new TFileListPanel;
     connect(fFileList, &TFileListPanel::AddRequested, this, &TKavrelTable::btnMetFileClick);
@@ -277,8 +265,7 @@ void TKavrelTable::WindStabClick(int aDisplayType) {
         if (!fRun->StatisticsReadLast())
             fTableCaption.clear();
         const bool statistics = fData.AKSLoaded();
-        fSummaryLabels->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
-        fSummaryValues->value(QString::fromLatin1(kCalmFrequency))->setVisible(!statistics);
+        fSummary->SetShown(kCalmFrequency, !statistics);
         fData.SetUseStabClass(fDisplayType == 1);
         UpdateDisplayControls();
         UpdateClassLists();
@@ -372,10 +359,9 @@ void TKavrelTable::ApplyRainCaptions() {
         {kMaximumSpeed, "Maximum Rain Rate:"},
     };
     for (const auto& [wind, wet] : captions)
-        fSummaryLabels->value(QString::fromLatin1(wind))->setText(QString::fromLatin1(rain ? wet : wind));
+        fSummary->SetCaption(wind, QString::fromLatin1(rain ? wet : wind));
     // Rain days only mean something where a rain rate is shown.
-    fSummaryLabels->value(QString::fromLatin1(kRainDays))->setVisible(fDisplayType == 2);
-    fSummaryValues->value(QString::fromLatin1(kRainDays))->setVisible(fDisplayType == 2);
+    fSummary->SetShown(kRainDays, fDisplayType == 2);
     btnWindClasses->setStatusTip(fRun->RainUse ? QStringLiteral("Edit the precipitation classes")
                                                : QStringLiteral("Edit the wind speed classes"));
     cbWindDir->setStatusTip(QStringLiteral("Number of direction sectors"));

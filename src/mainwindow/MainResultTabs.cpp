@@ -109,9 +109,7 @@ void TKavrelTable::DisplayInfo() {
 void TKavrelTable::FillSummary() {
     const QString sep = QLocale().decimalPoint();
     const TRunSummary s = fRun->Summary(Knots(), sep.isEmpty() ? '.' : sep.at(0).toLatin1());
-    auto set = [this](const char* caption, const QString& text) {
-        fSummaryValues->value(QString::fromLatin1(caption))->setText(text);
-    };
+    auto set = [this](const char* caption, const QString& text) { fSummary->SetFigure(caption, text); };
     set(kCalmRecords, QString::number(s.CalmRecords));
     set(kCalmFrequency, Q(s.CalmFrequencyText));
     set(kTotalHours, Q(s.HoursText));
@@ -120,8 +118,7 @@ void TKavrelTable::FillSummary() {
     set(kRecordsUsed, QString::number(s.RecordsUsed));
     set(kRainDays, QString::number(s.RainDays));
     const bool statistics = fRun->StatisticsReadLast() && !fRun->Files().empty();
-    fSummaryLabels->value(QString::fromLatin1(kTotalHours))
-        ->setText(statistics ? QStringLiteral("Total Count:") : Q(s.HoursLabel));
+    fSummary->SetCaption(kTotalHours, statistics ? QStringLiteral("Total Count:") : Q(s.HoursLabel));
     if (fDisplayType == 2) {
         const char sepChar = sep.isEmpty() ? '.' : sep.at(0).toLatin1();
         set(kAverageSpeed, Q(FormatFixed2(s.AverageRainRate, sepChar) + " mm/hr"));
@@ -142,13 +139,11 @@ void TKavrelTable::RefreshResults() {
 }
 
 void TKavrelTable::ClearSummary() {
-    for (QLabel* l : fSummaryValues->values())
-        l->clear();
+    fSummary->ClearFigures();
 }
 
 QString TKavrelTable::SummaryText(const QString& aLabel) const {
-    const QLabel* l = fSummaryValues->value(aLabel, nullptr);
-    return l ? l->text() : QString();
+    return fSummary->Figure(aLabel);
 }
 
 namespace {
@@ -165,13 +160,11 @@ QString DatesCaption(const WRData& aData) {
 } // namespace
 
 QString TKavrelTable::SummaryCaption(const QString& aLabel) const {
-    const QLabel* l = fSummaryLabels->value(aLabel, nullptr);
-    return l ? l->text() : QString();
+    return fSummary->Caption(aLabel);
 }
 
 bool TKavrelTable::SummaryShown(const QString& aLabel) const {
-    const QLabel* l = fSummaryLabels->value(aLabel, nullptr);
-    return l && !l->isHidden();
+    return fSummary->Shown(aLabel);
 }
 
 void TKavrelTable::SetDateCaptions() {
