@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -242,23 +243,35 @@ private:
                 throw ESheetError("sheet part " + fPart + " has more than " + std::to_string(kMaxSheetRows) + " rows");
             fCol = -1;
         } else if (n == "c") {
+            // A sheet is mostly cells: their attributes are looked at in one pass.
             fInCell = true;
             fHaveValue = false;
-            fType.clear();
+            fKind = ckNumber;
             fStyle = 0;
-            const char* ref = Attribute(a, "r");
-            std::string letters;
-            for (const char* p = ref; p && std::isalpha(static_cast<unsigned char>(*p)) && letters.size() < 4; ++p)
-                letters += *p;
-            if (!letters.empty() && letters.size() <= 3)
-                fCol = ColumnIndex(letters);
-            else
-                ++fCol;
-            if (const char* t = Attribute(a, "t"))
-                fType = t;
-            if (const char* s = Attribute(a, "s")) {
+            const char *ref = nullptr, *type = nullptr, *style = nullptr;
+            for (const char** at = a; *at; at += 2)
+                if ((*at)[0] != '\0' && (*at)[1] == '\0') {
+                    if ((*at)[0] == 'r')
+                        ref = at[1];
+                    else if ((*at)[0] == 't')
+                        type = at[1];
+                    else if ((*at)[0] == 's')
+                        style = at[1];
+                }
+            // The column of the reference's letters ("B7"); the next column without them.
+            int letters = 0, col = 0;
+            for (const char* p = ref; p && letters < 4 && std::isalpha(static_cast<unsigned char>(*p)); ++p, ++letters) {
+                const int u = std::toupper(static_cast<unsigned char>(*p));
+                if (u < 'A' || u > 'Z')
+                    throw std::invalid_argument("Invalid index"); // as ColumnIndex says it
+                col = col * 26 + (u - 'A' + 1);
+            }
+            fCol = letters >= 1 && letters <= 3 ? col - 1 : fCol + 1;
+            if (type)
+                fKind = CellKind(type);
+            if (style) {
                 long v = 0;
-                fStyle = SmallNumber(s, v) ? v : 0;
+                fStyle = SmallNumber(style, v) ? v : 0;
             }
         } else if (fInCell && n == "v") {
             fText.clear();
@@ -294,21 +307,35 @@ private:
             fText.append(p, std::size_t(n));
     }
 
+    // The t of a cell; any other is read as a number.
+    enum TCellKind { ckNumber, ckShared, ckText, ckBoolean, ckDate };
+    static TCellKind CellKind(std::string_view t) {
+        if (t == "s")
+            return ckShared;
+        if (t == "inlineStr" || t == "str" || t == "e")
+            return ckText;
+        if (t == "b")
+            return ckBoolean;
+        if (t == "d")
+            return ckDate;
+        return ckNumber;
+    }
+
     void Commit() {
         std::string_view v = fText;
-        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())) && fType != "inlineStr" && fType != "str")
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())) && fKind != ckText)
             v.remove_prefix(1);
         const int row = int(fRow);
         const bool known = fStyle >= 0 && std::size_t(fStyle) < fFormats.Format.size();
-        if (fType == "s") {
+        if (fKind == ckShared) {
             long i = 0;
             if (SmallNumber(v, i) && std::size_t(i) < fStrings.size())
                 fSheet.SetText(row, fCol, fStrings[std::size_t(i)]);
-        } else if (fType == "inlineStr" || fType == "str" || fType == "e") {
+        } else if (fKind == ckText) {
             fSheet.SetString(row, fCol, fText);
-        } else if (fType == "b") {
+        } else if (fKind == ckBoolean) {
             fSheet.SetBoolean(row, fCol, v == "1" || v == "true");
-        } else if (fType == "d") {
+        } else if (fKind == ckDate) {
             TCivilTime t;
             if (ParseDateTimeText(v, t))
                 fSheet.SetNumberFormatted(row, fCol, SerialFromCivil(t),
@@ -339,7 +366,8 @@ private:
     long fRow = -1;
     int fCol = -1;
     long fStyle = 0;
-    std::string fType, fText;
+    TCellKind fKind = ckNumber;
+    std::string fText;
 };
 
 TCellFormats ReadStyles(TSheetZip& aZip, const std::string& aPart, TWorkSheet& aSheet) {
