@@ -1,7 +1,8 @@
 # Install rules, the manual and the Debian package.
 #
 # Layout under the prefix (GNUInstallDirs):
-#   bin/kavrel, bin/kavrel-view, libexec/kavrel/kavrel-pictures (kavrel's twin: it draws and imports workbooks)
+#   bin/kavrel, bin/kavrel-view, libexec/kavrel/kavrel-pictures (kavrel's twin: it draws and imports workbooks),
+#   libexec/kavrel/kavrel-sheets (the twin that only imports workbooks, without Qt)
 #   share/kavrel-view/           data the programs read (station list, icon); the programs find it from
 #                                bin/../share/kavrel-view, so any prefix works
 #   share/doc/kavrel-view/       the HTML manual that Help opens
@@ -17,7 +18,7 @@ install(TARGETS kavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # kavrel hands runs that draw, and the spreadsheet import, to its twin, which it looks for in
 # bin/../libexec/kavrel (see src/cli/CliPictureEntry.h for every place it tries).
 if(TARGET kavrel-pictures)
-  install(TARGETS kavrel-pictures RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kavrel)
+  install(TARGETS kavrel-pictures kavrel-sheets RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kavrel)
 endif()
 if(TARGET kavrel-view)
   install(TARGETS kavrel-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

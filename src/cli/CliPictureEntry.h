@@ -7,7 +7,9 @@
 //     the saved rose options (the picture entry, cli/pictures/);
 //   - the spreadsheet import, --import-sheet (the import entry, cli/sheets/, see cli/CliImportSheet.h).
 // When the command line asks for either, kavrel replaces itself by the twin with the same arguments
-// (ExecPictureHelper); the twin does the whole run.
+// (ExecPictureHelper); the twin does the whole run. The import goes to a third build of the same tool,
+// "kavrel-sheets", which links the import without Qt and so starts at once (ExecImportHelper); where that
+// is not installed, kavrel-pictures imports.
 //
 // Where the twin is looked for, relative to the running kavrel (first found wins):
 //   $KAVREL_PICTURES (a full path), <dir of kavrel>/kavrel-pictures, <dir>/../libexec/kavrel/kavrel-pictures,
@@ -62,7 +64,11 @@ bool NeedsPictureOutputs(const std::vector<std::string>& aArgs);
 
 // Where kavrel-pictures may be, for the running program at aSelfPath (in the order tried).
 std::vector<std::string> PictureHelperCandidates(const std::string& aSelfPath);
+// Where the import may run: kavrel-sheets ($KAVREL_SHEETS, then the places above), then kavrel-pictures.
+std::vector<std::string> ImportHelperCandidates(const std::string& aSelfPath);
 // Replaces this process by kavrel-pictures with the same arguments. Returns only when that fails,
 // with exit code 1 after telling aErr that aWhat needs the twin and where it looked.
 int ExecPictureHelper(int argc, char** argv, std::ostream& aErr,
                       const char* aWhat = "drawing pictures, pages and the KML export");
+// The same for the spreadsheet import, with ImportHelperCandidates.
+int ExecImportHelper(int argc, char** argv, std::ostream& aErr);

@@ -1,7 +1,8 @@
 // kavrel: the command-line tool. Reads met files through the same processing run as the window.
-// Built twice: as kavrel without Qt and the workbook libraries, which hands runs that draw and the
-// spreadsheet import to its twin, and as kavrel-pictures (KAVREL_PICTURE_HELPER) with the Qt side and the
-// import linked in (see cli/CliPictureEntry.h).
+// Built three times: as kavrel without Qt and the workbook libraries, which hands runs that draw and the
+// spreadsheet import to its twins; as kavrel-pictures (KAVREL_PICTURE_HELPER) with the Qt side and the
+// import linked in; and as kavrel-sheets with the import only, which starts without loading Qt
+// (see cli/CliPictureEntry.h).
 #include "cli/CliApp.h"
 #include "cli/CliImportSheet.h"
 #include "cli/CliPictureEntry.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
 #ifndef KAVREL_PICTURE_HELPER
     if (ImportSheetEntry() == nullptr && IsImportSheetCommand(args))
-        return ExecPictureHelper(argc, argv, std::cerr, "importing a workbook (--import-sheet)");
+        return ExecImportHelper(argc, argv, std::cerr);
     if (PictureOutputs() == nullptr && NeedsPictureOutputs(args))
         return ExecPictureHelper(argc, argv, std::cerr);
 #endif

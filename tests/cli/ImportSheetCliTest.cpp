@@ -111,9 +111,11 @@ TEST_F(ImportSheetCli, BadChoicesAndRowsAreNamed) {
 
 TEST_F(ImportSheetCli, TheProgramHandsTheImportToItsTwin) {
     const std::string kavrel = std::string(KAVREL_BINARY_DIR) + "/kavrel";
-    if (!fs::exists(kavrel) || !fs::exists(std::string(KAVREL_BINARY_DIR) + "/kavrel-pictures"))
-        GTEST_SKIP() << "kavrel and its twin not built";
-    // kavrel links no workbook library: the twin imports, with the same file, messages and exit codes.
+    if (!fs::exists(kavrel) || !fs::exists(std::string(KAVREL_BINARY_DIR) + "/kavrel-pictures") ||
+        !fs::exists(std::string(KAVREL_BINARY_DIR) + "/kavrel-sheets"))
+        GTEST_SKIP() << "kavrel and its twins not built";
+    // kavrel links no workbook library: the twin imports (kavrel-sheets, or kavrel-pictures where that is
+    // missing), with the same file, messages and exit codes.
     const auto run = [&](const std::string& aProgram, const std::vector<std::string>& aArgs, const std::string& aEnv) {
         std::string command = aEnv + Quoted(aProgram);
         for (const std::string& a : aArgs)
@@ -142,8 +144,16 @@ TEST_F(ImportSheetCli, TheProgramHandsTheImportToItsTwin) {
     EXPECT_EQ(missing.code, kExitUnreadable);
     EXPECT_NE(missing.err.find("--import-sheet"), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("/no/such/kavrel-pictures"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find((fDir / "kavrel-sheets").string()), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find((fDir / "kavrel-pictures").string()), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(lost));
+
+    // kavrel-pictures imports where the twin without Qt is missing.
+    const Result picturesOnly = run((fDir / "kavrel").string(), Args({"--out", lost}),
+                                    "KAVREL_SHEETS=/no/such/kavrel-sheets KAVREL_PICTURES=" +
+                                        Quoted((fs::path(kavrel).parent_path() / "kavrel-pictures").string()) + " ");
+    ASSERT_EQ(picturesOnly.code, kExitOk) << picturesOnly.err;
+    EXPECT_EQ(FileText(lost), inProcess);
 }
 
 // Real books as people's tools write them, each imported from the command line and then read: the figures
