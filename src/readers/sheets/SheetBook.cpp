@@ -13,6 +13,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& p) {
@@ -512,6 +516,16 @@ void TWorkSheet::SetBoolean(int aRow, int aCol, bool aValue) {
 
 void TWorkSheet::ReserveCells(std::size_t aCount) {
     fCells.reserve(std::min(aCount, kMaxSheetCells));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The cells of a big sheet are filled page by page as the book is read: in huge pages that is one page
+    // fault where it would be 512 (the kernel may decline, and then nothing changes).
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(fCells.data());
+    const auto end = reinterpret_cast<std::uintptr_t>(fCells.data() + fCells.capacity());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 void TWorkSheet::Reserve(int aRowCount, int aColCount) {
