@@ -1,14 +1,15 @@
 #!/bin/sh
 # Speed and memory of the spreadsheet import against the goal: a book of 100,000 hourly rows as pandas and
-# openpyxl write it, imported by `kavrel --import-sheet` (cpu seconds and peak memory), beside openpyxl
-# merely reading the same cells when python3-openpyxl is installed (goal: at least 10 times faster, under
-# 100 MB); then the bounds: a 1 MB book whose sheet inflates to 2 GiB, and a book with one cell in column
-# XFD on each row, each with its time, peak memory and message. Books are made in a temporary folder.
+# openpyxl write it, imported by `kavrel --import-sheet` (which becomes kavrel-sheets, its twin without Qt:
+# cpu seconds and peak memory), beside openpyxl merely reading the same cells when python3-openpyxl is
+# installed (goal: at least 10 times faster, under 100 MB); then the bounds: a 1 MB book whose sheet
+# inflates to 2 GiB, and a book with one cell in column XFD on each row, each with its time, peak memory
+# and message. Books are made in a temporary folder.
 #   bench/sheet_import.sh [BUILD_DIR]
 set -eu
 BUILD=${1:-build}
 KAVREL=$BUILD/kavrel
-[ -x "$KAVREL" ] && [ -x "$BUILD/kavrel-pictures" ] || { echo "build kavrel and kavrel-pictures first"; exit 1; }
+[ -x "$KAVREL" ] && [ -x "$BUILD/kavrel-sheets" ] || { echo "build kavrel and kavrel-sheets first"; exit 1; }
 TMP=$(mktemp -d /tmp/kavrel-sheet-bench.XXXXXX)
 [ -n "${KEEP_BOOKS:-}" ] || trap 'rm -rf "$TMP"' EXIT
 # openpyxl may be installed for the system's python only (Debian's python3-openpyxl).
