@@ -6,6 +6,7 @@
 //   FrequencyTab.h        a frequency table tab: caption, export button, percentage choice and table
 //   RoseTab.h             the wind rose tab: title, rose, legend and buttons
 //   SummaryBox.h          the "Data File Info" figures
+//   StationBox.h          the station's number, name and state
 // The rest of TKavrelTable is spread over files by what a user sees:
 //   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
@@ -216,12 +217,7 @@ void TKavrelTable::ReadProgress(const std::string& aFileName, int aLine, int aPe
 void TKavrelTable::StationLookup(const std::string& aStationID) {
     // The run has looked the station up (by either number a file carries) and offered its position through
     // SetLatLong; the window shows what it found, so window and command line agree.
-    edtStationID->setText(Q(aStationID));
-    edtName->setText(Q(fRun->Station.Name));
-    edtState->setText(Q(fRun->Station.State));
-    // A long name shows its start, not its end.
-    edtName->setCursorPosition(0);
-    edtState->setCursorPosition(0);
+    fStation->ShowStation(Q(aStationID), Q(fRun->Station.Name), Q(fRun->Station.State));
     fPlotTitle = PlotTitle();
     SetDateCaptions();
 }

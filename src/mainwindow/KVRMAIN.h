@@ -9,6 +9,7 @@
 #include "mainwindow/FileListPanel.h"
 #include "mainwindow/FrequencyTab.h"
 #include "mainwindow/RoseTab.h"
+#include "mainwindow/StationBox.h"
 #include "mainwindow/SummaryBox.h"
 #include "reports/FrequencyTable.h"
 
@@ -123,8 +124,8 @@ public:
     QRadioButton* KnotsButton() const { return rbKnots; }
     QRadioButton* MetresButton() const { return rbMS; }
     QRadioButton* FlowVectorButton() const { return rbFlowVector; }
-    QLineEdit* StationIDField() const { return edtStationID; }
-    QLineEdit* NameField() const { return edtName; }
+    QLineEdit* StationIDField() const { return fStation->IDField(); }
+    QLineEdit* NameField() const { return fStation->NameField(); }
     QAction* SaveReportsAction() const { return actSaveReports; }
     QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
     QAction* ClassesAction() const { return actClasses; }
@@ -262,9 +263,7 @@ private:
     QRadioButton* rbDirection = nullptr;
     QRadioButton* rbFlowVector = nullptr;
 
-    QLineEdit* edtStationID = nullptr;
-    QLineEdit* edtName = nullptr;
-    QLineEdit* edtState = nullptr;
+    TStationBox* fStation = nullptr; // "Surface Station (Optional)"
     QListWidget* lstDateRanges = nullptr;
     QPushButton* btnSpecifyDays = nullptr;
     QCheckBox* chkOnlyRainHours = nullptr;

@@ -194,7 +194,7 @@ void TKavrelTable::SaveClick() {
             return;
         try {
             const TFrequencyTable table(fData, *GlobalWindDirections, View());
-            SaveFrequencyReport(table, {edtStationID->text().toStdString(), edtName->text().toStdString()},
+            SaveFrequencyReport(table, {fStation->StationID().toStdString(), fStation->Name().toStdString()},
                                 dialog.FileName);
         } catch (const std::exception& e) {
             ShowMessage(this, QMessageBox::Critical, MessageText(e.what()));

@@ -40,7 +40,7 @@ void TKavrelTable::StationsClick() {
         form.SetCanSelect(false);
         // Opens on the file's station: the one its look-up found (a WBAN number may name several).
         const std::string& found = fRun->Station.LookupID;
-        form.LocateStationId(found.empty() ? edtStationID->text().toStdString() : found);
+        form.LocateStationId(found.empty() ? fStation->StationID().toStdString() : found);
         form.exec();
     });
 }

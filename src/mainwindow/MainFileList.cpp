@@ -245,9 +245,7 @@ void TKavrelTable::btnClearClick(bool aAsk) {
         fDisplayType = 0;
         rbDirection->setChecked(true);
         grpOrientation->setEnabled(false);
-        edtStationID->clear();
-        edtName->clear();
-        edtState->clear();
+        fStation->Clear();
         fPlotTitle.clear();
         fLat = fLong = 0;
         btnWindClasses->show();

@@ -138,16 +138,8 @@ QWidget* TKavrelTable::BuildMetDataTab() {
     auto* tab = new QWidget;
     auto* grid = new QGridLayout(tab);
 
-    auto* station = new QGroupBox(QStringLiteral("Surface Station (Optional) "));
-    auto* stationForm = new QFormLayout(station);
-    edtStationID = new QLineEdit;
-    edtStationID->setReadOnly(true);
-    edtName = new QLineEdit;
-    edtState = new QLineEdit;
-    stationForm->addRow(QStringLiteral("Station ID:"), edtStationID);
-    stationForm->addRow(QStringLiteral("Name:"), edtName);
-    stationForm->addRow(QStringLiteral("State:"), edtState);
-    grid->addWidget(station, 0, 0);
+    fStation = new TStationBox;
+    grid->addWidget(fStation, 0, 0);
 
     auto* filters = new QWidget;
     auto* filterLayout = new QVBoxLayout(filters);

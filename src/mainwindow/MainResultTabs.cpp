@@ -180,19 +180,11 @@ QString TKavrelTable::RoseTitle() const {
 }
 
 QString TKavrelTable::RunID() const {
-    return edtName->text();
+    return fStation->Name();
 }
 
 QString TKavrelTable::PlotTitle() const {
-    QString title;
-    const QString id = edtStationID->text(), name = edtName->text(), state = edtState->text();
-    if (!id.isEmpty())
-        title = QStringLiteral("Station #") + id;
-    if (!name.isEmpty())
-        title += (title.isEmpty() ? QString() : QStringLiteral(" - ")) + name;
-    if (!state.isEmpty())
-        title += (title.isEmpty() ? QString() : QStringLiteral(", ")) + state;
-    return title;
+    return fStation->Title();
 }
 
 void TKavrelTable::cbModeChange() {
