@@ -14,14 +14,14 @@ namespace {
 
 constexpr int kHours = 87600;
 
-template <class F> std::string WriteOnce(const char* AName, const char* AHeader, F&& ALine) {
-    const auto p = std::filesystem::temp_directory_path() / AName;
+template <class F> std::string WriteOnce(const char* aName, const char* aHeader, F&& aLine) {
+    const auto p = std::filesystem::temp_directory_path() / aName;
     std::ofstream out(p, std::ios::binary);
-    out << AHeader;
+    out << aHeader;
     char line[160];
     for (int k = 0; k < kHours; ++k) {
         const int year = 1990 + k / 8760, day = (k % 8760) / 24, hour = k % 24;
-        ALine(line, sizeof line, year, day / 31 + 1, day % 28 + 1, hour, (k * 7) % 361, (k % 97) / 10.0);
+        aLine(line, sizeof line, year, day / 31 + 1, day % 28 + 1, hour, (k * 7) % 361, (k % 97) / 10.0);
         out << line;
     }
     return p.string();

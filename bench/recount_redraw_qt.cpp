@@ -29,10 +29,10 @@ std::filesystem::path ThirtyYearFile() {
     return p;
 }
 
-std::size_t Tables(const WRData& AData) {
+std::size_t Tables(const WRData& aData) {
     std::size_t cells = 0;
     for (TFrequencyGrid grid : {fgCount, fgDistribution}) {
-        const TFrequencyTable table(AData, *GlobalWindDirections, TFrequencyView{});
+        const TFrequencyTable table(aData, *GlobalWindDirections, TFrequencyView{});
         for (const auto& row : table.Grid(grid))
             cells += row.size();
     }

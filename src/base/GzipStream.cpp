@@ -13,7 +13,7 @@ struct TGzipStream::TZ {
     z_stream Z{};
 };
 
-TGzipStream::TGzipStream(TSource ASource) : fZ(std::make_unique<TZ>()), fSource(std::move(ASource)) {
+TGzipStream::TGzipStream(TSource aSource) : fZ(std::make_unique<TZ>()), fSource(std::move(aSource)) {
     if (inflateInit2(&fZ->Z, 15 + 16) != Z_OK) {
         throw std::bad_alloc();
     }
@@ -33,10 +33,10 @@ bool TGzipStream::Restart() {
     return inflateReset(&fZ->Z) == Z_OK;
 }
 
-std::size_t TGzipStream::Produce(char* AOut, std::size_t ACapacity) {
+std::size_t TGzipStream::Produce(char* aOut, std::size_t aCapacity) {
     z_stream& z = fZ->Z;
     std::size_t got = 0;
-    while (got < ACapacity && !fFinished) {
+    while (got < aCapacity && !fFinished) {
         if (z.avail_in == 0 && !FetchInput()) {
             // A member cut short would lose what follows the cut without a word: it is an error.
             if (fInMember && fError.empty()) {
@@ -63,8 +63,8 @@ std::size_t TGzipStream::Produce(char* AOut, std::size_t ACapacity) {
             }
             fInMember = true;
         }
-        z.next_out = reinterpret_cast<Bytef*>(AOut + got);
-        z.avail_out = static_cast<uInt>(std::min<std::size_t>(ACapacity - got, 1u << 30));
+        z.next_out = reinterpret_cast<Bytef*>(aOut + got);
+        z.avail_out = static_cast<uInt>(std::min<std::size_t>(aCapacity - got, 1u << 30));
         const uInt room = z.avail_out;
         const int rc = inflate(&z, Z_NO_FLUSH);
         got += room - z.avail_out;
@@ -107,7 +107,7 @@ bool TGzipStream::FetchMore() {
     return n > 0;
 }
 
-void TGzipStream::Fail(std::string AMessage) {
-    fError = std::move(AMessage);
+void TGzipStream::Fail(std::string aMessage) {
+    fError = std::move(aMessage);
     fFinished = true;
 }

@@ -11,20 +11,20 @@
 
 class TGzipStream {
 public:
-    // Reads up to ASize compressed bytes into ABuffer: how many, 0 at the end, -1 on an error (described
-    // in AError).
-    using TSource = std::function<long long(unsigned char* ABuffer, std::size_t ASize, std::string& AError)>;
+    // Reads up to aSize compressed bytes into aBuffer: how many, 0 at the end, -1 on an error (described
+    // in aError).
+    using TSource = std::function<long long(unsigned char* aBuffer, std::size_t aSize, std::string& aError)>;
 
     // Throws std::bad_alloc when zlib cannot start.
-    explicit TGzipStream(TSource ASource);
+    explicit TGzipStream(TSource aSource);
     ~TGzipStream();
     TGzipStream(const TGzipStream&) = delete;
     TGzipStream& operator=(const TGzipStream&) = delete;
 
     // Back to the start, for a source that starts again from its first byte; false when zlib cannot.
     bool Restart();
-    // Inflates up to ACapacity bytes into AOut: how many, 0 at the end of the data or after an error.
-    std::size_t Produce(char* AOut, std::size_t ACapacity);
+    // Inflates up to aCapacity bytes into aOut: how many, 0 at the end of the data or after an error.
+    std::size_t Produce(char* aOut, std::size_t aCapacity);
 
     // No more bytes will come out (the end, or an error).
     bool Finished() const { return fFinished; }
@@ -36,7 +36,7 @@ public:
 private:
     bool FetchInput();
     bool FetchMore();
-    void Fail(std::string AMessage);
+    void Fail(std::string aMessage);
 
     struct TZ;
     std::unique_ptr<TZ> fZ;

@@ -18,16 +18,16 @@ char LowerAscii(char c) {
 
 } // namespace
 
-std::string_view Trim(std::string_view s, std::string_view AChars) {
-    const std::size_t b = s.find_first_not_of(AChars);
+std::string_view Trim(std::string_view s, std::string_view aChars) {
+    const std::size_t b = s.find_first_not_of(aChars);
     if (b == std::string_view::npos) {
         return {};
     }
-    return s.substr(b, s.find_last_not_of(AChars) - b + 1);
+    return s.substr(b, s.find_last_not_of(aChars) - b + 1);
 }
 
-std::string Trimmed(std::string_view s, std::string_view AChars) {
-    return std::string(Trim(s, AChars));
+std::string Trimmed(std::string_view s, std::string_view aChars) {
+    return std::string(Trim(s, aChars));
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -42,8 +42,8 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix) {
-    return s.size() >= APrefix.size() && SameNoCase(s.substr(0, APrefix.size()), APrefix);
+bool StartsWithNoCase(std::string_view s, std::string_view aPrefix) {
+    return s.size() >= aPrefix.size() && SameNoCase(s.substr(0, aPrefix.size()), aPrefix);
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) {
@@ -58,8 +58,8 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ContainsNoCase(std::string_view s, std::string_view AText) {
-    return ToUpperAscii(s).find(ToUpperAscii(AText)) != std::string::npos;
+bool ContainsNoCase(std::string_view s, std::string_view aText) {
+    return ToUpperAscii(s).find(ToUpperAscii(aText)) != std::string::npos;
 }
 
 std::string ToUpperAscii(std::string_view s) {
@@ -70,20 +70,20 @@ std::string ToUpperAscii(std::string_view s) {
     return r;
 }
 
-bool ContainsLetter(std::string_view s, char ALower) {
+bool ContainsLetter(std::string_view s, char aLower) {
     for (char c : s) {
-        if (c == ALower || c == ALower - 'a' + 'A') {
+        if (c == aLower || c == aLower - 'a' + 'A') {
             return true;
         }
     }
     return false;
 }
 
-std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator) {
+std::vector<std::string_view> SplitAt(std::string_view s, char aSeparator) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || s[i] == ASeparator) {
+        if (i == s.size() || s[i] == aSeparator) {
             if (i > start) {
                 fields.push_back(s.substr(start, i - start));
             }
@@ -111,13 +111,13 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
     return words;
 }
 
-std::string_view CopyColumns(std::string_view s, int APos, int ALength) {
-    if (ALength <= 0) {
+std::string_view CopyColumns(std::string_view s, int aPos, int aLength) {
+    if (aLength <= 0) {
         return {};
     }
     // Columns before the first one are simply not there, as with a copy that starts before the text.
-    long long first = APos < 1 ? 1 : APos;
-    long long last = static_cast<long long>(APos) + ALength - 1;
+    long long first = aPos < 1 ? 1 : aPos;
+    long long last = static_cast<long long>(aPos) + aLength - 1;
     if (last < first || first > static_cast<long long>(s.size())) {
         return {};
     }

@@ -10,23 +10,23 @@
 inline constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 // Blanks and tabs only, where line ends are part of a value.
 inline constexpr std::string_view kBlanksAndTabs = " \t";
-// The one trim: AChars stripped from both ends. The view points into s: keep s alive while it is used.
-std::string_view Trim(std::string_view s, std::string_view AChars = kWhiteSpace);
+// The one trim: aChars stripped from both ends. The view points into s: keep s alive while it is used.
+std::string_view Trim(std::string_view s, std::string_view aChars = kWhiteSpace);
 // The same as a string of its own.
-std::string Trimmed(std::string_view s, std::string_view AChars = kWhiteSpace);
+std::string Trimmed(std::string_view s, std::string_view aChars = kWhiteSpace);
 // Characters at or below the blank (blanks, tabs, control characters) are stripped from both ends.
 std::string_view TrimBlanks(std::string_view s);
-bool StartsWithNoCase(std::string_view s, std::string_view APrefix);
+bool StartsWithNoCase(std::string_view s, std::string_view aPrefix);
 bool SameNoCase(std::string_view a, std::string_view b);
-bool ContainsNoCase(std::string_view s, std::string_view AText);
+bool ContainsNoCase(std::string_view s, std::string_view aText);
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
 // s holds the letter (either case) given in lower case: "N39" is north, "W084" west.
-bool ContainsLetter(std::string_view s, char ALower);
+bool ContainsLetter(std::string_view s, char aLower);
 // The fields between separators, as SplitLine cuts them without AddEmpty: empty fields are dropped.
-std::vector<std::string_view> SplitAt(std::string_view s, char ASeparator);
+std::vector<std::string_view> SplitAt(std::string_view s, char aSeparator);
 // The words of s between runs of characters at or below the blank.
 std::vector<std::string_view> SplitAtBlanks(std::string_view s);
 
-// The substring of s at 1-based column APos with ALength characters, cut short (or empty) where s ends.
-std::string_view CopyColumns(std::string_view s, int APos, int ALength);
+// The substring of s at 1-based column aPos with aLength characters, cut short (or empty) where s ends.
+std::string_view CopyColumns(std::string_view s, int aPos, int aLength);

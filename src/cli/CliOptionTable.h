@@ -2,7 +2,7 @@
 // Every option of kavrel in one table (cli/CliOptionTable.cpp): its name, the value it takes, the group it is
 // listed under, its help, and which program carries it out. Made from it: the grammar of both commands
 // (TokenizeCommandLine: "--name VALUE", "--name=VALUE", "--" before files), the usage text, the hand-over to
-// kavrel-pictures, the bash completion and the manual's option list (both written at build time by
+// the twin programs, the bash completion and the manual's option list (both written at build time by
 // tools/make_option_docs.cpp).
 //
 // Adding an option:
@@ -43,8 +43,9 @@ enum TCliCommand { ccRun, ccImportSheet };
 // What the value is, for the completion: none (a switch), free text, a choice, a file, a folder.
 enum TCliValueKind { cvNone, cvText, cvChoice, cvFile, cvFolder };
 
-// Which program carries the option out: kavrel itself, or its twin with Qt and the workbook libraries.
-enum TCliProgram { cpKavrel, cpPictures };
+// Which program carries the option out: kavrel itself, its twin with Qt that draws (kavrel-pictures), or the
+// twin with the workbook libraries that imports (kavrel-sheets; see cli/CliPictureEntry.h).
+enum TCliProgram { cpKavrel, cpPictures, cpSheets };
 
 enum TCliGroup { cgInput, cgTables, cgCompare, cgPictures, cgGoogleEarth, cgStations, cgOutput, cgNone };
 

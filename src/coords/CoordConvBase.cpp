@@ -5,26 +5,26 @@
 TBaseCoordinateConverter::TBaseCoordinateConverter()
     : fDatumParamProvider(std::make_unique<TBaseDatumParamProvider>(deWGS_1984_Global_Definition)) {}
 
-void TBaseCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) {
-    RegisterDatumProvider(ASource.DatumParamProvider().Clone());
+void TBaseCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) {
+    RegisterDatumProvider(aSource.DatumParamProvider().Clone());
 }
 
-void TBaseCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const {
-    ADestination.SetDatum(Datum());
+void TBaseCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const {
+    aDestination.SetDatum(Datum());
 }
 
-void TBaseCoordinateConverter::ConvertPointsUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
+void TBaseCoordinateConverter::ConvertPointsUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
                                                    std::vector<std::pair<double, double>>& aPoints) const {
     for (auto& p : aPoints) {
-        p.first = ConvertUnitTo(ACoordinateConverterTo, p.first);
-        p.second = ConvertUnitTo(ACoordinateConverterTo, p.second);
+        p.first = ConvertUnitTo(aCoordinateConverterTo, p.first);
+        p.second = ConvertUnitTo(aCoordinateConverterTo, p.second);
     }
 }
 
-bool TBaseCoordinateConverter::IsSame(const TBaseCoordinateConverter& ACoordinateConverter) const {
-    return typeid(*this) == typeid(ACoordinateConverter) &&
-           fDatumParamProvider->IsSame(*ACoordinateConverter.fDatumParamProvider) &&
-           SameProjection(ACoordinateConverter);
+bool TBaseCoordinateConverter::IsSame(const TBaseCoordinateConverter& aCoordinateConverter) const {
+    return typeid(*this) == typeid(aCoordinateConverter) &&
+           fDatumParamProvider->IsSame(*aCoordinateConverter.fDatumParamProvider) &&
+           SameProjection(aCoordinateConverter);
 }
 
 void TBaseCoordinateConverter::RegisterDatumProvider(std::unique_ptr<TBaseDatumParamProvider> aProvider) {

@@ -22,17 +22,17 @@ public:
     virtual bool CartesianToGeo(double x, double y, double& lat, double& lon) = 0;
     virtual bool GeoToCartesian(double lat, double lon, double& x, double& y) = 0;
     virtual bool ValidZone() const { return true; }
-    virtual void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource);
-    virtual void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const;
+    virtual void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource);
+    virtual void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const;
     virtual std::string GetID() const = 0;
-    // A value in this converter's coordinate unit expressed in the unit of ACoordinateConverterTo.
-    virtual double ConvertUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
-                                 double AValue) const = 0;
-    virtual void ConvertPointsUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
+    // A value in this converter's coordinate unit expressed in the unit of aCoordinateConverterTo.
+    virtual double ConvertUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
+                                 double aValue) const = 0;
+    virtual void ConvertPointsUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
                                      std::vector<std::pair<double, double>>& aPoints) const;
 
     // Same converter class, same datum and the same projection parameters.
-    bool IsSame(const TBaseCoordinateConverter& ACoordinateConverter) const;
+    bool IsSame(const TBaseCoordinateConverter& aCoordinateConverter) const;
     void RegisterDatumProvider(std::unique_ptr<TBaseDatumParamProvider> aProvider);
     void SetDatum(TDatumEnum aDatum);
     void SetLLUnits(TAngleUnits aUnits) { fLLUnits = aUnits; }

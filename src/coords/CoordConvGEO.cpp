@@ -21,32 +21,32 @@ bool TGEOCoordinateConverter::GeoToCartesian(double lat, double lon, double& x, 
     return true;
 }
 
-void TGEOCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) {
-    TBaseCoordinateConverter::ReadCoordinateSystemDef(ASource);
-    if (auto* geo = dynamic_cast<const TCoordinateSystemDef_GEO*>(&ASource)) {
+void TGEOCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) {
+    TBaseCoordinateConverter::ReadCoordinateSystemDef(aSource);
+    if (auto* geo = dynamic_cast<const TCoordinateSystemDef_GEO*>(&aSource)) {
         fAngleUnits = geo->AngleUnits();
         fLLUnits = geo->AngleUnits();
     }
 }
 
-void TGEOCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const {
-    TBaseCoordinateConverter::WriteCoordinateSystemDef(ADestination);
-    if (auto* geo = dynamic_cast<TCoordinateSystemDef_GEO*>(&ADestination))
+void TGEOCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const {
+    TBaseCoordinateConverter::WriteCoordinateSystemDef(aDestination);
+    if (auto* geo = dynamic_cast<TCoordinateSystemDef_GEO*>(&aDestination))
         geo->SetAngleUnits(fAngleUnits);
 }
 
-double TGEOCoordinateConverter::ConvertUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
-                                              double AValue) const {
-    if (auto* geo = dynamic_cast<const TGEOCoordinateConverter*>(&ACoordinateConverterTo))
-        return ConvertAngle(AValue, fAngleUnits, geo->fAngleUnits);
-    return AValue;
+double TGEOCoordinateConverter::ConvertUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
+                                              double aValue) const {
+    if (auto* geo = dynamic_cast<const TGEOCoordinateConverter*>(&aCoordinateConverterTo))
+        return ConvertAngle(aValue, fAngleUnits, geo->fAngleUnits);
+    return aValue;
 }
 
 namespace {
 
-void SplitDegrees(double ADegrees, int& Deg, int& Min, double& Sec, bool& North_Or_East) {
-    North_Or_East = ADegrees > 0;
-    double v = std::fabs(ADegrees);
+void SplitDegrees(double aDegrees, int& Deg, int& Min, double& Sec, bool& North_Or_East) {
+    North_Or_East = aDegrees > 0;
+    double v = std::fabs(aDegrees);
     Deg = static_cast<int>(std::trunc(v));
     double minutes = (v - Deg) * 60.0;
     Min = static_cast<int>(std::trunc(minutes));
@@ -55,15 +55,15 @@ void SplitDegrees(double ADegrees, int& Deg, int& Min, double& Sec, bool& North_
 
 } // namespace
 
-void TLatLongConvertor::DecimalToDiscrete(double ADegrees, int& Deg, int& Min, double& Sec,
+void TLatLongConvertor::DecimalToDiscrete(double aDegrees, int& Deg, int& Min, double& Sec,
                                           bool& North_Or_East) {
-    SplitDegrees(ADegrees, Deg, Min, Sec, North_Or_East);
+    SplitDegrees(aDegrees, Deg, Min, Sec, North_Or_East);
 }
 
-void TLatLongConvertor::DecimalToDiscrete(double ADegrees, int& Deg, int& Min, int& Sec,
+void TLatLongConvertor::DecimalToDiscrete(double aDegrees, int& Deg, int& Min, int& Sec,
                                           bool& North_Or_East) {
     double s;
-    SplitDegrees(ADegrees, Deg, Min, s, North_Or_East);
+    SplitDegrees(aDegrees, Deg, Min, s, North_Or_East);
     Sec = RoundInt(s);
     if (Sec == 60) {
         Sec = 0;
@@ -76,14 +76,14 @@ void TLatLongConvertor::DecimalToDiscrete(double ADegrees, int& Deg, int& Min, i
 }
 
 void TLatLongConvertor::DiscreteToDecimal(int Deg, int Min, double Sec, bool North_Or_East,
-                                          double& ADegrees) {
-    ADegrees = std::abs(Deg) + std::abs(Min) / 60.0 + std::fabs(Sec) / 3600.0;
+                                          double& aDegrees) {
+    aDegrees = std::abs(Deg) + std::abs(Min) / 60.0 + std::fabs(Sec) / 3600.0;
     if (!North_Or_East)
-        ADegrees = -ADegrees;
+        aDegrees = -aDegrees;
 }
 
-void TLatLongConvertor::DiscreteToDecimal(int Deg, int Min, int Sec, bool North_Or_East, double& ADegrees) {
-    DiscreteToDecimal(Deg, Min, static_cast<double>(Sec), North_Or_East, ADegrees);
+void TLatLongConvertor::DiscreteToDecimal(int Deg, int Min, int Sec, bool North_Or_East, double& aDegrees) {
+    DiscreteToDecimal(Deg, Min, static_cast<double>(Sec), North_Or_East, aDegrees);
 }
 
 void TLatLongConvertor::SetDecimalDegrees(double aValue) {
@@ -117,11 +117,11 @@ void TLatLongConvertor::PartsChanged() {
     FDecimalDegrees = v;
 }
 
-std::string FormatDegrees(bool isLatitude, double ADegrees) {
+std::string FormatDegrees(bool isLatitude, double aDegrees) {
     int d, m;
     double s;
     bool northOrEast;
-    TLatLongConvertor::DecimalToDiscrete(ADegrees, d, m, s, northOrEast);
+    TLatLongConvertor::DecimalToDiscrete(aDegrees, d, m, s, northOrEast);
     // Two decimals with "." whatever the process locale.
     auto twoDecimals = [](double v) {
         char buf[32];

@@ -11,11 +11,11 @@ public:
     // x is the longitude and y the latitude, both in fAngleUnits.
     bool CartesianToGeo(double x, double y, double& lat, double& lon) override;
     bool GeoToCartesian(double lat, double lon, double& x, double& y) override;
-    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) override;
-    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const override;
+    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) override;
+    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const override;
     std::string GetID() const override { return TCoordinateSystemDef_GEO::Identifier; }
-    double ConvertUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
-                         double AValue) const override;
+    double ConvertUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
+                         double aValue) const override;
 
     TAngleUnits AngleUnits() const { return fAngleUnits; }
     void SetAngleUnits(TAngleUnits aUnits) { fAngleUnits = aUnits; }
@@ -30,10 +30,10 @@ class TLatLongConvertor {
 public:
     // North_Or_East is true only for a value above 0, so 0 counts as south or west.
     // Integer seconds are rounded half to even and carried into minutes and degrees.
-    static void DecimalToDiscrete(double ADegrees, int& Deg, int& Min, int& Sec, bool& North_Or_East);
-    static void DecimalToDiscrete(double ADegrees, int& Deg, int& Min, double& Sec, bool& North_Or_East);
-    static void DiscreteToDecimal(int Deg, int Min, int Sec, bool North_Or_East, double& ADegrees);
-    static void DiscreteToDecimal(int Deg, int Min, double Sec, bool North_Or_East, double& ADegrees);
+    static void DecimalToDiscrete(double aDegrees, int& Deg, int& Min, int& Sec, bool& North_Or_East);
+    static void DecimalToDiscrete(double aDegrees, int& Deg, int& Min, double& Sec, bool& North_Or_East);
+    static void DiscreteToDecimal(int Deg, int Min, int Sec, bool North_Or_East, double& aDegrees);
+    static void DiscreteToDecimal(int Deg, int Min, double Sec, bool North_Or_East, double& aDegrees);
 
     // Absolute value; the sign lives in North_Or_East.
     double DecimalDegrees() const { return FDecimalDegrees; }
@@ -61,4 +61,4 @@ private:
 };
 
 // For example 12° 30' 0.00" S; UTF-8.
-std::string FormatDegrees(bool isLatitude, double ADegrees);
+std::string FormatDegrees(bool isLatitude, double aDegrees);

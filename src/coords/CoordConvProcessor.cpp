@@ -45,12 +45,12 @@ bool TCoordConvProcessor::Prepare(std::unique_ptr<TBaseCoordinateConverter>& aCo
     return true;
 }
 
-bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystemConversion,
-                                  double AFromCoord1, double AFromCoord2, double& AToCoord1,
-                                  double& AToCoord2) {
+bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& aCoordinateSystemConversion,
+                                  double aFromCoord1, double aFromCoord2, double& aToCoord1,
+                                  double& aToCoord2) {
     try {
-        TCoordinateSystemDef_Base* fromDef = ACoordinateSystemConversion.FromCoordinateSystem();
-        TCoordinateSystemDef_Base* toDef = ACoordinateSystemConversion.ToCoordinateSystem();
+        TCoordinateSystemDef_Base* fromDef = aCoordinateSystemConversion.FromCoordinateSystem();
+        TCoordinateSystemDef_Base* toDef = aCoordinateSystemConversion.ToCoordinateSystem();
         bool ok;
         try {
             ok = Prepare(fCurrentFromCoordConv, fromDef);
@@ -69,11 +69,11 @@ bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystem
         TBaseCoordinateConverter& to = *fCurrentToCoordConv;
         double c1, c2;
         if (from.IsSame(to)) {
-            c1 = from.ConvertUnitTo(to, AFromCoord1);
-            c2 = from.ConvertUnitTo(to, AFromCoord2);
+            c1 = from.ConvertUnitTo(to, aFromCoord1);
+            c2 = from.ConvertUnitTo(to, aFromCoord2);
         } else {
             double lat, lon;
-            if (!from.CartesianToGeo(AFromCoord1, AFromCoord2, lat, lon))
+            if (!from.CartesianToGeo(aFromCoord1, aFromCoord2, lat, lon))
                 return false;
             if (!fDatumConvertor)
                 fDatumConvertor = std::make_unique<TDatumConverter>();
@@ -83,8 +83,8 @@ bool TCoordConvProcessor::Convert(TCoordinateSystemConversion& ACoordinateSystem
             if (!to.GeoToCartesian(lat, lon, c1, c2))
                 return false;
         }
-        AToCoord1 = c1;
-        AToCoord2 = c2;
+        aToCoord1 = c1;
+        aToCoord2 = c2;
         from.WriteCoordinateSystemDef(*fromDef);
         to.WriteCoordinateSystemDef(*toDef);
         return true;

@@ -36,8 +36,8 @@ public:
     // Coordinate 1 is the longitude or the easting, coordinate 2 the latitude or the northing. On
     // success both definitions are updated from the converters (a UTM target of zone 0 then holds
     // the zone used, negative in the south).
-    bool Convert(TCoordinateSystemConversion& ACoordinateSystemConversion, double AFromCoord1,
-                 double AFromCoord2, double& AToCoord1, double& AToCoord2);
+    bool Convert(TCoordinateSystemConversion& aCoordinateSystemConversion, double aFromCoord1,
+                 double aFromCoord2, double& aToCoord1, double& aToCoord2);
 
     TBaseCoordinateConverter* CurrentFromCoordConv() const { return fCurrentFromCoordConv.get(); }
     TBaseCoordinateConverter* CurrentToCoordConv() const { return fCurrentToCoordConv.get(); }

@@ -58,27 +58,27 @@ bool TBaseTMCoordinateConverter::SameProjection(const TBaseCoordinateConverter& 
            eccentrSq == o->eccentrSq;
 }
 
-void TBaseTMCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) {
-    TBaseCoordinateConverter::ReadCoordinateSystemDef(ASource);
-    if (auto* cart = dynamic_cast<const TCoordinateSystemDef_Cartesian*>(&ASource)) {
+void TBaseTMCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) {
+    TBaseCoordinateConverter::ReadCoordinateSystemDef(aSource);
+    if (auto* cart = dynamic_cast<const TCoordinateSystemDef_Cartesian*>(&aSource)) {
         fXYUnits = cart->LengthUnits();
         fValidLongitudeOffset = cart->ValidLongitudeOffset();
     }
 }
 
-void TBaseTMCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const {
-    TBaseCoordinateConverter::WriteCoordinateSystemDef(ADestination);
-    if (auto* cart = dynamic_cast<TCoordinateSystemDef_Cartesian*>(&ADestination)) {
+void TBaseTMCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const {
+    TBaseCoordinateConverter::WriteCoordinateSystemDef(aDestination);
+    if (auto* cart = dynamic_cast<TCoordinateSystemDef_Cartesian*>(&aDestination)) {
         cart->SetLengthUnits(fXYUnits);
         cart->SetValidLongitudeOffset(fValidLongitudeOffset);
     }
 }
 
-double TBaseTMCoordinateConverter::ConvertUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
-                                                 double AValue) const {
-    if (dynamic_cast<const TBaseTMCoordinateConverter*>(&ACoordinateConverterTo))
-        return ConvertLength(AValue, fXYUnits, ACoordinateConverterTo.XYUnits());
-    return AValue;
+double TBaseTMCoordinateConverter::ConvertUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
+                                                 double aValue) const {
+    if (dynamic_cast<const TBaseTMCoordinateConverter*>(&aCoordinateConverterTo))
+        return ConvertLength(aValue, fXYUnits, aCoordinateConverterTo.XYUnits());
+    return aValue;
 }
 
 bool TBaseTMCoordinateConverter::GeoToCartesian(double lat, double lon, double& x, double& y) {
@@ -216,17 +216,17 @@ bool TUTMCoordinateConverter::SameProjection(const TBaseCoordinateConverter& aOt
     return o && fZoneInX == o->fZoneInX && TBaseTMCoordinateConverter::SameProjection(aOther);
 }
 
-void TUTMCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) {
-    TBaseTMCoordinateConverter::ReadCoordinateSystemDef(ASource);
-    if (auto* utm = dynamic_cast<const TCoordinateSystemDef_UTM*>(&ASource)) {
+void TUTMCoordinateConverter::ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) {
+    TBaseTMCoordinateConverter::ReadCoordinateSystemDef(aSource);
+    if (auto* utm = dynamic_cast<const TCoordinateSystemDef_UTM*>(&aSource)) {
         SetZoneCode(utm->Zone());
         fZoneInX = utm->ZoneInX();
     }
 }
 
-void TUTMCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const {
-    TBaseTMCoordinateConverter::WriteCoordinateSystemDef(ADestination);
-    if (auto* utm = dynamic_cast<TCoordinateSystemDef_UTM*>(&ADestination)) {
+void TUTMCoordinateConverter::WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const {
+    TBaseTMCoordinateConverter::WriteCoordinateSystemDef(aDestination);
+    if (auto* utm = dynamic_cast<TCoordinateSystemDef_UTM*>(&aDestination)) {
         utm->SetZone(fZoneCode);
         utm->SetZoneInX(fZoneInX);
     }
@@ -262,17 +262,17 @@ bool TUTMCoordinateConverter::CartesianToGeo(double x, double y, double& lat, do
 
 // ---- zone rules ----
 
-int TUTMZoneCalculator::CalculateZone(double ALatitude, double ALongitude) {
+int TUTMZoneCalculator::CalculateZone(double aLatitude, double aLongitude) {
     try {
         // Written so that NaN fails the checks too.
-        CheckAssertion(ALatitude >= -90 && ALatitude <= 90, "Latitude is out of range: [-90, 90]");
-        CheckAssertion(ALongitude >= -180 && ALongitude <= 180, "Longitude is out of range: [-180, 180]");
-        int z = static_cast<int>(std::trunc(ALongitude / 6)) + (ALongitude >= 0 ? 31 : 30);
+        CheckAssertion(aLatitude >= -90 && aLatitude <= 90, "Latitude is out of range: [-90, 90]");
+        CheckAssertion(aLongitude >= -180 && aLongitude <= 180, "Longitude is out of range: [-180, 180]");
+        int z = static_cast<int>(std::trunc(aLongitude / 6)) + (aLongitude >= 0 ? 31 : 30);
         if (z == 61)
             z = 60;
         else if (z == 0)
             z = 1;
-        return ALatitude < 0 ? -z : z;
+        return aLatitude < 0 ? -z : z;
     }
     KAVREL_WRAP("TUTMZoneCalculator.CalculateZone")
 }
@@ -305,20 +305,20 @@ bool TUTMZoneCalculator::ValidXYCoordinate(double aX, double aY) {
     return aX >= 150000 && aX <= 850000 && aY >= 0 && aY <= 10000000;
 }
 
-void TUTMZoneCalculator::CorrectGeoCoordinates(int AZone, double& ALat, double& ALong) {
-    if (!CheckZone(AZone))
+void TUTMZoneCalculator::CorrectGeoCoordinates(int aZone, double& aLat, double& aLong) {
+    if (!CheckZone(aZone))
         return;
-    if (AZone < 0)
-        ALat = -std::fabs(ALat);
-    if (std::abs(AZone) <= 30)
-        ALong = -std::fabs(ALong);
+    if (aZone < 0)
+        aLat = -std::fabs(aLat);
+    if (std::abs(aZone) <= 30)
+        aLong = -std::fabs(aLong);
 }
 
-double TUTMZoneCalculator::CorrectXCoordinate(int AZone, double aX) {
-    if (!std::isfinite(aX) || AZone == 0 || aX == 0)
+double TUTMZoneCalculator::CorrectXCoordinate(int aZone, double aX) {
+    if (!std::isfinite(aX) || aZone == 0 || aX == 0)
         return aX;
-    const double k = std::floor(std::log10(std::fabs(aX / AZone)));
+    const double k = std::floor(std::log10(std::fabs(aX / aZone)));
     if (k >= 6)
-        aX = std::fabs(aX - AZone * std::pow(10.0, k));
+        aX = std::fabs(aX - aZone * std::pow(10.0, k));
     return aX;
 }

@@ -12,10 +12,10 @@ public:
     bool CartesianToGeo(double x, double y, double& lat, double& lon) override;
     bool GeoToCartesian(double lat, double lon, double& x, double& y) override;
     bool ValidZone() const override { return CheckZone(fZoneCode); }
-    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) override;
-    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const override;
-    double ConvertUnitTo(const TBaseCoordinateConverter& ACoordinateConverterTo,
-                         double AValue) const override;
+    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) override;
+    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const override;
+    double ConvertUnitTo(const TBaseCoordinateConverter& aCoordinateConverterTo,
+                         double aValue) const override;
 
     virtual bool CheckZone(int aZone) const = 0;
     virtual int ZoneFromPosition(double aLatDeg, double aLonDeg) const = 0;
@@ -51,8 +51,8 @@ public:
 
     bool CartesianToGeo(double x, double y, double& lat, double& lon) override;
     bool GeoToCartesian(double lat, double lon, double& x, double& y) override;
-    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& ASource) override;
-    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& ADestination) const override;
+    void ReadCoordinateSystemDef(const TCoordinateSystemDef_Base& aSource) override;
+    void WriteCoordinateSystemDef(TCoordinateSystemDef_Base& aDestination) const override;
     std::string GetID() const override { return TCoordinateSystemDef_UTM::Identifier; }
 
     bool CheckZone(int aZone) const override;
@@ -74,11 +74,11 @@ private:
 class TUTMZoneCalculator {
 public:
     // Zone 1..60 from the longitude, negative south of the equator; raises outside the ranges.
-    static int CalculateZone(double ALatitude, double ALongitude);
+    static int CalculateZone(double aLatitude, double aLongitude);
     static bool CheckZone(int Value);
     static int NextUTMZone(int Value);
     static int PreviousUTMZone(int Value);
     static bool ValidXYCoordinate(double aX, double aY);
-    static void CorrectGeoCoordinates(int AZone, double& ALat, double& ALong);
-    static double CorrectXCoordinate(int AZone, double aX);
+    static void CorrectGeoCoordinates(int aZone, double& aLat, double& aLong);
+    static double CorrectXCoordinate(int aZone, double aX);
 };

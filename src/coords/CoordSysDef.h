@@ -10,7 +10,7 @@
 
 class TCoordinateSystemDef_Base {
 public:
-    explicit TCoordinateSystemDef_Base(TDatumEnum ADatum);
+    explicit TCoordinateSystemDef_Base(TDatumEnum aDatum);
     TCoordinateSystemDef_Base(const TCoordinateSystemDef_Base& aOther);
     TCoordinateSystemDef_Base& operator=(const TCoordinateSystemDef_Base&) = delete;
     virtual ~TCoordinateSystemDef_Base() = default;
@@ -33,7 +33,7 @@ protected:
 class TCoordinateSystemDef_GEO : public TCoordinateSystemDef_Base {
 public:
     static constexpr const char* Identifier = "CoordinateSystemGEO";
-    TCoordinateSystemDef_GEO(TDatumEnum ADatum, TAngleUnits AnAngleUnits);
+    TCoordinateSystemDef_GEO(TDatumEnum aDatum, TAngleUnits AnAngleUnits);
 
     std::string GetIdentifier() const override { return Identifier; }
     std::string GetShortDescription() const override { return "GEO"; }
@@ -48,7 +48,7 @@ private:
 
 class TCoordinateSystemDef_Cartesian : public TCoordinateSystemDef_Base {
 public:
-    TCoordinateSystemDef_Cartesian(TDatumEnum ADatum, TLengthUnits ALengthUnits);
+    TCoordinateSystemDef_Cartesian(TDatumEnum aDatum, TLengthUnits aLengthUnits);
 
     TLengthUnits LengthUnits() const { return fLengthUnits; }
     void SetLengthUnits(TLengthUnits aUnits) { fLengthUnits = aUnits; }
@@ -64,8 +64,8 @@ protected:
 class TCoordinateSystemDef_UTM : public TCoordinateSystemDef_Cartesian {
 public:
     static constexpr const char* Identifier = "CoordinateSystemUTM";
-    // AZone: 1..60 north, -1..-60 south, 0 = choose from the position on conversion.
-    TCoordinateSystemDef_UTM(TDatumEnum ADatum, TLengthUnits ALengthUnits, int AZone);
+    // aZone: 1..60 north, -1..-60 south, 0 = choose from the position on conversion.
+    TCoordinateSystemDef_UTM(TDatumEnum aDatum, TLengthUnits aLengthUnits, int aZone);
 
     std::string GetIdentifier() const override { return Identifier; }
     std::string GetShortDescription() const override { return "UTM"; }

@@ -452,8 +452,8 @@ void WRData::RainEntry(double aWindDir, int aRand, double aRainRateMM) {
     }
 }
 
-void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
-                      const std::string& APrecipitation, int aDispersionClass, int aVelocityClass) {
+void WRData::AKSEntry(const std::array<int, MaxWindSectors>& aValues, double aMinRain, double aMaxRain,
+                      const std::string& aPrecipitation, int aDispersionClass, int aVelocityClass) {
     if (aDispersionClass >= 0 && aDispersionClass < AKSDispersionClasses && aVelocityClass >= 0 &&
         aVelocityClass < MaxWindClasses) {
         FDispersionClass = aDispersionClass;
@@ -468,7 +468,7 @@ void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMi
         if (FDispersionClass >= AKSDispersionClasses)
             FDispersionClass = 0;
         for (int i = 0; i < MaxWindSectors; ++i)
-            FAKSArray[FDispersionClass][FVelocityClass][sectors[i]] += AValues[i];
+            FAKSArray[FDispersionClass][FVelocityClass][sectors[i]] += aValues[i];
         if (++FVelocityClass >= MaxWindClasses) {
             FVelocityClass = 0;
             ++FDispersionClass;
@@ -476,8 +476,8 @@ void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMi
         return;
     }
 
-    if (!APrecipitation.empty())
-        fPrecipitations.push_back(APrecipitation);
+    if (!aPrecipitation.empty())
+        fPrecipitations.push_back(aPrecipitation);
     int cls = -1;
     if (aMinRain > 0.0) {
         // The arrays keep eight rain classes; a further block is folded into the last one, whose
@@ -492,7 +492,7 @@ void WRData::AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMi
     }
     bool anyHours = false;
     for (int i = 0; i < MaxWindSectors; ++i) {
-        const int n = AValues[i];
+        const int n = aValues[i];
         const int s = sectors[i];
         if (cls < 0) {
             fDryRainByDir[s] += n;
@@ -524,9 +524,9 @@ void WRData::AKSAddHours(int s, int k, int n) {
     FHours = Total;
 }
 
-void WRData::AKSPrepare(int AClass) {
-    if (AClass < 0 || AClass > AKSDispersionClasses)
-        throw std::out_of_range("Dispersion class " + std::to_string(AClass) + " does not exist");
+void WRData::AKSPrepare(int aClass) {
+    if (aClass < 0 || aClass > AKSDispersionClasses)
+        throw std::out_of_range("Dispersion class " + std::to_string(aClass) + " does not exist");
     for (int v = 0; v < MaxWindClasses; ++v)
         for (int s = 0; s < MaxWindSectors; ++s) {
             int sum = 0;
@@ -538,14 +538,14 @@ void WRData::AKSPrepare(int AClass) {
     for (int v = 0; v < MaxWindClasses; ++v) {
         const int k = std::min((AKTKnotClasses[v][0] + AKTKnotClasses[v][1]) / 2, 20);
         for (int s = 0; s < MaxWindSectors; ++s) {
-            const int n = FAKSArray[AClass][v][s];
+            const int n = FAKSArray[aClass][v][s];
             if (n > 0)
                 AKSAddHours(s, k, n);
         }
     }
 
-    const int first = AClass == AKSDispersionClasses ? 0 : AClass;
-    const int last = AClass == AKSDispersionClasses ? AKSDispersionClasses - 1 : AClass;
+    const int first = aClass == AKSDispersionClasses ? 0 : aClass;
+    const int last = aClass == AKSDispersionClasses ? AKSDispersionClasses - 1 : aClass;
     for (int d = first; d <= last; ++d)
         for (int s = 0; s < MaxWindSectors; ++s) {
             int sum = 0;
@@ -611,11 +611,11 @@ double WRData::GetIntervals(double aResultantSize) const {
     return RoundHalfEven(v / scale * 1000.0) / 1000.0 * scale;
 }
 
-int WRData::AKSGetTotal(int AClass) const {
+int WRData::AKSGetTotal(int aClass) const {
     int sum = 0;
     for (int v = 0; v < MaxWindClasses; ++v)
         for (int s = 0; s < MaxWindSectors; ++s)
-            sum += FAKSArray[AClass][v][s];
+            sum += FAKSArray[aClass][v][s];
     return sum;
 }
 

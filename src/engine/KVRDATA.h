@@ -85,9 +85,9 @@ public:
     // The rain part of GenericSCVEntry alone: the rain-rate class of an hour already counted (9000 and
     // more: no rain value).
     void RainEntry(double aWindDir, int aRand, double aRainRateMM);
-    void AKSEntry(const std::array<int, MaxWindSectors>& AValues, double aMinRain, double aMaxRain,
-                  const std::string& APrecipitation, int aDispersionClass = -1, int aVelocityClass = -1);
-    void AKSPrepare(int AClass);
+    void AKSEntry(const std::array<int, MaxWindSectors>& aValues, double aMinRain, double aMaxRain,
+                  const std::string& aPrecipitation, int aDispersionClass = -1, int aVelocityClass = -1);
+    void AKSPrepare(int aClass);
 
     // How the last METEntry, SEntry, PEntry, MetOneEntry or AKTEntry (and RainEntry after it) counted.
     const TEntryNote& LastEntry() const { return fLastEntry; }
@@ -118,7 +118,7 @@ public:
     double GetRainCalmPercent() const { return NormalizeValue(TotalRainCalmHours, true); }
     double RainCalmPercent() const { return GetRainCalmPercent(); }
     double GetIntervals(double aResultantSize) const;
-    int AKSGetTotal(int AClass) const;
+    int AKSGetTotal(int aClass) const;
     int AKTGetTotal() const { return FAKTTotal; }
     void SetStationId(const std::string& AID) { StationID = AID; }
     const std::string& GetStationId() const { return StationID; }

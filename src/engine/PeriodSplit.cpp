@@ -13,8 +13,8 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "Ma
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int kHourBands = 4; // 00-05, 06-11, 12-17, 18-23
 
-std::size_t FixedCount(TPeriodKind AKind) {
-    switch (AKind) {
+std::size_t FixedCount(TPeriodKind aKind) {
+    switch (aKind) {
     case pkSeason:
         return kSeasons.size();
     case pkMonth:
@@ -28,22 +28,22 @@ std::size_t FixedCount(TPeriodKind AKind) {
 
 } // namespace
 
-std::optional<TPeriodKind> PeriodKindFromName(std::string_view AName) {
-    if (AName == "season")
+std::optional<TPeriodKind> PeriodKindFromName(std::string_view aName) {
+    if (aName == "season")
         return pkSeason;
-    if (AName == "month")
+    if (aName == "month")
         return pkMonth;
-    if (AName == "hour")
+    if (aName == "hour")
         return pkHour;
-    if (AName == "year")
+    if (aName == "year")
         return pkYear;
-    if (AName == "none")
+    if (aName == "none")
         return pkNone;
     return std::nullopt;
 }
 
-std::string PeriodKindCaption(TPeriodKind AKind) {
-    switch (AKind) {
+std::string PeriodKindCaption(TPeriodKind aKind) {
+    switch (aKind) {
     case pkSeason:
         return "Seasons: DJF (Dec-Feb), MAM (Mar-May), JJA (Jun-Aug), SON (Sep-Nov)";
     case pkMonth:
@@ -57,7 +57,7 @@ std::string PeriodKindCaption(TPeriodKind AKind) {
     }
 }
 
-TPeriodSplit::TPeriodSplit(TPeriodKind AKind) : fKind(AKind), fUndated(std::make_unique<WRData>()) {
+TPeriodSplit::TPeriodSplit(TPeriodKind aKind) : fKind(aKind), fUndated(std::make_unique<WRData>()) {
     CreateFixed();
 }
 
@@ -70,21 +70,21 @@ void TPeriodSplit::CreateFixed() {
         fData.push_back(std::make_unique<WRData>());
 }
 
-void TPeriodSplit::CopyModes(const WRData& AWhole, WRData& APeriod) const {
-    APeriod.RainUse = AWhole.RainUse;
-    APeriod.fIsRainRateMode = AWhole.fIsRainRateMode;
-    APeriod.FUseStabClass = AWhole.FUseStabClass;
-    APeriod.fOnlyRainHours = AWhole.fOnlyRainHours;
-    APeriod.fRainClasses = AWhole.fRainClasses;
-    APeriod.TypeFlag = AWhole.TypeFlag;
-    APeriod.StationID = AWhole.StationID;
-    APeriod.FAKTLoaded = AWhole.FAKTLoaded;
-    APeriod.FAKSLoaded = AWhole.FAKSLoaded;
-    APeriod.fGenericCSVLoaded = AWhole.fGenericCSVLoaded;
+void TPeriodSplit::CopyModes(const WRData& aWhole, WRData& aPeriod) const {
+    aPeriod.RainUse = aWhole.RainUse;
+    aPeriod.fIsRainRateMode = aWhole.fIsRainRateMode;
+    aPeriod.FUseStabClass = aWhole.FUseStabClass;
+    aPeriod.fOnlyRainHours = aWhole.fOnlyRainHours;
+    aPeriod.fRainClasses = aWhole.fRainClasses;
+    aPeriod.TypeFlag = aWhole.TypeFlag;
+    aPeriod.StationID = aWhole.StationID;
+    aPeriod.FAKTLoaded = aWhole.FAKTLoaded;
+    aPeriod.FAKSLoaded = aWhole.FAKSLoaded;
+    aPeriod.fGenericCSVLoaded = aWhole.fGenericCSVLoaded;
 }
 
-void TPeriodSplit::Reset(const WRData& AWhole) {
-    fWhole = &AWhole;
+void TPeriodSplit::Reset(const WRData& aWhole) {
+    fWhole = &aWhole;
     fCurrent = nullptr;
     if (fKind == pkYear) {
         fData.clear();
@@ -92,15 +92,15 @@ void TPeriodSplit::Reset(const WRData& AWhole) {
     }
     for (auto& d : fData) {
         d->Reset();
-        CopyModes(AWhole, *d);
+        CopyModes(aWhole, *d);
     }
     fUndated->Reset();
-    CopyModes(AWhole, *fUndated);
+    CopyModes(aWhole, *fUndated);
 }
 
-void TPeriodSplit::CountIncomplete(int AYear, int AMonth, int ADay, int AHour) {
+void TPeriodSplit::CountIncomplete(int aYear, int aMonth, int aDay, int aHour) {
     WRData* const before = fCurrent;
-    Select(AYear, AMonth, ADay, AHour);
+    Select(aYear, aMonth, aDay, aHour);
     if (fCurrent != nullptr)
         fCurrent->SetTotalErrorCount(fCurrent->TotalErrorCount() + 1);
     fCurrent = before;
@@ -110,38 +110,38 @@ std::size_t TPeriodSplit::Count() const {
     return fData.size() + (fUndated->TotalErrorCount() > 0 ? 1 : 0);
 }
 
-void TPeriodSplit::SetUndated(int ACount) {
-    fUndated->SetTotalErrorCount(ACount);
+void TPeriodSplit::SetUndated(int aCount) {
+    fUndated->SetTotalErrorCount(aCount);
 }
 
-int TPeriodSplit::Hours(std::size_t AIndex) const {
-    const WRData& d = Data(AIndex);
+int TPeriodSplit::Hours(std::size_t aIndex) const {
+    const WRData& d = Data(aIndex);
     return d.GetTotalHours() + d.TotalErrorCount();
 }
 
-void TPeriodSplit::TakeModes(const WRData& AWhole) {
+void TPeriodSplit::TakeModes(const WRData& aWhole) {
     for (auto& d : fData)
-        CopyModes(AWhole, *d);
-    CopyModes(AWhole, *fUndated);
+        CopyModes(aWhole, *d);
+    CopyModes(aWhole, *fUndated);
 }
 
-void TPeriodSplit::Select(int AYear, int AMonth, int ADay, int AHour) {
+void TPeriodSplit::Select(int aYear, int aMonth, int aDay, int aHour) {
     std::size_t index = 0;
     switch (fKind) {
     case pkSeason:
-        index = static_cast<std::size_t>((AMonth % 12) / 3);
+        index = static_cast<std::size_t>((aMonth % 12) / 3);
         break;
     case pkMonth:
-        index = static_cast<std::size_t>(AMonth - 1);
+        index = static_cast<std::size_t>(aMonth - 1);
         break;
     case pkHour:
-        index = static_cast<std::size_t>((AHour % 24) / 6);
+        index = static_cast<std::size_t>((aHour % 24) / 6);
         break;
     case pkYear: {
-        const auto it = std::lower_bound(fYears.begin(), fYears.end(), AYear);
+        const auto it = std::lower_bound(fYears.begin(), fYears.end(), aYear);
         index = static_cast<std::size_t>(it - fYears.begin());
-        if (it == fYears.end() || *it != AYear) {
-            fYears.insert(it, AYear);
+        if (it == fYears.end() || *it != aYear) {
+            fYears.insert(it, aYear);
             auto data = std::make_unique<WRData>();
             if (fWhole != nullptr)
                 CopyModes(*fWhole, *data);
@@ -158,24 +158,24 @@ void TPeriodSplit::Select(int AYear, int AMonth, int ADay, int AHour) {
         return;
     }
     fCurrent = fData[index].get();
-    fCurrent->DateRange().SetDate(AYear, AMonth, ADay, AHour);
+    fCurrent->DateRange().SetDate(aYear, aMonth, aDay, aHour);
 }
 
-std::string TPeriodSplit::Label(std::size_t AIndex) const {
-    if (IsUndated(AIndex))
+std::string TPeriodSplit::Label(std::size_t aIndex) const {
+    if (IsUndated(aIndex))
         return "Undated";
     switch (fKind) {
     case pkSeason:
-        return kSeasons.at(AIndex);
+        return kSeasons.at(aIndex);
     case pkMonth:
-        return kMonths.at(AIndex);
+        return kMonths.at(aIndex);
     case pkHour: {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d-%02d", int(AIndex) * 6, int(AIndex) * 6 + 5);
+        std::snprintf(buf, sizeof buf, "%02d-%02d", int(aIndex) * 6, int(aIndex) * 6 + 5);
         return buf;
     }
     case pkYear:
-        return std::to_string(fYears.at(AIndex));
+        return std::to_string(fYears.at(aIndex));
     default:
         return {};
     }

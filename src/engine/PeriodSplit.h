@@ -14,13 +14,13 @@ class WRData;
 enum TPeriodKind { pkNone, pkSeason, pkMonth, pkHour, pkYear };
 
 // "season", "month", "hour", "year" (and "none"); nothing for another word.
-std::optional<TPeriodKind> PeriodKindFromName(std::string_view AName);
+std::optional<TPeriodKind> PeriodKindFromName(std::string_view aName);
 // What the picture says about the periods: "Seasons: DJF, MAM, JJA, SON", "Hours of the file's day", ...
-std::string PeriodKindCaption(TPeriodKind AKind);
+std::string PeriodKindCaption(TPeriodKind aKind);
 
 class TPeriodSplit {
 public:
-    explicit TPeriodSplit(TPeriodKind AKind);
+    explicit TPeriodSplit(TPeriodKind aKind);
     ~TPeriodSplit();
     TPeriodSplit(const TPeriodSplit&) = delete;
     TPeriodSplit& operator=(const TPeriodSplit&) = delete;
@@ -29,34 +29,34 @@ public:
 
     // The accumulator the next entries go to: that of the period of an accepted date-hour. Hour 24 is the
     // midnight that ends the day, in the band of hour 0.
-    void Select(int AYear, int AMonth, int ADay, int AHour);
+    void Select(int aYear, int aMonth, int aDay, int aHour);
     // No period: entries until the next Select count in the whole period only.
     void Unselect() { fCurrent = nullptr; }
     WRData* Current() const { return fCurrent; }
 
     // Empties every period (years are forgotten) and takes the counting modes of the whole period.
-    void Reset(const WRData& AWhole);
+    void Reset(const WRData& aWhole);
     // Takes what the run and the display set on the whole period after counting: format, station, the
     // kinds of data loaded and the display modes.
-    void TakeModes(const WRData& AWhole);
+    void TakeModes(const WRData& aWhole);
 
     // The periods, and last, when there are any, the lines whose date or hour could not be read: they
     // belong to no period, but are part of the whole's missing hours, so that the periods add up to it.
     std::size_t Count() const;
-    WRData& Data(std::size_t AIndex) const { return AIndex < fData.size() ? *fData[AIndex] : *fUndated; }
+    WRData& Data(std::size_t aIndex) const { return aIndex < fData.size() ? *fData[aIndex] : *fUndated; }
     // "DJF", "Jan", "00-05", "2010"; "Undated" for those lines.
-    std::string Label(std::size_t AIndex) const;
+    std::string Label(std::size_t aIndex) const;
     // Hours of a period: those counted and those that could not be.
-    int Hours(std::size_t AIndex) const;
-    bool IsUndated(std::size_t AIndex) const { return AIndex >= fData.size(); }
+    int Hours(std::size_t aIndex) const;
+    bool IsUndated(std::size_t aIndex) const { return aIndex >= fData.size(); }
 
     // An hour of the selected period that could not be counted (missing or out-of-range values).
-    void CountIncomplete(int AYear, int AMonth, int ADay, int AHour);
+    void CountIncomplete(int aYear, int aMonth, int aDay, int aHour);
     // Lines without a readable date or hour among the files counted.
-    void SetUndated(int ACount);
+    void SetUndated(int aCount);
 
 private:
-    void CopyModes(const WRData& AWhole, WRData& APeriod) const;
+    void CopyModes(const WRData& aWhole, WRData& aPeriod) const;
     void CreateFixed();
 
     TPeriodKind fKind;

@@ -110,20 +110,20 @@ TProcessingRun::~TProcessingRun() {
         fData.SetPeriodSplit(nullptr);
 }
 
-bool TProcessingRun::CheckRecordDate(int AYear, int AMonth, int ADay, int AHour) {
+bool TProcessingRun::CheckRecordDate(int aYear, int aMonth, int aDay, int aHour) {
     // Readers refuse impossible dates before they ask; a handler asking about one counts nothing.
-    if (!IsValidDateHour(AYear, AMonth, ADay, AHour))
+    if (!IsValidDateHour(aYear, aMonth, aDay, aHour))
         return false;
-    fCurrentDateRange.SetDate(AYear, AMonth, ADay, AHour);
-    if (!Filter.Accepts(AYear, AMonth, ADay, AHour)) {
+    fCurrentDateRange.SetDate(aYear, aMonth, aDay, aHour);
+    if (!Filter.Accepts(aYear, aMonth, aDay, aHour)) {
         if (fPeriods)
             fPeriods->Unselect();
         return false;
     }
-    fData.DateRange().SetDate(AYear, AMonth, ADay, AHour);
+    fData.DateRange().SetDate(aYear, aMonth, aDay, aHour);
     // The record about to be counted belongs to the period of the hour just accepted.
     if (fPeriods)
-        fPeriods->Select(AYear, AMonth, ADay, AHour);
+        fPeriods->Select(aYear, aMonth, aDay, aHour);
     return true;
 }
 

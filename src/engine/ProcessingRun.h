@@ -177,7 +177,7 @@ public:
 
     // The date call-back given to every reader: widens the span of the file being read, applies the
     // filters and widens the accepted span.
-    bool CheckRecordDate(int AYear, int AMonth, int ADay, int AHour);
+    bool CheckRecordDate(int aYear, int aMonth, int aDay, int aHour);
     // The opening every record handler shares: a record whose direction is beyond 360 degrees or whose
     // speed is 500 or more (the missing codes of the formats) counts nothing; otherwise its date and hour
     // (the record's first four integers) go through CheckRecordDate. Layouts whose direction needs no

@@ -35,8 +35,8 @@ const std::array<const char*, 128> CompassPointNames = {
 // ---------------------------------------------------------------------------------------------
 // TWindDirections
 
-TWindDirections::TWindDirections(int ACount) {
-    SetCount(ACount);
+TWindDirections::TWindDirections(int aCount) {
+    SetCount(aCount);
 }
 
 void TWindDirections::SetCount(int Value) {
@@ -145,19 +145,19 @@ const std::array<TColor, MaxWindClasses> DefaultWindClassColors = {
 
 const char* const DefaultGroupName = "6 Classes (Default)";
 
-TWindClasses MakeWindClasses(const std::string& AID, std::span<const double> AValues,
-                             std::span<const TColor> AColors, std::span<const int> ABrushes) {
+TWindClasses MakeWindClasses(const std::string& AID, std::span<const double> aValues,
+                             std::span<const TColor> aColors, std::span<const int> aBrushes) {
     TWindClasses wc;
     wc.ID = AID.substr(0, MaxWindClassIDLength);
-    wc.Count = static_cast<int>(std::min<size_t>(AValues.size(), MaxWindClasses));
+    wc.Count = static_cast<int>(std::min<size_t>(aValues.size(), MaxWindClasses));
     wc.Colors = DefaultWindClassColors;
     wc.Brushes.fill(DefaultWindClassBrush);
     for (int i = 0; i < wc.Count; ++i) {
-        wc.Values[i] = AValues[i];
-        if (static_cast<size_t>(i) < AColors.size())
-            wc.Colors[i] = AColors[i];
-        if (static_cast<size_t>(i) < ABrushes.size())
-            wc.Brushes[i] = ABrushes[i];
+        wc.Values[i] = aValues[i];
+        if (static_cast<size_t>(i) < aColors.size())
+            wc.Colors[i] = aColors[i];
+        if (static_cast<size_t>(i) < aBrushes.size())
+            wc.Brushes[i] = aBrushes[i];
     }
     return wc;
 }
@@ -173,9 +173,9 @@ TWindClasses DispersionWindClasses() {
 // ---------------------------------------------------------------------------------------------
 // TGroupWindClasses
 
-TGroupWindClasses::TGroupWindClasses(const std::string& AFileName, const std::string& AHiveName) {
+TGroupWindClasses::TGroupWindClasses(const std::string& aFileName, const std::string& aHiveName) {
     FList.push_back(MakeWindClasses(DefaultGroupName, DefaultWindClassValues));
-    LoadFromFile(AFileName, AHiveName);
+    LoadFromFile(aFileName, aHiveName);
 }
 
 TWindClasses* TGroupWindClasses::GetGroup(int Index) {
@@ -184,14 +184,14 @@ TWindClasses* TGroupWindClasses::GetGroup(int Index) {
     return &FList[static_cast<size_t>(Index)];
 }
 
-void TGroupWindClasses::AddGroup(const std::string& AID, std::span<const double> AValues,
-                                 std::span<const TColor> AColors, std::span<const int> ABrushes) {
-    FList.push_back(MakeWindClasses(AID, AValues, AColors, ABrushes));
+void TGroupWindClasses::AddGroup(const std::string& AID, std::span<const double> aValues,
+                                 std::span<const TColor> aColors, std::span<const int> aBrushes) {
+    FList.push_back(MakeWindClasses(AID, aValues, aColors, aBrushes));
 }
 
-void TGroupWindClasses::DeleteGroup(int AIndex) {
-    GetGroup(AIndex);
-    FList.erase(FList.begin() + AIndex);
+void TGroupWindClasses::DeleteGroup(int aIndex) {
+    GetGroup(aIndex);
+    FList.erase(FList.begin() + aIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,10 +208,10 @@ TWindDirections& DirectionsInstance() {
 
 TWindDirections* GlobalWindDirections = &DirectionsInstance();
 
-void ResetGlobalWindDirections(int ACount) {
+void ResetGlobalWindDirections(int aCount) {
     GlobalWindDirections = &DirectionsInstance();
     GlobalWindDirections->SetCount(0);
-    GlobalWindDirections->SetCount(ACount);
+    GlobalWindDirections->SetCount(aCount);
 }
 
 void ResetCurrentWindClasses() {
@@ -272,13 +272,13 @@ void FillDefaultLooks(TWindClasses& wc) {
     }
 }
 
-THiveHandle HiveByName(const std::string& AHiveName) {
-    return HiveFactory().GetHiveInstanceByName(AHiveName);
+THiveHandle HiveByName(const std::string& aHiveName) {
+    return HiveFactory().GetHiveInstanceByName(aHiveName);
 }
 
 } // namespace
 
-void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::string& AHiveName) {
+void TGroupWindClasses::LoadFromFile(const std::string& aFileName, const std::string& aHiveName) {
     auto addIfUsable = [this](TWindClasses& wc) {
         if (!wc.ID.empty() && wc.Count > 0) {
             FillDefaultLooks(wc);
@@ -287,8 +287,8 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
         }
     };
 
-    if (!AHiveName.empty()) {
-        THiveHandle hive = HiveByName(AHiveName);
+    if (!aHiveName.empty()) {
+        THiveHandle hive = HiveByName(aHiveName);
         const std::string root = hive->MakeKeyPath({"WindClasses"});
         if (hive->OpenKey(root)) {
             // The hive holds the user's groups: the INI file is not read, even when no group is stored.
@@ -305,9 +305,9 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
         }
     }
 
-    if (AFileName.empty())
+    if (aFileName.empty())
         return;
-    const TIniFile ini(AFileName);
+    const TIniFile ini(aFileName);
     const int n = ini.ReadInteger("WindClasses", "Count", 0);
     for (int g = 0; g < n; ++g) {
         const std::string section = Indexed("GroupWindClasses", g);
@@ -318,8 +318,8 @@ void TGroupWindClasses::LoadFromFile(const std::string& AFileName, const std::st
     }
 }
 
-void TGroupWindClasses::SaveToFileFile(const std::string& AHiveName) const {
-    THiveHandle hive = HiveByName(AHiveName);
+void TGroupWindClasses::SaveToFileFile(const std::string& aHiveName) const {
+    THiveHandle hive = HiveByName(aHiveName);
     const std::string root = hive->MakeKeyPath({"WindClasses"});
     hive->DeleteKey(root);
     hive->CreateKey(root);

@@ -34,7 +34,7 @@ struct TWindSector {
 
 class TWindDirections {
 public:
-    explicit TWindDirections(int ACount);
+    explicit TWindDirections(int aCount);
     virtual ~TWindDirections() = default;
 
     int Count() const { return static_cast<int>(FList.size()); }
@@ -82,28 +82,28 @@ extern const std::array<TColor, MaxWindClasses> DefaultWindClassColors;
 constexpr int DefaultWindClassBrush = 7;   // solid
 extern const char* const DefaultGroupName; // "6 Classes (Default)"
 
-TWindClasses MakeWindClasses(const std::string& AID, std::span<const double> AValues,
-                             std::span<const TColor> AColors = {}, std::span<const int> ABrushes = {});
+TWindClasses MakeWindClasses(const std::string& AID, std::span<const double> aValues,
+                             std::span<const TColor> aColors = {}, std::span<const int> aBrushes = {});
 TWindClasses DefaultWindClasses();    // the six defaults, ID "DefaultWindClasses"
 TWindClasses DispersionWindClasses(); // the nine classes used for dispersion-class data
 
 class TGroupWindClasses {
 public:
     // Group 0 is always the built-in default; stored groups follow.
-    TGroupWindClasses(const std::string& AFileName, const std::string& AHiveName);
+    TGroupWindClasses(const std::string& aFileName, const std::string& aHiveName);
     virtual ~TGroupWindClasses() = default;
 
     int Count() const { return static_cast<int>(FList.size()); }
     TWindClasses* GetGroup(int Index);
     TWindClasses* Groups(int Index) { return GetGroup(Index); }
-    void AddGroup(const std::string& AID, std::span<const double> AValues, std::span<const TColor> AColors,
-                  std::span<const int> ABrushes);
-    void DeleteGroup(int AIndex);
+    void AddGroup(const std::string& AID, std::span<const double> aValues, std::span<const TColor> aColors,
+                  std::span<const int> aBrushes);
+    void DeleteGroup(int aIndex);
 
     // Hive key "WindClasses" first; the INI file only when the hive has no such key.
-    void LoadFromFile(const std::string& AFileName, const std::string& AHiveName);
+    void LoadFromFile(const std::string& aFileName, const std::string& aHiveName);
     // Writes the hive only; group 0 is never stored.
-    void SaveToFileFile(const std::string& AHiveName) const;
+    void SaveToFileFile(const std::string& aHiveName) const;
 
 private:
     std::vector<TWindClasses> FList;
@@ -114,7 +114,7 @@ extern TWindClasses CurrentWindClasses;
 extern TWindDirections* GlobalWindDirections;
 
 // Back to the start-up state (36 sectors, six default classes, calm limit 0.5); for tests.
-void ResetGlobalWindDirections(int ACount = MaxWindSectors);
+void ResetGlobalWindDirections(int aCount = MaxWindSectors);
 void ResetCurrentWindClasses();
 
 bool LoadDefaultWindClasses(const std::string& iniFile, const std::string& hiveName);

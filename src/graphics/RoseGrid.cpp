@@ -24,8 +24,8 @@ constexpr double kPanelMargin = 6;
 // printed across a Letter page at about 6.4 points.
 constexpr double kGridTextFloor = 9;
 
-QString KindWord(TPeriodKind AKind) {
-    switch (AKind) {
+QString KindWord(TPeriodKind aKind) {
+    switch (aKind) {
     case pkSeason:
         return QStringLiteral("season");
     case pkMonth:
@@ -39,40 +39,40 @@ QString KindWord(TPeriodKind AKind) {
     }
 }
 
-QFont ArialPixels(double APixels, bool ABold) {
+QFont ArialPixels(double aPixels, bool aBold) {
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, int(std::lround(APixels))));
-    font.setBold(ABold);
+    font.setPixelSize(std::max(1, int(std::lround(aPixels))));
+    font.setBold(aBold);
     return font;
 }
 
 } // namespace
 
-// Draws ALines centred in ABox: wrapped, then smaller down to the sheet's floor, then cut with an
+// Draws aLines centred in aBox: wrapped, then smaller down to the sheet's floor, then cut with an
 // ellipsis; nothing leaves the box.
-void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, double APixels, bool ABold,
-                int AAlign, double AFloor) {
-    const int flags = AAlign | Qt::TextWordWrap;
-    QFont font = ArialPixels(APixels, ABold);
-    for (double px = APixels; px >= AFloor; px -= 1) {
-        font = ArialPixels(px, ABold);
-        const QRectF need = QFontMetricsF(font).boundingRect(ABox, flags, AText);
-        if (need.width() <= ABox.width() + 0.5 && need.height() <= ABox.height() + 0.5) {
-            ACanvas.setFont(font);
-            ACanvas.drawText(ABox, flags, AText);
+void DrawFitted(QPainter& aCanvas, const QRectF& aBox, const QString& aText, double aPixels, bool aBold,
+                int aAlign, double aFloor) {
+    const int flags = aAlign | Qt::TextWordWrap;
+    QFont font = ArialPixels(aPixels, aBold);
+    for (double px = aPixels; px >= aFloor; px -= 1) {
+        font = ArialPixels(px, aBold);
+        const QRectF need = QFontMetricsF(font).boundingRect(aBox, flags, aText);
+        if (need.width() <= aBox.width() + 0.5 && need.height() <= aBox.height() + 0.5) {
+            aCanvas.setFont(font);
+            aCanvas.drawText(aBox, flags, aText);
             return;
         }
     }
-    font = ArialPixels(AFloor, ABold);
+    font = ArialPixels(aFloor, aBold);
     const QFontMetricsF fm(font);
-    const int lines = std::max(1, int(ABox.height() / fm.lineSpacing()));
+    const int lines = std::max(1, int(aBox.height() / fm.lineSpacing()));
     // Lay the text out in lines of the box's width and cut after the last one that fits.
-    QStringList words = QString(AText).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words = QString(aText).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList out;
     QString line;
     for (const QString& w : words) {
         const QString next = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
-        if (fm.horizontalAdvance(next) <= ABox.width() || line.isEmpty()) {
+        if (fm.horizontalAdvance(next) <= aBox.width() || line.isEmpty()) {
             line = next;
         } else {
             out << line;
@@ -85,17 +85,17 @@ void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, dou
     while (out.size() > lines)
         out.removeLast();
     for (QString& l : out)
-        if (fm.horizontalAdvance(l) > ABox.width())
-            l = fm.elidedText(l, Qt::ElideRight, ABox.width());
+        if (fm.horizontalAdvance(l) > aBox.width())
+            l = fm.elidedText(l, Qt::ElideRight, aBox.width());
     if (cut && !out.isEmpty()) {
         const QString ellipsis(QChar(0x2026));
         QString& last = out.last();
-        last = fm.elidedText(last, Qt::ElideRight, ABox.width() - fm.horizontalAdvance(ellipsis));
+        last = fm.elidedText(last, Qt::ElideRight, aBox.width() - fm.horizontalAdvance(ellipsis));
         if (!last.endsWith(ellipsis))
             last += ellipsis;
     }
-    ACanvas.setFont(font);
-    ACanvas.drawText(ABox, AAlign, out.join(QLatin1Char('\n')));
+    aCanvas.setFont(font);
+    aCanvas.drawText(aBox, aAlign, out.join(QLatin1Char('\n')));
 }
 
 TRoseGrid::TRoseGrid(const TPeriodSplit& aPeriods) : fPeriods(aPeriods) {}

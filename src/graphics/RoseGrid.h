@@ -19,10 +19,10 @@
 class QPainter;
 class TPeriodSplit;
 
-// Draws AText in ABox (centred unless AAlign says otherwise): wrapped, then smaller down to the sheet's
+// Draws aText in aBox (centred unless aAlign says otherwise): wrapped, then smaller down to the sheet's
 // floor (9 units), then cut with an ellipsis; nothing leaves the box.
-void DrawFitted(QPainter& ACanvas, const QRectF& ABox, const QString& AText, double APixels, bool ABold,
-                int AAlign = Qt::AlignCenter, double AFloor = 9);
+void DrawFitted(QPainter& aCanvas, const QRectF& aBox, const QString& aText, double aPixels, bool aBold,
+                int aAlign = Qt::AlignCenter, double aFloor = 9);
 
 // The sheet is kRoseGridWidth units wide; its height follows from the rows.
 constexpr double kRoseGridWidth = 1000;

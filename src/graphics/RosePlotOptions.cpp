@@ -128,19 +128,19 @@ struct IniSource {
 };
 } // namespace
 
-void TWindRoseOptions::LoadFromFile(const std::string& AFileName, const std::string& AHiveName) try {
-    THiveHandle hive = HiveFactory().GetHiveInstanceByName(AHiveName);
-    if (!AHiveName.empty() && hive->OpenKey(hive->MakeKeyPath({kOptionsKey}))) {
+void TWindRoseOptions::LoadFromFile(const std::string& aFileName, const std::string& aHiveName) try {
+    THiveHandle hive = HiveFactory().GetHiveInstanceByName(aHiveName);
+    if (!aHiveName.empty() && hive->OpenKey(hive->MakeKeyPath({kOptionsKey}))) {
         ReadOptions(*this, HiveSource{*hive});
         return;
     }
-    const TIniFile ini(AFileName);
+    const TIniFile ini(aFileName);
     ReadOptions(*this, IniSource{ini});
 }
 KAVREL_WRAP("TWindRoseOptions.LoadFromFile")
 
-void TWindRoseOptions::SaveToFile(const std::string& AHiveName) const try {
-    THiveHandle hive = HiveFactory().GetHiveInstanceByName(AHiveName);
+void TWindRoseOptions::SaveToFile(const std::string& aHiveName) const try {
+    THiveHandle hive = HiveFactory().GetHiveInstanceByName(aHiveName);
     const std::string key = hive->MakeKeyPath({kOptionsKey});
     hive->CreateKey(key);
     if (!hive->OpenKey(key))

@@ -83,11 +83,11 @@ public:
     void SetGridDefault();
     void SetResultantVectorDefault();
 
-    // Every value from key "WindRoseOptions" of the hive AHiveName when it has that key, otherwise from
-    // section "WindRoseOptions" of the INI file AFileName; a missing value reads as its default.
-    void LoadFromFile(const std::string& AFileName, const std::string& AHiveName);
+    // Every value from key "WindRoseOptions" of the hive aHiveName when it has that key, otherwise from
+    // section "WindRoseOptions" of the INI file aFileName; a missing value reads as its default.
+    void LoadFromFile(const std::string& aFileName, const std::string& aHiveName);
     // Writes all nineteen values to key "WindRoseOptions" of the hive and commits it.
-    void SaveToFile(const std::string& AHiveName) const;
+    void SaveToFile(const std::string& aHiveName) const;
 
     static Qt::PenStyle PenStyleOfIndex(int index);
     static int IndexOfPenStyle(Qt::PenStyle style);

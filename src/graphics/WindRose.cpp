@@ -672,7 +672,7 @@ double TWindRoseDrawing::IntervalPercent() const {
     return data->GetIntervals(m) * 100.0;
 }
 
-void TWindRoseDrawing::ReDraw(bool ACalcSacle) {
+void TWindRoseDrawing::ReDraw(bool aCalcSacle) {
     const TWindRoseOptions& o = OptionsSource();
     const WRData* data = DataSource();
     const int N = SectorCount();
@@ -688,7 +688,7 @@ void TWindRoseDrawing::ReDraw(bool ACalcSacle) {
         transform.Calc_Scale();
     }
     // A zoom before the first computed interval would otherwise divide by a zero interval.
-    if (ACalcSacle || fIntervalSize <= 0)
+    if (aCalcSacle || fIntervalSize <= 0)
         fIntervalSize = IntervalPercent();
     const double i = fIntervalSize / 100.0;
 

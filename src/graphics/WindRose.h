@@ -104,9 +104,9 @@ public:
     const TWindClasses* Classes = nullptr;
     TWindRoseOptions* Options = nullptr;
 
-    // Rebuilds both objects from the statistics and asks both spaces to repaint. With ACalcSacle the
+    // Rebuilds both objects from the statistics and asks both spaces to repaint. With aCalcSacle the
     // ring interval is computed again from the scaling options.
-    void ReDraw(bool ACalcSacle);
+    void ReDraw(bool aCalcSacle);
     // Height of the legend's drawing for a width of 1: the legend is laid out on a square of its width
     // and runs on below it, so the window gives it at least this height per unit of width.
     double LegendAspect() const;

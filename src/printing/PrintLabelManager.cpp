@@ -78,32 +78,32 @@ void TLabelDictionary::SetTranslation(std::string_view aEnglish, std::string_vie
         fTranslations[std::string(aEnglish)] = std::string(aTranslated);
 }
 
-void TPrintLabelManager::RegisterPrintLabel(std::string_view ALabelID, std::string_view ADefaultEnglish) {
-    const std::string_view id = Trim(ALabelID);
+void TPrintLabelManager::RegisterPrintLabel(std::string_view aLabelID, std::string_view aDefaultEnglish) {
+    const std::string_view id = Trim(aLabelID);
     if (Find(id))
         return;
     TLabelID2DefaultMap entry;
     entry.FLabelID = std::string(id);
-    entry.FDefaultEnglish = std::string(ADefaultEnglish);
-    entry.FDictionaryHandle = fDictionary.Register(ADefaultEnglish);
+    entry.FDefaultEnglish = std::string(aDefaultEnglish);
+    entry.FDictionaryHandle = fDictionary.Register(aDefaultEnglish);
     fEntries.push_back(std::move(entry));
 }
 
-const TLabelID2DefaultMap* TPrintLabelManager::Find(std::string_view ALabelID) const {
-    const std::string_view id = Trim(ALabelID);
+const TLabelID2DefaultMap* TPrintLabelManager::Find(std::string_view aLabelID) const {
+    const std::string_view id = Trim(aLabelID);
     for (const auto& e : fEntries)
         if (SameText(e.FLabelID, id))
             return &e;
     return nullptr;
 }
 
-std::string TPrintLabelManager::GetDefaultTranslated(std::string_view ALabelID) const {
-    const TLabelID2DefaultMap* e = Find(ALabelID);
+std::string TPrintLabelManager::GetDefaultTranslated(std::string_view aLabelID) const {
+    const TLabelID2DefaultMap* e = Find(aLabelID);
     if (!e)
-        return std::string(ALabelID);
+        return std::string(aLabelID);
     std::string text =
         e->FDictionaryHandle < 0 ? e->FDefaultEnglish : fDictionary.Translate(e->FDictionaryHandle);
-    return text.empty() ? std::string(ALabelID) : text;
+    return text.empty() ? std::string(aLabelID) : text;
 }
 
 TPrintLabelManager& PrintLabelManager() {
@@ -116,6 +116,6 @@ TPrintLabelManager& PrintLabelManager() {
     return *manager;
 }
 
-std::string PrintLabel(std::string_view ALabelID) {
-    return PrintLabelManager().GetDefaultTranslated(ALabelID);
+std::string PrintLabel(std::string_view aLabelID) {
+    return PrintLabelManager().GetDefaultTranslated(aLabelID);
 }

@@ -31,16 +31,16 @@ struct TLabelID2DefaultMap {
 class TPrintLabelManager {
 public:
     // Appends the label unless one with the same identifier exists (then the first default stays).
-    void RegisterPrintLabel(std::string_view ALabelID, std::string_view ADefaultEnglish);
+    void RegisterPrintLabel(std::string_view aLabelID, std::string_view aDefaultEnglish);
     // The default caption, translated; the identifier itself when it is not registered or has no text.
-    std::string GetDefaultTranslated(std::string_view ALabelID) const;
-    bool IsRegistered(std::string_view ALabelID) const { return Find(ALabelID) != nullptr; }
+    std::string GetDefaultTranslated(std::string_view aLabelID) const;
+    bool IsRegistered(std::string_view aLabelID) const { return Find(aLabelID) != nullptr; }
     const std::vector<TLabelID2DefaultMap>& Entries() const { return fEntries; }
 
     TLabelDictionary& Dictionary() { return fDictionary; }
 
 private:
-    const TLabelID2DefaultMap* Find(std::string_view ALabelID) const;
+    const TLabelID2DefaultMap* Find(std::string_view aLabelID) const;
 
     std::vector<TLabelID2DefaultMap> fEntries;
     TLabelDictionary fDictionary;
@@ -49,4 +49,4 @@ private:
 // The program's label table, with the printout labels registered on first use.
 TPrintLabelManager& PrintLabelManager();
 // Shorthand for PrintLabelManager().GetDefaultTranslated(id).
-std::string PrintLabel(std::string_view ALabelID);
+std::string PrintLabel(std::string_view aLabelID);

@@ -14,35 +14,35 @@ constexpr std::string_view kRainDescriptor = "3x,a5,x,i4,3i3,3x,2i2,2i4,2x,i2,2x
 // Klug/Manier classes I to V are 1 to 6, 7 is a class that could not be determined. Anything else
 // (9 is the file's own "undefined") would be counted in a wrong class by the accumulator, which only
 // knows seven rows.
-bool IsDispersionClass(int AClass) {
-    return AClass >= 1 && AClass <= 7;
+bool IsDispersionClass(int aClass) {
+    return aClass >= 1 && aClass <= 7;
 }
 
 // Decodes one line; an abort ends the whole read, every other error is one error record.
-template <class F> void Guarded(TKavrelReader& AReader, F&& ADecode) {
+template <class F> void Guarded(TKavrelReader& aReader, F&& aDecode) {
     try {
-        ADecode();
+        aDecode();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        AReader.ProcessException(e);
+        aReader.ProcessException(e);
     }
 }
 
 } // namespace
 
-double AKTermRainRate(int ACode) {
-    if (ACode < 0) {
+double AKTermRainRate(int aCode) {
+    if (aCode < 0) {
         return 0.0;
     }
-    return ACode < 990 ? ACode : (ACode - 990) / 10.0;
+    return aCode < 990 ? aCode : (aCode - 990) / 10.0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // TAUSTALMeteoOldReader
 
-bool TAUSTALMeteoOldReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfAKTOld);
+bool TAUSTALMeteoOldReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfAKTOld);
 }
 
 void TAUSTALMeteoOldReader::ReadHeader() {
@@ -127,8 +127,8 @@ TAUSTALMeteoNewReader::TAUSTALMeteoNewReader() = default;
 
 TAUSTALMeteoNewReader::~TAUSTALMeteoNewReader() = default;
 
-bool TAUSTALMeteoNewReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfAKTNew);
+bool TAUSTALMeteoNewReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfAKTNew);
 }
 
 void TAUSTALMeteoNewReader::ReadHeader() {
@@ -266,7 +266,7 @@ void TAUSTALMeteoNewReader::DecodeLine() {
     ProcessRecord(year, month, day, hour);
 }
 
-bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& AClass) {
+bool TAUSTALMeteoNewReader::DecodeWind(double& aSpeed, double& aDirection, int& aClass) {
     fValidData = true;
     const int directionFlag = StrToInt(Param(5));
     const int speedFlag = StrToInt(Param(6));
@@ -276,8 +276,8 @@ bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& 
         fValidData = false;
         throw EReaderError("Wind speed is missing");
     }
-    AClass = StrToInt(Param(9));
-    if (!IsDispersionClass(AClass)) {
+    aClass = StrToInt(Param(9));
+    if (!IsDispersionClass(aClass)) {
         fValidData = false;
         throw EReaderError("Dispersion class is undefined");
     }
@@ -286,7 +286,7 @@ bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& 
     } else if (speedFlag >= 1 && speedFlag <= 3) {
         speed *= 0.1; // tenths of m/s
     }
-    ASpeed = speed;
+    aSpeed = speed;
 
     FErrorType = erWindDir;
     double direction = StrToInt(Param(7));
@@ -305,15 +305,15 @@ bool TAUSTALMeteoNewReader::DecodeWind(double& ASpeed, double& ADirection, int& 
             if (fBufferMode) {
                 throw EReaderError("Wind direction out of range");
             }
-            ADirection = direction;
+            aDirection = direction;
             return false;
         }
     }
-    ADirection = direction;
+    aDirection = direction;
     return true;
 }
 
-void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int AHour) {
+void TAUSTALMeteoNewReader::ProcessRecord(int aYear, int aMonth, int aDay, int aHour) {
     double speed = 0;
     double direction = 0;
     int dispersionClass = 0;
@@ -325,27 +325,27 @@ void TAUSTALMeteoNewReader::ProcessRecord(int AYear, int AMonth, int ADay, int A
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        std::array<std::int32_t, ksFlag> integers = {AYear, AMonth, ADay, AHour};
+        std::array<std::int32_t, ksFlag> integers = {aYear, aMonth, aDay, aHour};
         integers[ksClass] = dispersionClass;
         integers[ksExtra] = extra;
         const std::array<double, 2> floats = {speed, direction};
         FProcessing(integers, floats, {});
     }
-    UpdateYears(AYear);
+    UpdateYears(aYear);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // TAUSTALMeteoRainReader
 
-bool TAUSTALMeteoRainReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfAKTRain);
+bool TAUSTALMeteoRainReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfAKTRain);
 }
 
 std::string_view TAUSTALMeteoRainReader::RecordDescriptor() const {
     return kRainDescriptor;
 }
 
-void TAUSTALMeteoRainReader::ProcessRecord(int AYear, int AMonth, int ADay, int AHour) {
+void TAUSTALMeteoRainReader::ProcessRecord(int aYear, int aMonth, int aDay, int aHour) {
     double speed = 0;
     double direction = 0;
     int dispersionClass = 0;
@@ -358,12 +358,12 @@ void TAUSTALMeteoRainReader::ProcessRecord(int AYear, int AMonth, int ADay, int 
         fLineBuffer.emplace_back(FLine, FLineNumber);
     }
     if (FProcessing && MayDeliver()) {
-        std::array<std::int32_t, ksCount> integers = {AYear, AMonth, ADay, AHour};
+        std::array<std::int32_t, ksCount> integers = {aYear, aMonth, aDay, aHour};
         integers[ksClass] = dispersionClass;
         integers[ksExtra] = extra;
         integers[ksFlag] = flag;
         const std::array<double, 3> floats = {speed, direction, AKTermRainRate(code)};
         FProcessing(integers, floats, {});
     }
-    UpdateYears(AYear);
+    UpdateYears(aYear);
 }

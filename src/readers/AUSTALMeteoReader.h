@@ -11,7 +11,7 @@
 
 class TAUSTALMeteoOldReader : public TRecognisedReader<TAUSTALMeteoOldReader> {
 public:
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
     void Execute() override;
 
@@ -24,12 +24,12 @@ public:
     TAUSTALMeteoNewReader();
     ~TAUSTALMeteoNewReader() override;
 
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
     void Execute() override;
 
     // Decodes wind and class of the current line (its date already known) and delivers it.
-    virtual void ProcessRecord(int AYear, int AMonth, int ADay, int AHour);
+    virtual void ProcessRecord(int aYear, int aMonth, int aDay, int aHour);
     // The descriptor of the whole record.
     virtual std::string_view RecordDescriptor() const;
     // Blank-separated fields of a whole record ("AK" first).
@@ -45,7 +45,7 @@ public:
 protected:
     // The wind step shared with the rain layout: speed (m/s), direction (degrees or 999) and class of
     // the current line. False when the line is held back.
-    bool DecodeWind(double& ASpeed, double& ADirection, int& AClass);
+    bool DecodeWind(double& aSpeed, double& aDirection, int& aClass);
     // Whether a line decoded now is handed on (held lines wait for the gap to close).
     bool MayDeliver() const { return fBufferMode || fLineBuffer.empty(); }
 
@@ -59,12 +59,12 @@ private:
 
 class TAUSTALMeteoRainReader : public TRecognisedReader<TAUSTALMeteoRainReader, TAUSTALMeteoNewReader> {
 public:
-    static bool Recognises(const TFileHead& AHead);
-    void ProcessRecord(int AYear, int AMonth, int ADay, int AHour) override;
+    static bool Recognises(const TFileHead& aHead);
+    void ProcessRecord(int aYear, int aMonth, int aDay, int aHour) override;
     std::string_view RecordDescriptor() const override;
     std::size_t RecordFieldCount() const override { return 18; }
 };
 
 // Rain rate (mm/h) of a precipitation code: codes 990 to 999 stand for 0.0 to 0.9 mm/h, smaller codes
 // are whole millimetres; a negative code (not measured) is no rain.
-double AKTermRainRate(int ACode);
+double AKTermRainRate(int aCode);

@@ -7,12 +7,12 @@
 namespace {
 
 // "41.300N" -> 41.3, "74.000W" -> -74.0: the last character is the hemisphere.
-double Coordinate(std::string_view AItem, char ANegativeLetter) {
+double Coordinate(std::string_view aItem, char aNegativeLetter) {
     double value = 0;
-    if (AItem.empty() || !TryStrToFloat(AItem.substr(0, AItem.size() - 1), value)) {
+    if (aItem.empty() || !TryStrToFloat(aItem.substr(0, aItem.size() - 1), value)) {
         value = 0;
     }
-    return ContainsLetter(AItem, ANegativeLetter) ? -value : value;
+    return ContainsLetter(aItem, aNegativeLetter) ? -value : value;
 }
 
 bool BlankLine(std::string_view s) {
@@ -24,8 +24,8 @@ bool BlankLine(std::string_view s) {
 // ---------------------------------------------------------------------------------------------------------
 // TAermetSurfaceReader
 
-bool TAermetSurfaceReader::Recognises(const TFileHead& AHead) {
-    const std::string_view line = AHead.Line(0);
+bool TAermetSurfaceReader::Recognises(const TFileHead& aHead) {
+    const std::string_view line = aHead.Line(0);
     return line.find("UA_ID") != std::string_view::npos && line.find("SF_ID") != std::string_view::npos &&
            line.find("OS_ID") != std::string_view::npos;
 }
@@ -76,14 +76,14 @@ void TAermetSurfaceReader::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // TAermetProfileReader
 
-void TAermetProfileReader::Create(const std::string& AFileName) {
+void TAermetProfileReader::Create(const std::string& aFileName) {
     FHour = -1;
     fLastDate = -1;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TAermetProfileReader::Recognises(const TFileHead& AHead) {
-    const std::string_view line = AHead.Line(0);
+bool TAermetProfileReader::Recognises(const TFileHead& aHead) {
+    const std::string_view line = aHead.Line(0);
     if (line.size() < 57 || line.size() > 69) {
         return false;
     }
@@ -183,8 +183,8 @@ void TAermetProfileReader::FlushPendingError() {
 // ---------------------------------------------------------------------------------------------------------
 // TAerminuteReader
 
-bool TAerminuteReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfASOSWindHour);
+bool TAerminuteReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfASOSWindHour);
 }
 
 void TAerminuteReader::ReadHeader() {

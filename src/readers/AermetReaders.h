@@ -11,15 +11,15 @@ class TAermetSurfaceReader : public TRecognisedReader<TAermetSurfaceReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 };
 
 class TAermetProfileReader : public TRecognisedReader<TAermetProfileReader> {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 
     // Hour of the levels being read; the first level of an hour with a wind is delivered, once.
     int FHour = -1;
@@ -45,5 +45,5 @@ class TAerminuteReader : public TRecognisedReader<TAerminuteReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 };

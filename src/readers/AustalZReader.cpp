@@ -32,17 +32,17 @@ TMoninObukhovStabilityClass::TMoninObukhovStabilityClass() {
     }};
 }
 
-int TMoninObukhovStabilityClass::GetStability(double ARough, int MoninObukh) {
+int TMoninObukhovStabilityClass::GetStability(double aRough, int MoninObukh) {
     int i = 1;
-    while (i <= 9 && !(ARough < kRoughness[i])) {
+    while (i <= 9 && !(aRough < kRoughness[i])) {
         ++i;
     }
     if (i > 9) {
         char text[120];
-        std::snprintf(text, sizeof text, "Could not find Roughness Index (Roughness: %f)", ARough);
+        std::snprintf(text, sizeof text, "Could not find Roughness Index (Roughness: %f)", aRough);
         throw EReaderError(text);
     }
-    const double t = (ARough - kRoughness[i - 1]) / (kRoughness[i] - kRoughness[i - 1]);
+    const double t = (aRough - kRoughness[i - 1]) / (kRoughness[i] - kRoughness[i - 1]);
     for (int r = 0; r < 6; ++r) {
         const int l0 = Matrix[r][i - 1];
         MoninInverse[r] = l0 == kInfinite ? 0.0 : 1.0 / (l0 + (Matrix[r][i] - l0) * t);
@@ -65,8 +65,8 @@ int TMoninObukhovStabilityClass::GetStability(double ARough, int MoninObukh) {
 // ---------------------------------------------------------------------------------------------------------
 // TAustalZFileReader
 
-bool TAustalZFileReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfAustalZ);
+bool TAustalZFileReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfAustalZ);
 }
 
 void TAustalZFileReader::ReadHeader() {
@@ -108,15 +108,15 @@ void TAustalZFileReader::SkipBlanks() {
     }
 }
 
-void TAustalZFileReader::ReadTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
+void TAustalZFileReader::ReadTimeStamp(int& aYear, int& aMonth, int& aDay, int& aHour) {
     SkipBlanks();
     const int start = CurrentPos;
     const TRecordDate d = DecodeDateHour(CopyColumns(FLine, start, 4), CopyColumns(FLine, start + 5, 2),
                                          CopyColumns(FLine, start + 8, 2), CopyColumns(FLine, start + 11, 2));
-    AYear = d.Year;
-    AMonth = d.Month;
-    ADay = d.Day;
-    AHour = d.Hour;
+    aYear = d.Year;
+    aMonth = d.Month;
+    aDay = d.Day;
+    aHour = d.Hour;
     CurrentPos = start + 19;
 }
 
@@ -201,8 +201,8 @@ void TAustalZFileReader::DecodeLine() {
 // ---------------------------------------------------------------------------------------------------------
 // TAustalMoninObukhovFileReader
 
-bool TAustalMoninObukhovFileReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfMoninObukhov);
+bool TAustalMoninObukhovFileReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfMoninObukhov);
 }
 
 void TAustalMoninObukhovFileReader::ReadHeader() {

@@ -12,9 +12,9 @@
 class TMoninObukhovStabilityClass {
 public:
     TMoninObukhovStabilityClass();
-    // ARough: roughness length in metres; MoninObukh: Monin-Obukhov length in metres. Returns 1 (I) to
+    // aRough: roughness length in metres; MoninObukh: Monin-Obukhov length in metres. Returns 1 (I) to
     // 6 (V); a roughness at or beyond the last column raises an error.
-    int GetStability(double ARough, int MoninObukh);
+    int GetStability(double aRough, int MoninObukh);
 
     // Lengths in metres by class (I .. V) and roughness column; 99999 stands for infinity.
     std::array<std::array<int, 10>, 6> Matrix{};
@@ -24,7 +24,7 @@ public:
 
 class TAustalZFileReader : public TRecognisedReader<TAustalZFileReader> {
 public:
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
     void Execute() override;
 
@@ -36,7 +36,7 @@ public:
 private:
     void DecodeLine();
     // Reads "yyyy-mm-dd.hh:mm:ss" at the scan position.
-    void ReadTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour);
+    void ReadTimeStamp(int& aYear, int& aMonth, int& aDay, int& aHour);
     // The next blank- or tab-separated value at the scan position.
     double ReadValue();
     void SkipBlanks();
@@ -44,7 +44,7 @@ private:
 
 class TAustalMoninObukhovFileReader : public TRecognisedReader<TAustalMoninObukhovFileReader> {
 public:
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
     void Execute() override;
 };

@@ -9,14 +9,14 @@ namespace {
 
 } // namespace
 
-void TCARBReader::Create(const std::string& AFileName) {
+void TCARBReader::Create(const std::string& aFileName) {
     IsLong = false;
     fDateOrder = doYMD;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TCARBReader::Recognises(const TFileHead& AHead) {
-    return StartsWithNoCase(AHead.Line(0), "EXPORT");
+bool TCARBReader::Recognises(const TFileHead& aHead) {
+    return StartsWithNoCase(aHead.Line(0), "EXPORT");
 }
 
 bool TCARBReader::CheckFormat() {

@@ -8,11 +8,11 @@
 
 class TCARBReader : public TKavrelReader {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 
     // Line 1 is longer than 255 characters. Lines of any length are read whole, so this changes nothing
     // in the reading; it is kept for what it tells about the file.

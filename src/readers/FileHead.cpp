@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-TFileHead::TFileHead(const std::string& AFileName) : fFileName(AFileName) {
-    TGzInput in(AFileName);
+TFileHead::TFileHead(const std::string& aFileName) : fFileName(aFileName) {
+    TGzInput in(aFileName);
     bool lineEnded = false;
     while (in.Fill()) {
         if (fText.size() < Bytes) {

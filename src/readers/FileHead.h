@@ -15,7 +15,7 @@ public:
     static constexpr std::size_t MaxBytes = 1024 * 1024;
 
     // Raises EInOutError when the file cannot be opened or read.
-    explicit TFileHead(const std::string& AFileName);
+    explicit TFileHead(const std::string& aFileName);
 
     const std::string& FileName() const { return fFileName; }
     // The head's text: whole lines, or the whole file when it is shorter than the head.

@@ -25,14 +25,14 @@ constexpr std::size_t kBlockSize = 512 * 1024;
 // keep the memory flat.
 constexpr int kAheadBlocks = 4;
 
-std::string SystemError(int AError) {
-    return AError != 0 ? std::strerror(AError) : "Out of memory";
+std::string SystemError(int aError) {
+    return aError != 0 ? std::strerror(aError) : "Out of memory";
 }
 
-// read() of up to ASize bytes, retried when interrupted; -1 with errno on failure.
-long long ReadSome(int AFile, void* ABuffer, std::size_t ASize) {
+// read() of up to aSize bytes, retried when interrupted; -1 with errno on failure.
+long long ReadSome(int aFile, void* aBuffer, std::size_t aSize) {
     for (;;) {
-        const ssize_t n = ::read(AFile, ABuffer, ASize);
+        const ssize_t n = ::read(aFile, aBuffer, aSize);
         if (n >= 0 || errno != EINTR) {
             return n;
         }
@@ -48,13 +48,13 @@ long long ReadSome(int AFile, void* ABuffer, std::size_t ASize) {
 // after the lines before the cut (TGzipStream).
 
 struct TGzInput::TInflater {
-    TInflater(int AFile, const std::string& AName) : File(AFile), Name(AName) {
+    TInflater(int aFile, const std::string& aName) : File(aFile), Name(aName) {
         try {
             Gz = std::make_unique<TGzipStream>(
-                [this](unsigned char* ABuffer, std::size_t ASize, std::string& AError) -> long long {
-                    const long long n = ReadSome(File, ABuffer, ASize);
+                [this](unsigned char* aBuffer, std::size_t aSize, std::string& aError) -> long long {
+                    const long long n = ReadSome(File, aBuffer, aSize);
                     if (n < 0) {
-                        AError = SystemError(errno);
+                        aError = SystemError(errno);
                         return -1;
                     }
                     Taken += n;
@@ -77,20 +77,20 @@ struct TGzInput::TInflater {
         Holding = false;
     }
 
-    // The next block of inflated bytes into [AFirst, ALast); false at the end of the data. Throws the
+    // The next block of inflated bytes into [aFirst, aLast); false at the end of the data. Throws the
     // inflating's error once the blocks before it have been taken.
-    bool Next(char*& AFirst, char*& ALast, int ARefill) {
-        if (!Thread.joinable() && ARefill < 2) {
+    bool Next(char*& aFirst, char*& aLast, int aRefill) {
+        if (!Thread.joinable() && aRefill < 2) {
             if (!Head) {
                 Head = std::unique_ptr<char[]>(new char[kBlockSize]);
             }
-            const std::size_t n = Gz->Produce(Head.get(), ARefill == 0 ? kHeadSize : kBlockSize);
+            const std::size_t n = Gz->Produce(Head.get(), aRefill == 0 ? kHeadSize : kBlockSize);
             if (n == 0) {
                 ThrowIfFailed();
                 return false;
             }
-            AFirst = Head.get();
-            ALast = AFirst + n;
+            aFirst = Head.get();
+            aLast = aFirst + n;
             return true;
         }
         std::unique_lock<std::mutex> lock(Mutex);
@@ -118,13 +118,13 @@ struct TGzInput::TInflater {
         TBlock& block = Blocks[Acquired % kAheadBlocks];
         ++Acquired;
         Holding = true;
-        AFirst = block.Data.get();
-        ALast = AFirst + block.Size;
+        aFirst = block.Data.get();
+        aLast = aFirst + block.Size;
         return true;
     }
 
-    int PercentOf(long long ASize) const {
-        return ASize > 0 ? static_cast<int>(std::min<long long>(100, Taken.load() * 100 / ASize)) : 100;
+    int PercentOf(long long aSize) const {
+        return aSize > 0 ? static_cast<int>(std::min<long long>(100, Taken.load() * 100 / aSize)) : 100;
     }
 
 private:
@@ -193,11 +193,11 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // TGzInput
 
-TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
+TGzInput::TGzInput(const std::string& aFileName) : fName(aFileName) {
     // Without blocking: a pipe with no writer would stop the program here.
-    fFile = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fFile = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fFile < 0) {
-        throw EInOutError("Cannot open file \"" + AFileName + "\". " + SystemError(errno));
+        throw EInOutError("Cannot open file \"" + aFileName + "\". " + SystemError(errno));
     }
     try {
         struct stat st {};
@@ -207,7 +207,7 @@ TGzInput::TGzInput(const std::string& AFileName) : fName(AFileName) {
         // A file is read more than once (its head, then the whole): a pipe cannot be, and a device
         // such as /dev/zero never ends.
         if (!S_ISREG(st.st_mode)) {
-            throw EInOutError("Cannot open file \"" + AFileName + "\". " + WhyNotReadable(AFileName));
+            throw EInOutError("Cannot open file \"" + aFileName + "\". " + WhyNotReadable(aFileName));
         }
         unsigned char magic[2] = {0, 0};
         if (::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
@@ -368,24 +368,24 @@ TFormatTextReader::TFormatTextReader() = default;
 
 TFormatTextReader::~TFormatTextReader() = default;
 
-void TFormatTextReader::AddParam(std::string_view AValue) {
+void TFormatTextReader::AddParam(std::string_view aValue) {
     if (fParamCount < StrParams.size()) {
-        StrParams[fParamCount].assign(AValue);
+        StrParams[fParamCount].assign(aValue);
     } else {
-        StrParams.emplace_back(AValue);
+        StrParams.emplace_back(aValue);
     }
     ++fParamCount;
 }
 
-void TFormatTextReader::Create(const std::string& AFileName) {
-    FFileName = AFileName;
+void TFormatTextReader::Create(const std::string& aFileName) {
+    FFileName = aFileName;
     StrParams.clear();
     Separator = ' ';
     AddEmpty = false;
     LineCount = 0;
-    FDataFile = std::make_unique<TGzInput>(AFileName);
-    if (!FHead || FHead->FileName() != AFileName) {
-        FHead = std::make_shared<const TFileHead>(AFileName);
+    FDataFile = std::make_unique<TGzInput>(aFileName);
+    if (!FHead || FHead->FileName() != aFileName) {
+        FHead = std::make_shared<const TFileHead>(aFileName);
     }
     // The head serves the creation only; a reader keeps no copy of it while it reads.
     struct TDropHead {
@@ -399,11 +399,11 @@ void TFormatTextReader::Create(const std::string& AFileName) {
         LineCount = static_cast<int>(FHead->LineCount());
     }
     if (FHead->Empty()) {
-        throw EReaderError("File is empty: " + AFileName);
+        throw EReaderError("File is empty: " + aFileName);
     }
     FLineNumber = 0;
     if (!CheckFormat()) {
-        throw EReaderError("Invalid File Format: " + AFileName);
+        throw EReaderError("Invalid File Format: " + aFileName);
     }
     ReadHeader();
 }

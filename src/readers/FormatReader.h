@@ -41,7 +41,7 @@ public:
 // reading and the inflating overlap. Nothing holds the whole file in memory.
 class TGzInput {
 public:
-    explicit TGzInput(const std::string& AFileName);
+    explicit TGzInput(const std::string& aFileName);
     ~TGzInput();
     TGzInput(const TGzInput&) = delete;
     TGzInput& operator=(const TGzInput&) = delete;
@@ -86,9 +86,9 @@ public:
     virtual void SplitLine();
     // Second phase of creation: opens and validates the file, running the derived CheckFormat and
     // ReadHeader. Throws when any step fails; the object must then be discarded.
-    virtual void Create(const std::string& AFileName);
+    virtual void Create(const std::string& aFileName);
     // The head recognition already read, taken by Create instead of reading it again.
-    void SetHead(std::shared_ptr<const TFileHead> AHead) { FHead = std::move(AHead); }
+    void SetHead(std::shared_ptr<const TFileHead> aHead) { FHead = std::move(aHead); }
     // Makes the next line current; false (and FLine empty) at the end of the file.
     virtual bool NewLine();
     virtual void ReadHeader() {}
@@ -107,9 +107,9 @@ public:
 
     const std::string& FileName() const { return FFileName; }
     const TOnProgressing& Progressing() const { return FProgressing; }
-    void SetProgressing(TOnProgressing AValue) { FProgressing = std::move(AValue); }
+    void SetProgressing(TOnProgressing aValue) { FProgressing = std::move(aValue); }
     const TOnProcessing& Processing() const { return FProcessing; }
-    void SetProcessing(TOnProcessing AValue) { FProcessing = std::move(AValue); }
+    void SetProcessing(TOnProcessing aValue) { FProcessing = std::move(aValue); }
 
     // No format has lines of more than a few hundred characters. A longer line than this is no data: it is
     // read past, and FLine holds only its start (LineCut set), so that one endless line costs no memory.
@@ -139,7 +139,7 @@ protected:
     void Rewind();
     // Cutting a line: BeginParams, AddParam per field, EndParams.
     void BeginParams() { fParamCount = 0; }
-    void AddParam(std::string_view AValue);
+    void AddParam(std::string_view aValue);
     void EndParams() { StrParams.resize(fParamCount); }
 
     TOnProgressing FProgressing;

@@ -16,15 +16,15 @@ bool StartsWith(std::string_view s, char c) {
 
 } // namespace
 
-bool GHCNhQualityAccepted(std::string_view ACode) {
-    ACode = TrimBlanks(ACode);
-    if (ACode.empty()) {
+bool GHCNhQualityAccepted(std::string_view aCode) {
+    aCode = TrimBlanks(aCode);
+    if (aCode.empty()) {
         return true;
     }
-    if (ACode.size() != 1) {
+    if (aCode.size() != 1) {
         return false;
     }
-    switch (ACode.front()) {
+    switch (aCode.front()) {
     case '0':
     case '1':
     case '4':
@@ -42,9 +42,9 @@ bool GHCNhQualityAccepted(std::string_view ACode) {
     }
 }
 
-int TGHCNhReader::Column(std::string_view AName) const {
+int TGHCNhReader::Column(std::string_view aName) const {
     for (std::size_t i = 0; i < fNames.size(); ++i) {
-        if (fNames[i] == AName) {
+        if (fNames[i] == aName) {
             return static_cast<int>(i);
         }
     }
@@ -66,15 +66,15 @@ void TGHCNhReader::SplitFields() {
     }
 }
 
-std::string_view TGHCNhReader::Field(int AColumn) const {
-    return AColumn >= 0 && static_cast<std::size_t>(AColumn) < fFields.size()
-               ? fFields[static_cast<std::size_t>(AColumn)]
+std::string_view TGHCNhReader::Field(int aColumn) const {
+    return aColumn >= 0 && static_cast<std::size_t>(aColumn) < fFields.size()
+               ? fFields[static_cast<std::size_t>(aColumn)]
                : std::string_view();
 }
 
-bool TGHCNhReader::Recognises(const TFileHead& AHead) {
+bool TGHCNhReader::Recognises(const TFileHead& aHead) {
     // The header of named columns with the date and time of the reports; the creation checks the rest.
-    const std::string_view header = AHead.Line(0);
+    const std::string_view header = aHead.Line(0);
     if (header.substr(0, 11) != "Station_ID|") {
         return false;
     }
@@ -174,7 +174,7 @@ void TGHCNhReader::ReadHeader() {
     }
 }
 
-void TGHCNhReader::DecodeLine(TTD3505Observation& AObservation) {
+void TGHCNhReader::DecodeLine(TTD3505Observation& aObservation) {
     SplitFields();
     if (fFields.size() < fNames.size()) {
         FErrorType = erUnknown;
@@ -184,7 +184,7 @@ void TGHCNhReader::DecodeLine(TTD3505Observation& AObservation) {
     if (StationID.empty()) {
         StationID = std::string(TrimBlanks(Field(fStation)));
     }
-    TTD3505Observation& o = AObservation;
+    TTD3505Observation& o = aObservation;
     FErrorType = erDate;
     o.Year = StrToInt(Field(fYear));
     o.Month = StrToInt(Field(fMonth));

@@ -20,23 +20,23 @@
 // A quality code that lets a value be used: empty, the legacy codes that passed (0, 1, 4, 5, 9) and those
 // of values accepted or corrected by a validator (A, I, M, P, R, U). Suspect and erroneous legacy codes
 // (2, 3, 6, 7) and the letters of NOAA's own quality checks mark the value as failed.
-bool GHCNhQualityAccepted(std::string_view ACode);
+bool GHCNhQualityAccepted(std::string_view aCode);
 
 class TGHCNhReader : public TTD3505Reader_Base {
 public:
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
-    void DecodeLine(TTD3505Observation& AObservation) override;
+    void DecodeLine(TTD3505Observation& aObservation) override;
     // The file has a precipitation column (records then carry the hour's precipitation).
     bool CarriesPrecipitation() const override { return fPrecipitation >= 0; }
 
     std::string StationName;
 
 private:
-    int Column(std::string_view AName) const;
+    int Column(std::string_view aName) const;
     void SplitFields();
-    std::string_view Field(int AColumn) const;
+    std::string_view Field(int aColumn) const;
 
     std::vector<std::string> fNames;       // the header's column names
     std::vector<std::string_view> fFields; // fields of the current line (views into FLine)

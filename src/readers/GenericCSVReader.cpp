@@ -15,17 +15,17 @@ constexpr std::array<std::string_view, gcColumnCount> kColumnNames = {"year",   
 
 } // namespace
 
-void TGenericCSVReader::Create(const std::string& AFileName) {
+void TGenericCSVReader::Create(const std::string& aFileName) {
     BakH = -1;
     fBakKey = -1;
     Position.fill(0);
     IsRain = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TGenericCSVReader::Recognises(const TFileHead& AHead) {
-    const std::string_view names = AHead.Line(1);
-    return IsMeteoFormat(AHead, mfGenericCSV) && ContainsNoCase(names, "Wdir10m") &&
+bool TGenericCSVReader::Recognises(const TFileHead& aHead) {
+    const std::string_view names = aHead.Line(1);
+    return IsMeteoFormat(aHead, mfGenericCSV) && ContainsNoCase(names, "Wdir10m") &&
            ContainsNoCase(names, "Wspeed10m") && ContainsNoCase(names, "Precip");
 }
 

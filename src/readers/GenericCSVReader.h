@@ -21,12 +21,12 @@ enum TGenericCSVColumn {
 
 class TGenericCSVReader : public TKavrelReader {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
-    void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
+    static bool Recognises(const TFileHead& aHead);
+    void SetRunOptions(const TReaderRunOptions& aOptions) override { IsRain = aOptions.RainUse; }
     // Precip is one of the columns its files must name.
     bool CarriesPrecipitation() const override { return true; }
 

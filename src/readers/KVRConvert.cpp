@@ -9,7 +9,7 @@
 // ---------------------------------------------------------------------------------------------------------
 // Conversions
 
-bool TryStrToInt(std::string_view s, std::int32_t& AValue) {
+bool TryStrToInt(std::string_view s, std::int32_t& aValue) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') {
         ++i;
@@ -40,11 +40,11 @@ bool TryStrToInt(std::string_view s, std::int32_t& AValue) {
         value < std::numeric_limits<std::int32_t>::min()) {
         return false;
     }
-    AValue = static_cast<std::int32_t>(value);
+    aValue = static_cast<std::int32_t>(value);
     return true;
 }
 
-bool TryStrToFloat(std::string_view s, double& AValue) {
+bool TryStrToFloat(std::string_view s, double& aValue) {
     s = TrimBlanks(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -60,7 +60,7 @@ bool TryStrToFloat(std::string_view s, double& AValue) {
     if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(value)) {
         return false;
     }
-    AValue = negative ? -value : value;
+    aValue = negative ? -value : value;
     return true;
 }
 
@@ -80,36 +80,36 @@ double StrToFloat(std::string_view s) {
     return value;
 }
 
-int ExpandYear(int AValue) {
-    if (AValue >= 100) {
-        return AValue;
+int ExpandYear(int aValue) {
+    if (aValue >= 100) {
+        return aValue;
     }
-    if (AValue >= 0 && AValue <= 50) {
-        return 2000 + AValue;
+    if (aValue >= 0 && aValue <= 50) {
+        return 2000 + aValue;
     }
-    if (AValue >= 51) {
-        return 1900 + AValue;
+    if (aValue >= 51) {
+        return 1900 + aValue;
     }
-    return AValue; // negative years are left for the date check to refuse
+    return aValue; // negative years are left for the date check to refuse
 }
 
-void CheckWindRange(double ADirection, double ASpeed) {
-    if (ASpeed < 0) {
+void CheckWindRange(double aDirection, double aSpeed) {
+    if (aSpeed < 0) {
         throw EReaderError("Wind speed out of range");
     }
-    if (ASpeed >= 500) {
+    if (aSpeed >= 500) {
         throw EReaderError("Missing wind speed");
     }
-    if (ADirection < 0) {
+    if (aDirection < 0) {
         throw EReaderError("Wind direction out of range");
     }
-    if (ADirection > 360) {
+    if (aDirection > 360) {
         throw EReaderError("Missing wind direction");
     }
 }
 
-EStabilityClass::EStabilityClass(int AStabClass)
-    : Exception("'" + std::to_string(AStabClass) + "' - Wrong Stability Class"), StabClass(AStabClass) {}
+EStabilityClass::EStabilityClass(int aStabClass)
+    : Exception("'" + std::to_string(aStabClass) + "' - Wrong Stability Class"), StabClass(aStabClass) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // TKavrelReader
@@ -118,14 +118,14 @@ TKavrelReader::TKavrelReader() = default;
 
 TKavrelReader::~TKavrelReader() = default;
 
-void TKavrelReader::Create(const std::string& AFileName) {
+void TKavrelReader::Create(const std::string& aFileName) {
     fExecuting = false;
     fHeaderErrors.clear();
     Years.clear();
     FormatName = "UNKNOWN";
     fRaiseExceptionAtNoData = true;
     fValidData = true;
-    TFormatTextReader::Create(AFileName);
+    TFormatTextReader::Create(aFileName);
     ErrorList.clear();
 }
 
@@ -178,45 +178,45 @@ std::vector<std::string> TKavrelReader::NotKeptReport() const {
     return lines;
 }
 
-TRecordDate TKavrelReader::DecodeDateHour(std::string_view AYear, std::string_view AMonth,
-                                          std::string_view ADay, std::string_view AHour,
-                                          int (*AExpandYear)(int)) {
+TRecordDate TKavrelReader::DecodeDateHour(std::string_view aYear, std::string_view aMonth,
+                                          std::string_view aDay, std::string_view aHour,
+                                          int (*aExpandYear)(int)) {
     TRecordDate d;
     FErrorType = erDate;
-    d.Year = StrToInt(AYear);
-    if (AExpandYear != nullptr) {
-        d.Year = AExpandYear(d.Year);
+    d.Year = StrToInt(aYear);
+    if (aExpandYear != nullptr) {
+        d.Year = aExpandYear(d.Year);
     }
-    d.Month = StrToInt(AMonth);
-    d.Day = StrToInt(ADay);
+    d.Month = StrToInt(aMonth);
+    d.Day = StrToInt(aDay);
     FErrorType = erHour;
-    d.Hour = StrToInt(AHour);
+    d.Hour = StrToInt(aHour);
     return d;
 }
 
-bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
+bool TKavrelReader::AllowDateTime(int aYear, int aMonth, int aDay, int aHour) {
     // Every record passes here before it is delivered, so a date that does not exist is refused once,
     // as an error of its line, and never reaches the filters, the spans or the counts.
-    if (!IsValidDateHour(AYear, AMonth, ADay, 0)) {
+    if (!IsValidDateHour(aYear, aMonth, aDay, 0)) {
         char text[64];
-        std::snprintf(text, sizeof text, "'%04d-%02d-%02d' is not a valid date", AYear, AMonth, ADay);
+        std::snprintf(text, sizeof text, "'%04d-%02d-%02d' is not a valid date", aYear, aMonth, aDay);
         FErrorType = erDate;
         throw EConvertError(text);
     }
-    if (AHour < 0 || AHour > 24) {
+    if (aHour < 0 || aHour > 24) {
         FErrorType = erHour;
-        throw EConvertError("'" + std::to_string(AHour) + "' is not a valid hour");
+        throw EConvertError("'" + std::to_string(aHour) + "' is not a valid hour");
     }
     if (!fCheckDateFunc) {
         fHourAccepted = true;
-        fAcceptedHour = {AYear, AMonth, ADay, AHour};
+        fAcceptedHour = {aYear, aMonth, aDay, aHour};
         return true;
     }
     try {
-        const bool accepted = fCheckDateFunc(AYear, AMonth, ADay, AHour);
+        const bool accepted = fCheckDateFunc(aYear, aMonth, aDay, aHour);
         if (accepted) {
             fHourAccepted = true;
-            fAcceptedHour = {AYear, AMonth, ADay, AHour};
+            fAcceptedHour = {aYear, aMonth, aDay, aHour};
         }
         return accepted;
     } catch (const std::exception& e) {
@@ -224,8 +224,8 @@ bool TKavrelReader::AllowDateTime(int AYear, int AMonth, int ADay, int AHour) {
     }
 }
 
-void TKavrelReader::ProcessException(const std::exception& AExcept) {
-    const std::string_view message = AExcept.what();
+void TKavrelReader::ProcessException(const std::exception& aExcept) {
+    const std::string_view message = aExcept.what();
     std::string_view value = message;
     if (const std::size_t q = message.find('\''); q != std::string_view::npos) {
         value = message.substr(q + 1);
@@ -316,30 +316,30 @@ void TKavrelReader::ProcessException(const std::exception& AExcept) {
     ErrorList.emplace_back();
 }
 
-void TKavrelReader::Deliver(std::span<const std::int32_t> AIntegers, std::span<const double> AFloats,
-                            std::span<const std::string> AStrings) {
+void TKavrelReader::Deliver(std::span<const std::int32_t> aIntegers, std::span<const double> aFloats,
+                            std::span<const std::string> aStrings) {
     if (FProcessing) {
-        FProcessing(AIntegers, AFloats, AStrings);
+        FProcessing(aIntegers, aFloats, aStrings);
     }
-    if (!AIntegers.empty()) {
-        UpdateYears(AIntegers[0]);
+    if (!aIntegers.empty()) {
+        UpdateYears(aIntegers[0]);
     }
 }
 
-void TKavrelReader::SetFirstYear(int AYear) {
-    Year = AYear;
-    Years = std::to_string(AYear);
+void TKavrelReader::SetFirstYear(int aYear) {
+    Year = aYear;
+    Years = std::to_string(aYear);
 }
 
-void TKavrelReader::UpdateYears(int AYear) {
-    if (AYear == Year && !Years.empty()) {
+void TKavrelReader::UpdateYears(int aYear) {
+    if (aYear == Year && !Years.empty()) {
         return;
     }
     if (!Years.empty()) {
         Years += ' ';
     }
-    Years += std::to_string(AYear);
-    Year = AYear;
+    Years += std::to_string(aYear);
+    Year = aYear;
 }
 
 void TKavrelReader::CorruptData() const {

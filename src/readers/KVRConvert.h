@@ -35,14 +35,14 @@ struct TRecordDate {
 };
 
 // True when the hour is wanted (the processing run's date, time and year filter).
-using TCheckDateFunc = std::function<bool(int AYear, int AMonth, int ADay, int AHour)>;
+using TCheckDateFunc = std::function<bool(int aYear, int aMonth, int aDay, int aHour)>;
 // Told of every error record as it is made: the hour the line belongs to (null when the line's date and hour
 // were not read, or the hour was never accepted), the error's kind and the reader's words for it.
-using TOnLineError = std::function<void(const TRecordDate* AHour, TErrorType AType, std::string_view AReason)>;
+using TOnLineError = std::function<void(const TRecordDate* aHour, TErrorType aType, std::string_view aReason)>;
 
 class EStabilityClass : public Exception {
 public:
-    explicit EStabilityClass(int AStabClass);
+    explicit EStabilityClass(int aStabClass);
     int StabClass;
 };
 
@@ -57,7 +57,7 @@ public:
     TKavrelReader();
     ~TKavrelReader() override;
 
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     // Clears ErrorList; every derived Execute calls it first.
     void Execute() override;
     // A line longer than any format allows is an error record of its own and is passed over: the reader
@@ -67,7 +67,7 @@ public:
     // Appends one error record for the current line to ErrorList. Only the first KeptErrorRecords records
     // are kept with their texts (a file of nothing but bad lines would otherwise need many times its own
     // size); the rest are counted by kind in NotKeptErrors.
-    void ProcessException(const std::exception& AExcept);
+    void ProcessException(const std::exception& aExcept);
     static constexpr int KeptErrorRecords = 10000;
     // The shown text of a line in an error record is cut after this many characters.
     static constexpr std::size_t ShownLineLength = 1000;
@@ -79,17 +79,17 @@ public:
     // The lines that end the error report when records were not kept: how many, and of which kinds.
     std::vector<std::string> NotKeptReport() const;
     // Asks fCheckDateFunc (true when unassigned); its errors come back wrapped with "<class>.AllowDateTime".
-    bool AllowDateTime(int AYear, int AMonth, int ADay, int AHour);
-    bool AllowDateTime(const TRecordDate& ADate) {
-        return AllowDateTime(ADate.Year, ADate.Month, ADate.Day, ADate.Hour);
+    bool AllowDateTime(int aYear, int aMonth, int aDay, int aHour);
+    bool AllowDateTime(const TRecordDate& aDate) {
+        return AllowDateTime(aDate.Year, aDate.Month, aDate.Day, aDate.Hour);
     }
     // Year, month and day (a field that is no number is a date error) and hour (an hour error) of a
-    // record from their fields; AExpandYear, when given, turns a year of two digits into four.
-    TRecordDate DecodeDateHour(std::string_view AYear, std::string_view AMonth, std::string_view ADay,
-                               std::string_view AHour, int (*AExpandYear)(int) = nullptr);
+    // record from their fields; aExpandYear, when given, turns a year of two digits into four.
+    TRecordDate DecodeDateHour(std::string_view aYear, std::string_view aMonth, std::string_view aDay,
+                               std::string_view aHour, int (*aExpandYear)(int) = nullptr);
 
     // Copies the run's options into the reader's own fields (IsRain, IsMetric, ...).
-    virtual void SetRunOptions(const TReaderRunOptions& AOptions) {}
+    virtual void SetRunOptions(const TReaderRunOptions& aOptions) {}
     // 0 for the reader's usual format code, 1 for its alternative (e.g. CD-144 rather than SCRAM); read
     // after Execute.
     virtual int FormatVariant() const { return 0; }
@@ -120,23 +120,23 @@ public:
     std::vector<std::string> ErrorList;
 
 protected:
-    // Decodes the current line and every following one; an exception from ADecode becomes one error
+    // Decodes the current line and every following one; an exception from aDecode becomes one error
     // record and the loop goes on.
-    template <class F> void ForEachLine(F&& ADecode) {
+    template <class F> void ForEachLine(F&& aDecode) {
         do {
             try {
-                ADecode();
+                aDecode();
             } catch (const std::exception& e) {
                 ProcessException(e);
             }
         } while (NewLine());
     }
     // Hands one observation to Processing (when assigned) and updates the year list.
-    void Deliver(std::span<const std::int32_t> AIntegers, std::span<const double> AFloats,
-                 std::span<const std::string> AStrings = {});
+    void Deliver(std::span<const std::int32_t> aIntegers, std::span<const double> aFloats,
+                 std::span<const std::string> aStrings = {});
     // Sets Year and Years to the year of the first data line.
-    void SetFirstYear(int AYear);
-    void UpdateYears(int AYear);
+    void SetFirstYear(int aYear);
+    void UpdateYears(int aYear);
     // The hour the filter last accepted on the current line; readers that report an hour's error after
     // reading on (a level of a later hour, the next report) put the hour of that error back here first.
     bool fHourAccepted = false;
@@ -161,21 +161,21 @@ public:
 };
 
 // Two-phase creation: construct, then run the open sequence with the derived class's checks.
-template <class TReader> std::unique_ptr<TReader> CreateReader(const std::string& AFileName) {
+template <class TReader> std::unique_ptr<TReader> CreateReader(const std::string& aFileName) {
     auto reader = std::make_unique<TReader>();
-    reader->Create(AFileName);
+    reader->Create(aFileName);
     return reader;
 }
 
 // Years of two digits: 0..50 are 20xx, 51..99 are 19xx; 100 and more stay.
-int ExpandYear(int AValue);
+int ExpandYear(int aValue);
 // Raises "Wind speed out of range", "Missing wind speed", "Wind direction out of range" or
 // "Missing wind direction", tested in that order.
-void CheckWindRange(double ADirection, double ASpeed);
+void CheckWindRange(double aDirection, double aSpeed);
 
 // Number conversion with "." as decimal separator whatever the locale. An integer accepts leading blanks
 // and a sign, nothing after the digits; a real accepts blanks around it, a sign, a point and an exponent.
 std::int32_t StrToInt(std::string_view s);
 double StrToFloat(std::string_view s);
-bool TryStrToInt(std::string_view s, std::int32_t& AValue);
-bool TryStrToFloat(std::string_view s, double& AValue);
+bool TryStrToInt(std::string_view s, std::int32_t& aValue);
+bool TryStrToFloat(std::string_view s, double& aValue);

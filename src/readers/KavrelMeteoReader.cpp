@@ -11,39 +11,39 @@ constexpr std::size_t kFieldCount = 7;
 
 } // namespace
 
-bool TKavrelMeteoReader::Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& ADirection,
-                                double& ASpeed) {
+bool TKavrelMeteoReader::Decode(int& aYear, int& aMonth, int& aDay, int& aHour, int& aDirection,
+                                double& aSpeed) {
     FErrorType = erUnknown;
     StationID = std::string(Param(0));
     const TRecordDate d = DecodeDateHour(Param(1), Param(2), Param(3), Param(4));
-    AYear = d.Year;
-    AMonth = d.Month;
-    ADay = d.Day;
-    AHour = d.Hour;
-    CheckHourRange(AHour, Param(4));
-    if (!AllowDateTime(AYear, AMonth, ADay, AHour)) {
+    aYear = d.Year;
+    aMonth = d.Month;
+    aDay = d.Day;
+    aHour = d.Hour;
+    CheckHourRange(aHour, Param(4));
+    if (!AllowDateTime(aYear, aMonth, aDay, aHour)) {
         return false;
     }
     FErrorType = erWindDir;
-    ADirection = StrToInt(Param(5));
+    aDirection = StrToInt(Param(5));
     FErrorType = erWindSpeed;
-    ASpeed = StrToInt(Param(6)) * MetresPerSecondPerKnot;
+    aSpeed = StrToInt(Param(6)) * MetresPerSecondPerKnot;
     return true;
 }
 
-bool TKavrelMeteoReader::Recognises(const TFileHead& AHead) {
-    if (!StartsWithNoCase(AHead.Line(0), "TAMSEL FORMAT")) {
+bool TKavrelMeteoReader::Recognises(const TFileHead& aHead) {
+    if (!StartsWithNoCase(aHead.Line(0), "TAMSEL FORMAT")) {
         return false;
     }
     // The first record after the comments: seven fields, a date that exists, an hour 0..24, whole
     // numbers for direction and speed.
     std::size_t i = 1;
-    while (i < AHead.LineCount() && (AHead.Line(i).empty() || AHead.Line(i)[0] == '*')) {
+    while (i < aHead.LineCount() && (aHead.Line(i).empty() || aHead.Line(i)[0] == '*')) {
         ++i;
     }
-    auto fields = SplitAt(AHead.Line(i), ' ');
+    auto fields = SplitAt(aHead.Line(i), ' ');
     if (fields.size() < kFieldCount) {
-        fields = SplitAt(AHead.Line(i), '\t');
+        fields = SplitAt(aHead.Line(i), '\t');
     }
     std::array<std::int32_t, kFieldCount> v{};
     for (std::size_t k = 1; k < kFieldCount && fields.size() >= kFieldCount; ++k) {

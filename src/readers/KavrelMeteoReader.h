@@ -10,9 +10,9 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 
 private:
     // Decodes the current line, already cut; false when the date filter does not want its hour.
-    bool Decode(int& AYear, int& AMonth, int& ADay, int& AHour, int& ADirection, double& ASpeed);
+    bool Decode(int& aYear, int& aMonth, int& aDay, int& aHour, int& aDirection, double& aSpeed);
 };

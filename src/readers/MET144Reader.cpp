@@ -12,9 +12,9 @@ constexpr std::string_view kHeaderFormat = "a5,i2";
 
 } // namespace
 
-void TMET144Reader::Create(const std::string& AFileName) {
+void TMET144Reader::Create(const std::string& aFileName) {
     FIsCD144 = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
 namespace {
@@ -23,16 +23,16 @@ enum class TMet144Layout { None, Scram, CD144 };
 
 // The layout a line has by its shape: its length, its first characters and the digits of its record's date
 // (columns 6 to 13, yymmddhh, in both layouts). Whether that date exists is the line's own matter.
-TMet144Layout LineShape(std::string_view ALine) {
-    const std::size_t n = ALine.size();
+TMet144Layout LineShape(std::string_view aLine) {
+    const std::size_t n = aLine.size();
     const bool scram = n == 27 || n == 28;
     const bool cd144 = n >= 79 && n <= 99;
-    if ((!scram && !cd144) || ALine[0] < '0' || ALine[0] > '9' || ALine[4] == '/' || ALine[5] == ' ') {
+    if ((!scram && !cd144) || aLine[0] < '0' || aLine[0] > '9' || aLine[4] == '/' || aLine[5] == ' ') {
         return TMet144Layout::None;
     }
     std::int32_t value = 0;
     for (int column = 6; column <= 12; column += 2) {
-        if (!TryStrToInt(CopyColumns(ALine, column, 2), value)) {
+        if (!TryStrToInt(CopyColumns(aLine, column, 2), value)) {
             return TMet144Layout::None;
         }
     }
@@ -40,12 +40,12 @@ TMet144Layout LineShape(std::string_view ALine) {
 }
 
 // The layout of a line that is a whole record: its shape, and a date that exists.
-TMet144Layout LineLayout(std::string_view ALine) {
-    const TMet144Layout shape = LineShape(ALine);
+TMet144Layout LineLayout(std::string_view aLine) {
+    const TMet144Layout shape = LineShape(aLine);
     if (shape == TMet144Layout::None) {
         return shape;
     }
-    const auto field = [ALine](int column) { return StrToInt(CopyColumns(ALine, column, 2)); };
+    const auto field = [aLine](int column) { return StrToInt(CopyColumns(aLine, column, 2)); };
     return IsValidDateHour(ExpandYear(field(6)), field(8), field(10), field(12)) ? shape : TMet144Layout::None;
 }
 
@@ -53,13 +53,13 @@ TMet144Layout LineLayout(std::string_view ALine) {
 // and most of the lines looked at must be whole records; one line of the longer layout among them makes the
 // file CD-144. A damaged line among them, the first one included (an impossible date), stays a line error of
 // the read; a blank last line decides nothing.
-TMet144Layout FileLayout(const TFileHead& AHead) {
+TMet144Layout FileLayout(const TFileHead& aHead) {
     constexpr int kLinesLooked = 24;
     bool cd144 = false;
     int looked = 0;
     int records = 0;
-    for (std::size_t i = 0; looked < kLinesLooked && i < AHead.LineCount(); ++i) {
-        const std::string_view line = AHead.Line(i);
+    for (std::size_t i = 0; looked < kLinesLooked && i < aHead.LineCount(); ++i) {
+        const std::string_view line = aHead.Line(i);
         if (TrimBlanks(line).empty()) {
             continue;
         }
@@ -80,8 +80,8 @@ TMet144Layout FileLayout(const TFileHead& AHead) {
 
 } // namespace
 
-bool TMET144Reader::Recognises(const TFileHead& AHead) {
-    return FileLayout(AHead) != TMet144Layout::None;
+bool TMET144Reader::Recognises(const TFileHead& aHead) {
+    return FileLayout(aHead) != TMet144Layout::None;
 }
 
 bool TMET144Reader::CheckFormat() {

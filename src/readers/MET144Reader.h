@@ -7,11 +7,11 @@
 
 class TMET144Reader : public TKavrelReader {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     int FormatVariant() const override { return FIsCD144 ? 1 : 0; }
 
     // The file holds at least one line longer than 78 characters: every line is cut as CD-144.

@@ -7,8 +7,8 @@
 
 namespace {} // namespace
 
-bool TMetOneReader::Recognises(const TFileHead& AHead) {
-    const std::string_view line = AHead.Line(0);
+bool TMetOneReader::Recognises(const TFileHead& aHead) {
+    const std::string_view line = aHead.Line(0);
     return line.size() >= 6 && line[0] >= '0' && line[0] <= '9' && line[4] == '/';
 }
 

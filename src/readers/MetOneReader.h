@@ -8,5 +8,5 @@ class TMetOneReader : public TRecognisedReader<TMetOneReader> {
 public:
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 };

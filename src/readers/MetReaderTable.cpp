@@ -103,12 +103,12 @@ std::vector<TFileFilter> MetFileDialogFilters() {
     return filters;
 }
 
-const TReaderFormat& ReaderFormatOfCode(int ACode) {
+const TReaderFormat& ReaderFormatOfCode(int aCode) {
     for (const auto& entry : Table()) {
-        if (entry.Format.Code == ACode) {
+        if (entry.Format.Code == aCode) {
             return entry.Format;
         }
-        if (entry.Variant.Code == ACode && ACode != fcNone) {
+        if (entry.Variant.Code == aCode && aCode != fcNone) {
             return entry.Variant;
         }
     }
@@ -116,36 +116,36 @@ const TReaderFormat& ReaderFormatOfCode(int ACode) {
     return none;
 }
 
-TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections) {
-    auto reject = [ARejections](const TMetReaderEntry& AEntry, const std::string& AWhy) {
-        if (ARejections != nullptr) {
-            ARejections->push_back(std::string(AEntry.ClassName) + ": " + AWhy);
+TOpenedMetReader OpenMetReader(const std::string& aFileName, std::vector<std::string>* aRejections) {
+    auto reject = [aRejections](const TMetReaderEntry& aEntry, const std::string& aWhy) {
+        if (aRejections != nullptr) {
+            aRejections->push_back(std::string(aEntry.ClassName) + ": " + aWhy);
         }
     };
-    auto rejectAll = [&](const std::string& AWhy) {
+    auto rejectAll = [&](const std::string& aWhy) {
         for (const auto& entry : Table()) {
-            reject(entry, AWhy);
+            reject(entry, aWhy);
         }
         return TOpenedMetReader{};
     };
     std::shared_ptr<const TFileHead> head;
     try {
-        head = std::make_shared<const TFileHead>(AFileName);
+        head = std::make_shared<const TFileHead>(aFileName);
     } catch (const std::exception& e) {
         return rejectAll(e.what());
     }
     if (head->Empty()) {
-        return rejectAll("File is empty: " + AFileName);
+        return rejectAll("File is empty: " + aFileName);
     }
     for (const auto& entry : Table()) {
         if (!entry.Recognises(*head)) {
-            reject(entry, "Invalid File Format: " + AFileName);
+            reject(entry, "Invalid File Format: " + aFileName);
             continue;
         }
         // Recognised: the creation reads the header, and may still find it is not this reader's file.
         try {
             TOpenedMetReader opened;
-            opened.Reader = entry.Create(AFileName, head);
+            opened.Reader = entry.Create(aFileName, head);
             opened.Entry = &entry;
             return opened;
         } catch (const EMetFileUnusable&) {

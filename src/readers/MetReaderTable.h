@@ -101,7 +101,7 @@ struct TReaderFormat {
 };
 
 // The format of a code the run recorded; codes of no reader give a format of code fcNone.
-const TReaderFormat& ReaderFormatOfCode(int ACode);
+const TReaderFormat& ReaderFormatOfCode(int aCode);
 
 // What the processing run does with a reader's files besides counting their records.
 struct TFormatTraits {
@@ -125,22 +125,22 @@ struct TMetReaderEntry {
     TReaderFormat Format;  // what the run records after reading
     TReaderFormat Variant; // used instead when the reader's FormatVariant() is 1 (Code 0: none)
     // False: the file is surely not this reader's. True: the reader's creation decides.
-    bool (*Recognises)(const TFileHead& AHead);
-    std::unique_ptr<TKavrelReader> (*Factory)(const std::string& AFileName,
-                                              std::shared_ptr<const TFileHead> AHead);
+    bool (*Recognises)(const TFileHead& aHead);
+    std::unique_ptr<TKavrelReader> (*Factory)(const std::string& aFileName,
+                                              std::shared_ptr<const TFileHead> aHead);
     std::vector<TFileFilter> Filters;
     TFormatTraits Traits;
 
-    // A reader of this entry on the file; throws when the file is not in its format. AHead, when given,
+    // A reader of this entry on the file; throws when the file is not in its format. aHead, when given,
     // is the file's head already read.
-    std::unique_ptr<TKavrelReader> Create(const std::string& AFileName,
-                                          std::shared_ptr<const TFileHead> AHead = {}) const {
-        return Factory(AFileName, std::move(AHead));
+    std::unique_ptr<TKavrelReader> Create(const std::string& aFileName,
+                                          std::shared_ptr<const TFileHead> aHead = {}) const {
+        return Factory(aFileName, std::move(aHead));
     }
 
     // The code and label for a reader of this entry after its Execute.
-    const TReaderFormat& FormatOf(const TKavrelReader& AReader) const {
-        return (AReader.FormatVariant() == 1 && Variant.Code != 0) ? Variant : Format;
+    const TReaderFormat& FormatOf(const TKavrelReader& aReader) const {
+        return (aReader.FormatVariant() == 1 && Variant.Code != 0) ? Variant : Format;
     }
 };
 
@@ -151,13 +151,13 @@ std::span<const TMetReaderEntry> MetReaderOrder();
 std::vector<TFileFilter> MetFileDialogFilters();
 
 // The first entry whose reader accepts the file, with that reader created on it; both null when none
-// does. Creation failures are kept in ARejections (one text per reader tried) when it is given. A reader
+// does. Creation failures are kept in aRejections (one text per reader tried) when it is given. A reader
 // that recognises the file but cannot read it raises EMetFileUnusable, which passes to the caller.
 struct TOpenedMetReader {
     const TMetReaderEntry* Entry = nullptr;
     std::unique_ptr<TKavrelReader> Reader;
 };
-TOpenedMetReader OpenMetReader(const std::string& AFileName, std::vector<std::string>* ARejections = nullptr);
+TOpenedMetReader OpenMetReader(const std::string& aFileName, std::vector<std::string>* aRejections = nullptr);
 
 // Shown when no reader accepts a file.
 inline constexpr const char* UnknownFileFormatMessage =
@@ -165,19 +165,19 @@ inline constexpr const char* UnknownFileFormatMessage =
 
 // Helper for the table: the factory of a reader class.
 template <class TReader>
-std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& AFileName,
-                                               std::shared_ptr<const TFileHead> AHead) {
+std::unique_ptr<TKavrelReader> CreateMetReader(const std::string& aFileName,
+                                               std::shared_ptr<const TFileHead> aHead) {
     auto reader = std::make_unique<TReader>();
-    reader->SetHead(std::move(AHead));
-    reader->Create(AFileName);
+    reader->SetHead(std::move(aHead));
+    reader->Create(aFileName);
     return reader;
 }
 
 // Helper for the table: an entry for a reader class.
 template <class TReader>
-TMetReaderEntry MetReader(const char* AClassName, TRecordLayout ALayout, TReaderFormat AFormat,
-                          TReaderFormat AVariant = {}, std::vector<TFileFilter> AFilters = {},
-                          TFormatTraits ATraits = {}) {
-    return {AClassName,          ALayout, AFormat, AVariant, &TReader::Recognises, &CreateMetReader<TReader>,
-            std::move(AFilters), ATraits};
+TMetReaderEntry MetReader(const char* aClassName, TRecordLayout aLayout, TReaderFormat aFormat,
+                          TReaderFormat aVariant = {}, std::vector<TFileFilter> aFilters = {},
+                          TFormatTraits aTraits = {}) {
+    return {aClassName,          aLayout, aFormat, aVariant, &TReader::Recognises, &CreateMetReader<TReader>,
+            std::move(aFilters), aTraits};
 }

@@ -5,23 +5,23 @@
 
 namespace {
 
-bool IsRow(const std::vector<std::string_view>& AItems) {
-    return AItems.size() == AKSSectorColumns;
+bool IsRow(const std::vector<std::string_view>& aItems) {
+    return aItems.size() == AKSSectorColumns;
 }
 
 // For recognising the file a row must also be 36 whole numbers: any text line can split into 36 words,
 // and a long remark in another format's file must not pass as statistics.
-bool IsCountRow(const std::vector<std::string_view>& AItems) {
+bool IsCountRow(const std::vector<std::string_view>& aItems) {
     std::int32_t value = 0;
-    return IsRow(AItems) && std::all_of(AItems.begin(), AItems.end(),
+    return IsRow(aItems) && std::all_of(aItems.begin(), aItems.end(),
                                         [&](std::string_view item) { return TryStrToInt(item, value); });
 }
 
 // A row of counts with a few items damaged: 36 items of which most are whole numbers. Taken as the first
 // row rather than as one more header line, so that it becomes an error and keeps its slot.
-bool IsDamagedCountRow(const std::vector<std::string_view>& AItems) {
+bool IsDamagedCountRow(const std::vector<std::string_view>& aItems) {
     std::int32_t value = 0;
-    return IsRow(AItems) && std::count_if(AItems.begin(), AItems.end(), [&](std::string_view item) {
+    return IsRow(aItems) && std::count_if(aItems.begin(), aItems.end(), [&](std::string_view item) {
                                 return TryStrToInt(item, value);
                             }) >= AKSSectorColumns * 3 / 4;
 }
@@ -32,23 +32,23 @@ constexpr std::int32_t kMaxHourCount = 1000000;
 
 } // namespace
 
-bool IsAKSPrecipitationLine(std::string_view ALine) {
-    const auto items = SplitAtBlanks(ALine);
+bool IsAKSPrecipitationLine(std::string_view aLine) {
+    const auto items = SplitAtBlanks(aLine);
     return !items.empty() &&
            (SameNoCase(items[0], "Niederschlag:") || SameNoCase(items[0], "Precipitation:"));
 }
 
-void TMetStatReader::Create(const std::string& AFileName) {
+void TMetStatReader::Create(const std::string& aFileName) {
     fHeader.clear();
     fPrecipitationID = -1;
     fRainDispersionClass = -1;
     fDateRangeRead = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TMetStatReader::ParseDateRange(const std::string& AText) {
+bool TMetStatReader::ParseDateRange(const std::string& aText) {
     std::string kept;
-    for (char c : AText) {
+    for (char c : aText) {
         if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
             kept += c;
         }
@@ -76,22 +76,22 @@ bool TMetStatReader::ParseDateRange(const std::string& AText) {
     return true;
 }
 
-std::string TMetStatReader::ExtractCoordinates(const std::string& AText) try {
+std::string TMetStatReader::ExtractCoordinates(const std::string& aText) try {
     std::string result;
-    for (const auto item : SplitAtBlanks(AText)) {
+    for (const auto item : SplitAtBlanks(aText)) {
         std::int32_t value = 0;
         if (TryStrToInt(item, value) && value > 100000) {
             result += std::string(item) + ' ';
         }
     }
-    return result.empty() ? AText : result;
+    return result.empty() ? aText : result;
 }
 KAVREL_WRAP_METHOD("ExtractCoordinates")
 
-bool TMetStatReader::Recognises(const TFileHead& AHead) {
+bool TMetStatReader::Recognises(const TFileHead& aHead) {
     // A statistics file has a few lines of header, then rows of counts.
-    for (std::size_t i = 0; i < AHead.LineCount(); ++i) {
-        const std::string_view line = AHead.Line(i);
+    for (std::size_t i = 0; i < aHead.LineCount(); ++i) {
+        const std::string_view line = aHead.Line(i);
         const auto items = SplitAtBlanks(line);
         if (IsAKSPrecipitationLine(line) || IsCountRow(items) || IsDamagedCountRow(items)) {
             return true;

@@ -16,18 +16,18 @@ constexpr std::size_t AKSRowSlotInts = AKSSectorColumns + 2;
 
 class TMetStatReader : public TKavrelReader {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
     void ReadHeader() override;
     void Execute() override;
 
     // Keeps the years of a "yyyy-yyyy" or "dd.mm.yyyy-dd.mm.yyyy" text in Years; false when the text
     // holds no such range.
-    bool ParseDateRange(const std::string& AText);
+    bool ParseDateRange(const std::string& aText);
     // The grid coordinates (integers above 100000) of a location text, each followed by a blank; the
     // text itself when it has none.
-    std::string ExtractCoordinates(const std::string& AText);
+    std::string ExtractCoordinates(const std::string& aText);
 
     std::string FLocation;
     std::string FDateRange;
@@ -54,4 +54,4 @@ private:
 };
 
 // A precipitation line: its first item is "Niederschlag:" or "Precipitation:" (any letter case).
-bool IsAKSPrecipitationLine(std::string_view ALine);
+bool IsAKSPrecipitationLine(std::string_view aLine);

@@ -6,19 +6,19 @@
 #include <array>
 #include <cmath>
 
-void TPreProcessReader::Create(const std::string& AFileName) {
+void TPreProcessReader::Create(const std::string& aFileName) {
     FWantRain = false;
     FHasRain = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TPreProcessReader::Recognises(const TFileHead& AHead) {
+bool TPreProcessReader::Recognises(const TFileHead& aHead) {
     // The full detection runs every test in turn; ask it only when one of the three layouts can match.
-    if (!IsMeteoFormat(AHead, mfPreProcess) && !IsMeteoFormat(AHead, mfPreProcessDry) &&
-        !IsMeteoFormat(AHead, mfPreProcessWet)) {
+    if (!IsMeteoFormat(aHead, mfPreProcess) && !IsMeteoFormat(aHead, mfPreProcessDry) &&
+        !IsMeteoFormat(aHead, mfPreProcessWet)) {
         return false;
     }
-    const TMeteoFormat format = DetectMeteoFormat(AHead);
+    const TMeteoFormat format = DetectMeteoFormat(aHead);
     return format == mfPreProcess || format == mfPreProcessDry || format == mfPreProcessWet;
 }
 

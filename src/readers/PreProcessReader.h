@@ -7,11 +7,11 @@
 
 class TPreProcessReader : public TRecognisedReader<TPreProcessReader> {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
-    void SetRunOptions(const TReaderRunOptions& AOptions) override { FWantRain = AOptions.RainUse; }
+    static bool Recognises(const TFileHead& aHead);
+    void SetRunOptions(const TReaderRunOptions& aOptions) override { FWantRain = aOptions.RainUse; }
     bool CarriesPrecipitation() const override { return FHasRain; }
 
     // Deliver the precipitation rate instead of the speed.

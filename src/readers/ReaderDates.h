@@ -15,18 +15,18 @@ enum TDateOrder { doYMD, doMDY };
 
 // Decodes "1995/01/31" (doYMD) or "01/31/95" (doMDY); a year of one or two digits is expanded as
 // ExpandYear does. False for anything else, including an impossible date.
-bool TryDecodeDateText(std::string_view AText, TDateOrder AOrder, int& AYear, int& AMonth, int& ADay);
+bool TryDecodeDateText(std::string_view aText, TDateOrder aOrder, int& aYear, int& aMonth, int& aDay);
 // As above; raises "'%s' is not a valid date".
-void DecodeDateText(std::string_view AText, TDateOrder AOrder, int& AYear, int& AMonth, int& ADay);
+void DecodeDateText(std::string_view aText, TDateOrder aOrder, int& aYear, int& aMonth, int& aDay);
 
 // Steps to the following day; raises "Invalid argument to date encode" for an impossible date.
-void IncDay(int& AYear, int& AMonth, int& ADay);
+void IncDay(int& aYear, int& aMonth, int& aDay);
 
-// Raises "'%s' is not a valid hour" unless 0 <= AHour <= 24: a record of hour 37 must not be counted.
-void CheckHourRange(int AHour, std::string_view AText);
+// Raises "'%s' is not a valid hour" unless 0 <= aHour <= 24: a record of hour 37 must not be counted.
+void CheckHourRange(int aHour, std::string_view aText);
 
 // Year, month, day and hour in one number, so that a record 24 hours after the previous one still opens
 // a new hour.
-inline std::int64_t DateHourKey(int AYear, int AMonth, int ADay, int AHour) {
-    return ((std::int64_t(AYear) * 100 + AMonth) * 100 + ADay) * 100 + AHour;
+inline std::int64_t DateHourKey(int aYear, int aMonth, int aDay, int aHour) {
+    return ((std::int64_t(aYear) * 100 + aMonth) * 100 + aDay) * 100 + aHour;
 }

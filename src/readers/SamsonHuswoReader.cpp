@@ -13,13 +13,13 @@ constexpr std::array<int, scColumnCount> kSamsonWidths = {2, 2, 2, 2, 3, 5, 5};
 constexpr std::array<int, scColumnCount> kHuswoWidths = {4, 2, 2, 2, 3, 5, 3};
 
 // 1-based position of the first occurrence, 0 when absent.
-int Pos(std::string_view AText, std::string_view s) {
-    const std::size_t p = s.find(AText);
+int Pos(std::string_view aText, std::string_view s) {
+    const std::size_t p = s.find(aText);
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-bool AllColumnsFound(const std::array<int, scColumnCount>& APosition) {
-    for (int p : APosition) {
+bool AllColumnsFound(const std::array<int, scColumnCount>& aPosition) {
+    for (int p : aPosition) {
         if (p < 1) {
             return false;
         }
@@ -80,12 +80,12 @@ std::optional<std::size_t> FindLatitudeItem(const std::vector<std::string_view>&
 }
 
 // SAMSON years have two digits and the data sets run from 1950 on; our writer keeps 1950..2049 in them.
-int SamsonYear(int AValue) {
-    if (AValue >= 0 && AValue <= 49)
-        return 2000 + AValue;
-    if (AValue >= 50 && AValue <= 99)
-        return 1900 + AValue;
-    return AValue;
+int SamsonYear(int aValue) {
+    if (aValue >= 0 && aValue <= 49)
+        return 2000 + aValue;
+    if (aValue >= 50 && aValue <= 99)
+        return 1900 + aValue;
+    return aValue;
 }
 
 } // namespace
@@ -93,14 +93,14 @@ int SamsonYear(int AValue) {
 // ---------------------------------------------------------------------------------------------------------
 // TSAMSONWReader
 
-void TSAMSONWReader::Create(const std::string& AFileName) {
+void TSAMSONWReader::Create(const std::string& aFileName) {
     Position.fill(0);
     IsRain = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TSAMSONWReader::Recognises(const TFileHead& AHead) {
-    const std::string_view line = AHead.Line(0);
+bool TSAMSONWReader::Recognises(const TFileHead& aHead) {
+    const std::string_view line = aHead.Line(0);
     return line.size() >= 2 && line[0] == '~';
 }
 
@@ -239,15 +239,15 @@ void TSAMSONWReader::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // THUSWOWReader
 
-void THUSWOWReader::Create(const std::string& AFileName) {
+void THUSWOWReader::Create(const std::string& aFileName) {
     Position.fill(0);
     IsRain = false;
     IsMetric = false;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool THUSWOWReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfHUSWO);
+bool THUSWOWReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfHUSWO);
 }
 
 void THUSWOWReader::ReadHeader() {

@@ -12,11 +12,11 @@ enum TSamsonColumn { scYear, scMonth, scDay, scHour, scDirection, scSpeed, scPre
 
 class TSAMSONWReader : public TRecognisedReader<TSAMSONWReader> {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
-    void SetRunOptions(const TReaderRunOptions& AOptions) override { IsRain = AOptions.RainUse; }
+    static bool Recognises(const TFileHead& aHead);
+    void SetRunOptions(const TReaderRunOptions& aOptions) override { IsRain = aOptions.RainUse; }
     bool CarriesPrecipitation() const override { return true; }
 
     // Latitude and longitude from the station line: "~14848 NAME ST -5 N46 28 W084 22 221".
@@ -30,13 +30,13 @@ public:
 
 class THUSWOWReader : public TRecognisedReader<THUSWOWReader> {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
-    void SetRunOptions(const TReaderRunOptions& AOptions) override {
-        IsRain = AOptions.RainUse;
-        IsMetric = AOptions.UseMetricHuswoUnits;
+    static bool Recognises(const TFileHead& aHead);
+    void SetRunOptions(const TReaderRunOptions& aOptions) override {
+        IsRain = aOptions.RainUse;
+        IsMetric = aOptions.UseMetricHuswoUnits;
     }
     bool CarriesPrecipitation() const override { return true; }
 

@@ -8,23 +8,23 @@ namespace {
 
 // Checked here, so that an impossible date is reported as a date error of its line and never reaches the
 // hour building.
-void CheckDateField(std::string_view AText, bool AValid) {
-    if (!AValid) {
-        throw EConvertError("'" + std::string(AText) + "' is not a valid date");
+void CheckDateField(std::string_view aText, bool aValid) {
+    if (!aValid) {
+        throw EConvertError("'" + std::string(aText) + "' is not a valid date");
     }
 }
 
 // What DecodeColumns needs of a line, asked without raising: a date and time that exist, whole numbers
 // for direction and speed.
-bool LineDecodes(std::string_view ALine, std::size_t AMinLength, int ADirectionColumn, int ASpeedColumn) {
+bool LineDecodes(std::string_view aLine, std::size_t aMinLength, int aDirectionColumn, int aSpeedColumn) {
     std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, direction = 0, speed = 0;
-    return ALine.size() >= AMinLength && TryStrToInt(CopyColumns(ALine, 16, 4), year) &&
-           TryStrToInt(CopyColumns(ALine, 20, 2), month) && TryStrToInt(CopyColumns(ALine, 22, 2), day) &&
+    return aLine.size() >= aMinLength && TryStrToInt(CopyColumns(aLine, 16, 4), year) &&
+           TryStrToInt(CopyColumns(aLine, 20, 2), month) && TryStrToInt(CopyColumns(aLine, 22, 2), day) &&
            month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           TryStrToInt(CopyColumns(ALine, 24, 2), hour) && TryStrToInt(CopyColumns(ALine, 26, 2), minute) &&
+           TryStrToInt(CopyColumns(aLine, 24, 2), hour) && TryStrToInt(CopyColumns(aLine, 26, 2), minute) &&
            hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
-           TryStrToInt(CopyColumns(ALine, ADirectionColumn, 3), direction) &&
-           TryStrToInt(CopyColumns(ALine, ASpeedColumn, 4), speed);
+           TryStrToInt(CopyColumns(aLine, aDirectionColumn, 3), direction) &&
+           TryStrToInt(CopyColumns(aLine, aSpeedColumn, 4), speed);
 }
 
 } // namespace
@@ -32,22 +32,22 @@ bool LineDecodes(std::string_view ALine, std::size_t AMinLength, int ADirectionC
 // ---------------------------------------------------------------------------------------------------------
 // TTD3505Reader_Base
 
-void TTD3505Reader_Base::Create(const std::string& AFileName) {
+void TTD3505Reader_Base::Create(const std::string& aFileName) {
     Hour = {};
     OldHour = {};
     HourLine = 0;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADirectionColumn,
-                                       int ATypeColumn, int ASpeedColumn) {
+void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& aObservation, int aDirectionColumn,
+                                       int aTypeColumn, int aSpeedColumn) {
     if (StationID.empty()) {
         StationID = std::string(TrimBlanks(CopyColumns(FLine, 11, 5)));
         // Stations outside the US carry no WBAN number (99999); the look-up then tries the USAF number.
         AlternateStationID = std::string(TrimBlanks(CopyColumns(FLine, 5, 6)));
         StationPairID = AlternateStationID + "-" + StationID;
     }
-    TTD3505Observation& o = AObservation;
+    TTD3505Observation& o = aObservation;
     FErrorType = erDate;
     o.Year = StrToInt(CopyColumns(FLine, 16, 4));
     o.Month = StrToInt(CopyColumns(FLine, 20, 2));
@@ -59,22 +59,22 @@ void TTD3505Reader_Base::DecodeColumns(TTD3505Observation& AObservation, int ADi
     o.Minute = StrToInt(CopyColumns(FLine, 26, 2));
     CheckDateField(CopyColumns(FLine, 24, 4), o.Hour >= 0 && o.Hour <= 23 && o.Minute >= 0 && o.Minute <= 59);
     FErrorType = erWindDir;
-    o.Direction = StrToInt(CopyColumns(FLine, ADirectionColumn, 3));
+    o.Direction = StrToInt(CopyColumns(FLine, aDirectionColumn, 3));
     FErrorType = erWindSpeed;
-    o.Speed = StrToInt(CopyColumns(FLine, ASpeedColumn, 4)) / 10.0;
+    o.Speed = StrToInt(CopyColumns(FLine, aSpeedColumn, 4)) / 10.0;
     if (o.Direction == 0) {
         o.Speed = 0;
     }
-    const std::string_view type = CopyColumns(FLine, ATypeColumn, 1);
+    const std::string_view type = CopyColumns(FLine, aTypeColumn, 1);
     if (type == "C" || type == "V") {
         o.Direction = 0;
         o.Speed = 0;
     }
 }
 
-bool TTD3505Reader_Base::CheckFirstLine(std::size_t AMinLength) {
+bool TTD3505Reader_Base::CheckFirstLine(std::size_t aMinLength) {
     NewLine();
-    if (FLine.size() < AMinLength) {
+    if (FLine.size() < aMinLength) {
         return false;
     }
     TTD3505Observation o;
@@ -86,31 +86,31 @@ bool TTD3505Reader_Base::CheckFirstLine(std::size_t AMinLength) {
 namespace {
 
 // The range check without an exception: the failure text, or null when the wind is usable.
-const char* RangeFailure(double ADirection, double ASpeed) {
-    if (ASpeed < 0) {
+const char* RangeFailure(double aDirection, double aSpeed) {
+    if (aSpeed < 0) {
         return "Wind speed out of range";
     }
-    if (ASpeed >= 500) {
+    if (aSpeed >= 500) {
         return "Missing wind speed";
     }
-    if (ADirection < 0) {
+    if (aDirection < 0) {
         return "Wind direction out of range";
     }
-    if (ADirection > 360) {
+    if (aDirection > 360) {
         return "Missing wind direction";
     }
     return nullptr;
 }
 
-std::int64_t HourKey(const TTD3505Observation& AObservation) {
-    const TTD3505Observation& o = AObservation;
+std::int64_t HourKey(const TTD3505Observation& aObservation) {
+    const TTD3505Observation& o = aObservation;
     return ((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour;
 }
 
 // The key of the clock hour after the given one (YYYYMMDDHH, hours 0 to 23).
-std::int64_t NextHourKey(std::int64_t AKey) {
-    int hour = int(AKey % 100) + 1, day = int(AKey / 100 % 100), month = int(AKey / 10000 % 100);
-    int year = int(AKey / 1000000);
+std::int64_t NextHourKey(std::int64_t aKey) {
+    int hour = int(aKey % 100) + 1, day = int(aKey / 100 % 100), month = int(aKey / 10000 % 100);
+    int year = int(aKey / 1000000);
     if (hour > 23) {
         hour = 0;
         if (++day > DaysInMonth(year, month)) {
@@ -124,19 +124,19 @@ std::int64_t NextHourKey(std::int64_t AKey) {
     return ((std::int64_t(year) * 100 + month) * 100 + day) * 100 + hour;
 }
 
-TTD3505Observation ObservationAt(std::int64_t AKey) {
+TTD3505Observation ObservationAt(std::int64_t aKey) {
     TTD3505Observation o;
-    o.Year = int(AKey / 1000000);
-    o.Month = int(AKey / 10000 % 100);
-    o.Day = int(AKey / 100 % 100);
-    o.Hour = int(AKey % 100);
+    o.Year = int(aKey / 1000000);
+    o.Month = int(aKey / 10000 % 100);
+    o.Day = int(aKey / 100 % 100);
+    o.Hour = int(aKey % 100);
     return o;
 }
 
 } // namespace
 
-void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) {
-    const TTD3505Observation& o = AObservation;
+void TTD3505Reader_Base::AddObservation(const TTD3505Observation& aObservation) {
+    const TTD3505Observation& o = aObservation;
     TTD3505HourReports& h = Hour;
     if (h.Count++ == 0) {
         h.First = o;
@@ -158,8 +158,8 @@ void TTD3505Reader_Base::AddObservation(const TTD3505Observation& AObservation) 
     h.LastText.assign(FLine);
 }
 
-void TTD3505Reader_Base::EmitHour(const TTD3505Observation& AObservation) {
-    const TTD3505Observation& o = AObservation;
+void TTD3505Reader_Base::EmitHour(const TTD3505Observation& aObservation) {
+    const TTD3505Observation& o = aObservation;
     if (!AllowDateTime(o.Year, o.Month, o.Day, o.Hour)) {
         return;
     }
@@ -250,8 +250,8 @@ void TTD3505Reader_Base::Execute() {
 // ---------------------------------------------------------------------------------------------------------
 // TTD3505Reader
 
-bool TTD3505Reader::Recognises(const TFileHead& AHead) {
-    return LineDecodes(AHead.Line(0), 105, 61, 66);
+bool TTD3505Reader::Recognises(const TFileHead& aHead) {
+    return LineDecodes(aHead.Line(0), 105, 61, 66);
 }
 
 bool TTD3505Reader::CheckFormat() {
@@ -265,15 +265,15 @@ void TTD3505Reader::ReadHeader() {
     StationPairID.clear();
 }
 
-void TTD3505Reader::DecodeLine(TTD3505Observation& AObservation) {
-    DecodeColumns(AObservation, 61, 65, 66);
+void TTD3505Reader::DecodeLine(TTD3505Observation& aObservation) {
+    DecodeColumns(aObservation, 61, 65, 66);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // TTD3505OldReader
 
-bool TTD3505OldReader::Recognises(const TFileHead& AHead) {
-    return LineDecodes(AHead.Line(0), 78, 34, 39);
+bool TTD3505OldReader::Recognises(const TFileHead& aHead) {
+    return LineDecodes(aHead.Line(0), 78, 34, 39);
 }
 
 bool TTD3505OldReader::CheckFormat() {
@@ -287,6 +287,6 @@ void TTD3505OldReader::ReadHeader() {
     StationPairID.clear();
 }
 
-void TTD3505OldReader::DecodeLine(TTD3505Observation& AObservation) {
-    DecodeColumns(AObservation, 34, 38, 39);
+void TTD3505OldReader::DecodeLine(TTD3505Observation& aObservation) {
+    DecodeColumns(aObservation, 34, 38, 39);
 }

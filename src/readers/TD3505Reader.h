@@ -34,10 +34,10 @@ struct TTD3505HourReports {
 
 class TTD3505Reader_Base : public TKavrelReader {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void Execute() override;
     // Decodes the current line; sets StationID when it is still empty.
-    virtual void DecodeLine(TTD3505Observation& AObservation) = 0;
+    virtual void DecodeLine(TTD3505Observation& aObservation) = 0;
 
     // The reports of the hour being collected and of the hour before.
     TTD3505HourReports Hour, OldHour;
@@ -46,16 +46,16 @@ public:
 
 protected:
     // The shared decoding, with the 1-based columns of direction, wind type code and speed.
-    void DecodeColumns(TTD3505Observation& AObservation, int ADirectionColumn, int ATypeColumn,
-                       int ASpeedColumn);
-    // Accepts the file when line 1 is longer than AMinLength - 1 characters and decodes.
-    bool CheckFirstLine(std::size_t AMinLength);
+    void DecodeColumns(TTD3505Observation& aObservation, int aDirectionColumn, int aTypeColumn,
+                       int aSpeedColumn);
+    // Accepts the file when line 1 is longer than aMinLength - 1 characters and decodes.
+    bool CheckFirstLine(std::size_t aMinLength);
     // Records carry the hour's precipitation as a third float.
     bool fDeliverPrecipitation = false;
 
 private:
-    void EmitHour(const TTD3505Observation& AObservation);
-    void AddObservation(const TTD3505Observation& AObservation);
+    void EmitHour(const TTD3505Observation& aObservation);
+    void AddObservation(const TTD3505Observation& aObservation);
 
     std::string fHourText; // the text of line HourLine
 };
@@ -65,8 +65,8 @@ class TTD3505Reader : public TTD3505Reader_Base {
 public:
     void ReadHeader() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
-    void DecodeLine(TTD3505Observation& AObservation) override;
+    static bool Recognises(const TFileHead& aHead);
+    void DecodeLine(TTD3505Observation& aObservation) override;
 };
 
 // The shorter layout: wind in columns 34 to 42.
@@ -74,6 +74,6 @@ class TTD3505OldReader : public TTD3505Reader_Base {
 public:
     void ReadHeader() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
-    void DecodeLine(TTD3505Observation& AObservation) override;
+    static bool Recognises(const TFileHead& aHead);
+    void DecodeLine(TTD3505Observation& aObservation) override;
 };

@@ -8,17 +8,17 @@
 #include <cctype>
 #include <cmath>
 
-void TTimeSeriesTRCReader::Create(const std::string& AFileName) {
+void TTimeSeriesTRCReader::Create(const std::string& aFileName) {
     BakH = -1;
     fBakKey = -1;
     fIsInKnots = false;
     Position.fill(0);
     Position[tcClass] = -1;
-    TKavrelReader::Create(AFileName);
+    TKavrelReader::Create(aFileName);
 }
 
-bool TTimeSeriesTRCReader::Recognises(const TFileHead& AHead) {
-    return IsMeteoFormat(AHead, mfTimeSeriesTRC);
+bool TTimeSeriesTRCReader::Recognises(const TFileHead& aHead) {
+    return IsMeteoFormat(aHead, mfTimeSeriesTRC);
 }
 
 void TTimeSeriesTRCReader::ReadHeader() {

@@ -28,10 +28,10 @@ enum TTimeSeriesColumn {
 
 class TTimeSeriesTRCReader : public TRecognisedReader<TTimeSeriesTRCReader> {
 public:
-    void Create(const std::string& AFileName) override;
+    void Create(const std::string& aFileName) override;
     void ReadHeader() override;
     void Execute() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 
     int BakH = -1;
     bool fIsInKnots = false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool TimePart(std::string_view s, int AMax, int& AValue) {
+bool TimePart(std::string_view s, int aMax, int& aValue) {
     s = TrimBlanks(s);
     if (s.empty() || s.size() > 2) {
         return false;
@@ -19,20 +19,20 @@ bool TimePart(std::string_view s, int AMax, int& AValue) {
         }
         value = value * 10 + (c - '0');
     }
-    AValue = value;
-    return value <= AMax;
+    aValue = value;
+    return value <= aMax;
 }
 
 // "hh:mm" or "hh:mm:ss" with hours 0..23; returns the hour.
-int TimeTextHour(std::string_view AText) {
+int TimeTextHour(std::string_view aText) {
     int parts[3] = {};
     std::size_t count = 0;
     std::size_t start = 0;
     bool ok = true;
     while (ok) {
-        const std::size_t colon = AText.find(':', start);
+        const std::size_t colon = aText.find(':', start);
         const auto part =
-            AText.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+            aText.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
         ok = count < 3 && TimePart(part, count == 0 ? 23 : 59, parts[count]);
         ++count;
         if (colon == std::string_view::npos) {
@@ -41,16 +41,16 @@ int TimeTextHour(std::string_view AText) {
         start = colon + 1;
     }
     if (!ok || count < 2) {
-        throw EConvertError("'" + std::string(AText) + "' is not a valid time");
+        throw EConvertError("'" + std::string(aText) + "' is not a valid time");
     }
     return parts[0];
 }
 
-int MonthOfName(std::string_view AName) {
+int MonthOfName(std::string_view aName) {
     static constexpr std::array<std::string_view, 12> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == AName) {
+        if (names[i] == aName) {
             return static_cast<int>(i) + 1;
         }
     }
@@ -59,7 +59,7 @@ int MonthOfName(std::string_view AName) {
 
 } // namespace
 
-bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour) {
+bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& aYear, int& aMonth, int& aDay, int& aHour) {
     // The words of field 0, at runs of blanks ("Jan  1" pads the day).
     const std::string stamp(Param(0));
     std::array<std::string_view, 5> words{};
@@ -81,23 +81,23 @@ bool TUSWXDecodedOBSReader::DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, 
         return false;
     }
     FErrorType = erDate;
-    AMonth = MonthOfName(words[1]);
-    if (AMonth == 0) {
+    aMonth = MonthOfName(words[1]);
+    if (aMonth == 0) {
         // A month 0 would pass unnoticed wherever no date filter looks at the record.
         throw EConvertError("'" + std::string(words[1]) + "' is not a valid date");
     }
-    ADay = StrToInt(words[2]);
+    aDay = StrToInt(words[2]);
     FErrorType = erHour;
-    AHour = TimeTextHour(words[3]);
+    aHour = TimeTextHour(words[3]);
     FErrorType = erDate;
-    AYear = StrToInt(words[4]);
+    aYear = StrToInt(words[4]);
     return true;
 }
 
-bool TUSWXDecodedOBSReader::Recognises(const TFileHead& AHead) {
+bool TUSWXDecodedOBSReader::Recognises(const TFileHead& aHead) {
     // The first record's time stamp, "Fri Jan  1 00:00:00 1999": five words and a month name; the
     // creation decodes it.
-    const std::string_view line = AHead.Line(StartsWithNoCase(AHead.Line(0), "TIME (GMT)") ? 1 : 0);
+    const std::string_view line = aHead.Line(StartsWithNoCase(aHead.Line(0), "TIME (GMT)") ? 1 : 0);
     const auto fields = SplitAt(line, '\t');
     if (fields.size() <= 4) {
         return false;

@@ -10,10 +10,10 @@ public:
     void ReadHeader() override;
     void Execute() override;
     bool CheckFormat() override;
-    static bool Recognises(const TFileHead& AHead);
+    static bool Recognises(const TFileHead& aHead);
 
 private:
     // Decodes the time stamp of field 0 of the current line (cut at tabs), then cuts the line at tabs
     // again. False when field 0 has fewer than five words.
-    bool DecodeTimeStamp(int& AYear, int& AMonth, int& ADay, int& AHour);
+    bool DecodeTimeStamp(int& aYear, int& aMonth, int& aDay, int& aHour);
 };

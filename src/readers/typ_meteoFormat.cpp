@@ -58,20 +58,20 @@ constexpr std::array<const char*, MeteoFormatCount> kFormatNames = {
 };
 
 // 1-based character of a line, NUL past its end.
-char Ch(std::string_view s, std::size_t APos) {
-    return APos >= 1 && APos <= s.size() ? s[APos - 1] : '\0';
+char Ch(std::string_view s, std::size_t aPos) {
+    return aPos >= 1 && aPos <= s.size() ? s[aPos - 1] : '\0';
 }
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool IsInt(std::string_view s, int& AValue) {
+bool IsInt(std::string_view s, int& aValue) {
     std::int32_t v = 0;
     if (!TryStrToInt(s, v)) {
         return false;
     }
-    AValue = v;
+    aValue = v;
     return true;
 }
 
@@ -81,7 +81,7 @@ bool ScramLike(std::string_view s) {
 }
 
 // The preprocessed ISC header: line 1 names the stations and years, line 2 is the first hour.
-bool IscHeaderRule(TStringFile& f, std::size_t ALo, std::size_t AHi, std::string& ALine2) {
+bool IscHeaderRule(TStringFile& f, std::size_t aLo, std::size_t aHi, std::string& aLine2) {
     f.Rewind();
     const auto items = SplitAtBlanks(f.ReadLine());
     bool header = false;
@@ -97,18 +97,18 @@ bool IscHeaderRule(TStringFile& f, std::size_t ALo, std::size_t AHi, std::string
     if (!header) {
         return false;
     }
-    ALine2.assign(f.ReadLine());
-    return ALine2.size() >= ALo && ALine2.size() < AHi && (Ch(ALine2, 1) == ' ' || IsDigit(Ch(ALine2, 1))) &&
-           IsDigit(Ch(ALine2, 2));
+    aLine2.assign(f.ReadLine());
+    return aLine2.size() >= aLo && aLine2.size() < aHi && (Ch(aLine2, 1) == ' ' || IsDigit(Ch(aLine2, 1))) &&
+           IsDigit(Ch(aLine2, 2));
 }
 
-bool PreProcessDeposition(TStringFile& f, bool AWet) {
+bool PreProcessDeposition(TStringFile& f, bool aWet) {
     constexpr std::size_t open = std::numeric_limits<std::size_t>::max();
     std::string line2;
     if (!IscHeaderRule(f, 113, open, line2) && !IscHeaderRule(f, 86, open, line2)) {
         return false;
     }
-    return AWet ? IsDigit(Ch(line2, 85)) : Ch(line2, 85) == ' ';
+    return aWet ? IsDigit(Ch(line2, 85)) : Ch(line2, 85) == ' ';
 }
 
 // TD-6201: every non-empty line carries its element count n in columns 30-32 and is long enough for it.
@@ -142,8 +142,8 @@ int TD6201Rule(TStringFile& f) {
 // AKTerm: after the comment lines ("*") a "+" line, then the first "AK " record. Returns the length of
 // that record line, or -1.
 // The first "AK " record lines of an AKTerm file (after its "*" comments and the "+" line), at most
-// AMax; none when the file does not have that opening.
-std::vector<std::string> AKTermRecordLines(TStringFile& f, std::size_t AMax = 24) {
+// aMax; none when the file does not have that opening.
+std::vector<std::string> AKTermRecordLines(TStringFile& f, std::size_t aMax = 24) {
     auto next = [&f]() {
         std::string_view line = f.ReadLine();
         if (line.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -159,22 +159,22 @@ std::vector<std::string> AKTermRecordLines(TStringFile& f, std::size_t AMax = 24
         return {};
     }
     std::vector<std::string> records;
-    for (line = next(); records.size() < AMax && line.compare(0, 3, "AK ") == 0; line = next()) {
+    for (line = next(); records.size() < aMax && line.compare(0, 3, "AK ") == 0; line = next()) {
         records.push_back(line);
     }
     return records;
 }
 
-std::size_t ItemCount(std::string_view ALine) {
+std::size_t ItemCount(std::string_view aLine) {
     std::size_t items = 0;
-    for (std::size_t i = 0; i < ALine.size();) {
-        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) <= ' ') {
+    for (std::size_t i = 0; i < aLine.size();) {
+        while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) <= ' ') {
             ++i;
         }
-        if (i < ALine.size()) {
+        if (i < aLine.size()) {
             ++items;
         }
-        while (i < ALine.size() && static_cast<unsigned char>(ALine[i]) > ' ') {
+        while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) > ' ') {
             ++i;
         }
     }
@@ -184,26 +184,26 @@ std::size_t ItemCount(std::string_view ALine) {
 // An AKTerm file carries precipitation when its records have the three fields of the rain layout (18
 // items rather than 16), whatever the spacing of the writer; the first records are asked, so that one
 // damaged record does not decide. Only when none has either count does the first one's length decide.
-bool AKTermWithRain(const std::vector<std::string>& ARecords) {
+bool AKTermWithRain(const std::vector<std::string>& aRecords) {
     bool without = false;
-    for (const std::string& r : ARecords) {
+    for (const std::string& r : aRecords) {
         const std::size_t n = ItemCount(r);
         if (n == 18) {
             return true;
         }
         without = without || n == 16;
     }
-    return !without && ARecords.front().size() > 52;
+    return !without && aRecords.front().size() > 52;
 }
 
-bool ValidDate(int AYear, int AMonth, int ADay);
+bool ValidDate(int aYear, int aMonth, int aDay);
 
 // Characters 6 to 15 of an old AKTerm record: year, month, day and hour as digits, a date that exists.
-bool OldAKTermDate(std::string_view AText) {
-    if (AText.size() != 10) {
+bool OldAKTermDate(std::string_view aText) {
+    if (aText.size() != 10) {
         return false;
     }
-    for (char c : AText) {
+    for (char c : aText) {
         if (!IsDigit(c)) {
             return false;
         }
@@ -211,20 +211,20 @@ bool OldAKTermDate(std::string_view AText) {
     auto number = [&](std::size_t i, std::size_t n) {
         int v = 0;
         for (std::size_t k = i; k < i + n; ++k) {
-            v = v * 10 + (AText[k] - '0');
+            v = v * 10 + (aText[k] - '0');
         }
         return v;
     };
     return ValidDate(number(0, 4), number(4, 2), number(6, 2)) && number(8, 2) <= 24;
 }
 
-bool ValidDate(int AYear, int AMonth, int ADay) {
-    return ADay >= 1 && ADay <= DaysInMonth(AYear, AMonth);
+bool ValidDate(int aYear, int aMonth, int aDay) {
+    return aDay >= 1 && aDay <= DaysInMonth(aYear, aMonth);
 }
 
-bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
+bool RunTest(TStringFile& f, TMeteoFormat aFormat) {
     f.Rewind();
-    switch (AFormat) {
+    switch (aFormat) {
     case mfSamson: {
         const auto line = f.ReadLine();
         return line.size() >= 2 && line[0] == '~';
@@ -386,8 +386,8 @@ bool RunTest(TStringFile& f, TMeteoFormat AFormat) {
 
 } // namespace
 
-const char* MeteoFormatName(TMeteoFormat AFormat) {
-    const int i = static_cast<int>(AFormat);
+const char* MeteoFormatName(TMeteoFormat aFormat) {
+    const int i = static_cast<int>(aFormat);
     return i >= 0 && i < MeteoFormatCount ? kFormatNames[static_cast<std::size_t>(i)] : kFormatNames[0];
 }
 
@@ -415,8 +415,8 @@ std::string_view TStringFile::ReadLine() {
 
 // ---------------------------------------------------------------------------------------------------------
 
-bool HasMeteoFormatTest(TMeteoFormat AFormat) {
-    switch (AFormat) {
+bool HasMeteoFormatTest(TMeteoFormat aFormat) {
+    switch (aFormat) {
     case mfSamson:
     case mfMET144:
     case mfPreProcess:
@@ -445,8 +445,8 @@ bool HasMeteoFormatTest(TMeteoFormat AFormat) {
     }
 }
 
-TMeteoFormat DetectMeteoFormat(const TFileHead& AHead) {
-    TStringFile file(AHead.Text());
+TMeteoFormat DetectMeteoFormat(const TFileHead& aHead) {
+    TStringFile file(aHead.Text());
     for (int i = 1; i < MeteoFormatCount; ++i) {
         const auto format = static_cast<TMeteoFormat>(i);
         if (HasMeteoFormatTest(format) && RunTest(file, format)) {
@@ -456,30 +456,30 @@ TMeteoFormat DetectMeteoFormat(const TFileHead& AHead) {
     return mfUnknown;
 }
 
-TMeteoFormat DetectMeteoFormat(const std::string& AFileName) {
+TMeteoFormat DetectMeteoFormat(const std::string& aFileName) {
     std::error_code ec;
-    if (!std::filesystem::exists(AFileName, ec)) {
+    if (!std::filesystem::exists(aFileName, ec)) {
         return mfUnknown;
     }
     try {
-        return DetectMeteoFormat(TFileHead(AFileName));
+        return DetectMeteoFormat(TFileHead(aFileName));
     } catch (const std::exception&) {
         return mfUnknown; // a file that cannot be read matches no format
     }
 }
 
-bool IsMeteoFormat(const TFileHead& AHead, TMeteoFormat AFormat) {
-    if (!HasMeteoFormatTest(AFormat)) {
+bool IsMeteoFormat(const TFileHead& aHead, TMeteoFormat aFormat) {
+    if (!HasMeteoFormatTest(aFormat)) {
         return false;
     }
-    TStringFile file(AHead.Text());
-    return RunTest(file, AFormat);
+    TStringFile file(aHead.Text());
+    return RunTest(file, aFormat);
 }
 
-bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat) {
+bool IsMeteoFormat(const std::string& aFileName, TMeteoFormat aFormat) {
     std::error_code ec;
-    if (!std::filesystem::exists(AFileName, ec) || !HasMeteoFormatTest(AFormat)) {
+    if (!std::filesystem::exists(aFileName, ec) || !HasMeteoFormatTest(aFormat)) {
         return false;
     }
-    return IsMeteoFormat(TFileHead(AFileName), AFormat);
+    return IsMeteoFormat(TFileHead(aFileName), aFormat);
 }

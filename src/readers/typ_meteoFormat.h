@@ -59,13 +59,13 @@ enum TMeteoFormat {
 constexpr int MeteoFormatCount = mfDSI6401 + 1;
 
 // The display name of a member ("SAMSON", "NCDC TD-3505", ...).
-const char* MeteoFormatName(TMeteoFormat AFormat);
+const char* MeteoFormatName(TMeteoFormat aFormat);
 
 // Line source of the recognition tests over a file's head. A line ends at a carriage return, a line feed
 // or a zero byte; CR LF and LF CR count as one line end. Reading past the end yields empty lines.
 class TStringFile {
 public:
-    explicit TStringFile(std::string_view AText) : fText(AText) {}
+    explicit TStringFile(std::string_view aText) : fText(aText) {}
     bool Eof() const { return fPos >= fText.size(); }
     // The next line; valid as long as the text.
     std::string_view ReadLine();
@@ -79,11 +79,11 @@ private:
 // The tests look at the file's head only (TFileHead): a test that would scan every line scans the head.
 
 // Runs the tests of members 1 to 44 in order; the first that passes, or mfUnknown.
-TMeteoFormat DetectMeteoFormat(const TFileHead& AHead);
-TMeteoFormat DetectMeteoFormat(const std::string& AFileName);
+TMeteoFormat DetectMeteoFormat(const TFileHead& aHead);
+TMeteoFormat DetectMeteoFormat(const std::string& aFileName);
 // False when the member has no test; otherwise the member's test.
-bool IsMeteoFormat(const TFileHead& AHead, TMeteoFormat AFormat);
+bool IsMeteoFormat(const TFileHead& aHead, TMeteoFormat aFormat);
 // As above; also false when the file does not exist (an error while reading it reaches the caller).
-bool IsMeteoFormat(const std::string& AFileName, TMeteoFormat AFormat);
+bool IsMeteoFormat(const std::string& aFileName, TMeteoFormat aFormat);
 // Whether the member has a recognition test at all.
-bool HasMeteoFormatTest(TMeteoFormat AFormat);
+bool HasMeteoFormatTest(TMeteoFormat aFormat);

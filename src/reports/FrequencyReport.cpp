@@ -28,7 +28,7 @@ private:
     }
     const std::string& Separator() const { return fTable.View().DecimalSeparator; }
     void ClassHeader();
-    int RowTotal(int ASector) const;
+    int RowTotal(int aSector) const;
 
     const TFrequencyTable& fTable;
     const WRData& fData;
@@ -84,11 +84,11 @@ void TSectionWriter::ClassHeader() {
 }
 
 // Rain-rate rows total the rain hours they show; the other displays total the valid hours of the sector.
-int TSectionWriter::RowTotal(int ARow) const {
+int TSectionWriter::RowTotal(int aRow) const {
     if (fTable.View().DisplayType == dtRainRate)
-        return fTable.RowSum(ARow);
+        return fTable.RowSum(aRow);
     const int n = fTable.SectorCount();
-    return fData.TotByDir[n > 0 ? (ARow + fTable.Shift()) % n : ARow];
+    return fData.TotByDir[n > 0 ? (aRow + fTable.Shift()) % n : aRow];
 }
 
 void TSectionWriter::Write(const TReportHeader& aHeader) {

@@ -25,8 +25,8 @@ int TFrequencyTable::Shift() const {
     return FlowVectorShift(SectorCount(), fView.FlowVector);
 }
 
-TWindSector TFrequencyTable::RowSector(int ARow) const {
-    return DisplayedSector(fDirections, ARow, fView.FlowVector);
+TWindSector TFrequencyTable::RowSector(int aRow) const {
+    return DisplayedSector(fDirections, aRow, fView.FlowVector);
 }
 
 int TFrequencyTable::GetWindClassesCount() const {
@@ -56,9 +56,9 @@ int TFrequencyTable::GetValue(int AI, int AJ) const {
 
 // Only speed-class columns can be blank: a missing speed bound says nothing about the stability or
 // rain-rate column of the same index, which may hold counts.
-bool TFrequencyTable::IsBlankClass(int AClass) const {
-    return fView.DisplayType == dtWindSpeed && AClass >= 0 && AClass < MaxWindClasses &&
-           CurrentWindClasses.Values[AClass] == MissingClassBound;
+bool TFrequencyTable::IsBlankClass(int aClass) const {
+    return fView.DisplayType == dtWindSpeed && aClass >= 0 && aClass < MaxWindClasses &&
+           CurrentWindClasses.Values[aClass] == MissingClassBound;
 }
 
 // Precipitation mode relabels the speed classes only; a stability or rain-rate display keeps its own
@@ -124,10 +124,10 @@ std::string TFrequencyTable::TotalCaption(TFrequencyGrid aGrid) const {
 }
 
 // The flow vector names the turned sector: the label says where the counts of the row blow to.
-std::string TFrequencyTable::DirectionLabel(int ASector) const {
+std::string TFrequencyTable::DirectionLabel(int aSector) const {
     if (!fView.Degrees)
-        return DisplayedSectorName(fDirections, ASector, fView.FlowVector);
-    const TWindSector sector = RowSector(ASector);
+        return DisplayedSectorName(fDirections, aSector, fView.FlowVector);
+    const TWindSector sector = RowSector(aSector);
     return FormatGeneral(sector.StartAngle, fView.DecimalSeparator) + " - " +
            FormatGeneral(sector.EndAngle, fView.DecimalSeparator);
 }
@@ -136,17 +136,17 @@ std::string TFrequencyTable::CalmLabel() const {
     return fView.RainUse || fView.DisplayType == dtRainRate ? "Dry Records" : "Calms";
 }
 
-int TFrequencyTable::RowSum(int ARow) const {
+int TFrequencyTable::RowSum(int aRow) const {
     int sum = 0;
     for (int c = 0; c < GetWindClassesCount(); ++c)
-        sum += GetValue(c, ARow);
+        sum += GetValue(c, aRow);
     return sum;
 }
 
-int TFrequencyTable::ColumnSum(int AClass) const {
+int TFrequencyTable::ColumnSum(int aClass) const {
     int sum = 0;
     for (int i = 0; i < SectorCount(); ++i)
-        sum += GetValue(AClass, i);
+        sum += GetValue(aClass, i);
     return sum;
 }
 
@@ -269,42 +269,42 @@ std::string TFrequencyTable::Value(TFrequencyGrid aGrid, int aCount) const {
     return aGrid == fgCount ? Number(aCount) : Frequency(aCount);
 }
 
-std::string TFrequencyTable::Cell(TFrequencyGrid aGrid, int ACol, int ARow) const {
+std::string TFrequencyTable::Cell(TFrequencyGrid aGrid, int aCol, int aRow) const {
     const int classes = GetWindClassesCount();
     const int n = SectorCount();
     const int last = classes + 2;
-    if (ACol < 0 || ACol > last || ARow < 0 || ARow >= RowCount())
+    if (aCol < 0 || aCol > last || aRow < 0 || aRow >= RowCount())
         return {};
-    if (ARow == 0) {
-        if (ACol == 1)
+    if (aRow == 0) {
+        if (aCol == 1)
             return CornerCaption();
-        if (ACol == last)
+        if (aCol == last)
             return TotalCaption(aGrid);
-        if (ACol >= 2)
-            return ClassCaptions()[ACol - 2];
+        if (aCol >= 2)
+            return ClassCaptions()[aCol - 2];
         return {};
     }
-    if (ARow <= n) {
-        const int sector = ARow - 1;
-        if (ACol == 0)
-            return Number(ARow);
-        if (ACol == 1)
+    if (aRow <= n) {
+        const int sector = aRow - 1;
+        if (aCol == 0)
+            return Number(aRow);
+        if (aCol == 1)
             return DirectionLabel(sector);
-        if (ACol == last)
+        if (aCol == last)
             return Value(aGrid, RowSum(sector));
-        const int c = ACol - 2;
+        const int c = aCol - 2;
         return IsBlankClass(c) ? std::string() : Value(aGrid, GetValue(c, sector));
     }
-    const TSummaryRow summary = SummaryRows()[static_cast<std::size_t>(ARow - n - 1)];
-    if (ACol == 0)
+    const TSummaryRow summary = SummaryRows()[static_cast<std::size_t>(aRow - n - 1)];
+    if (aCol == 0)
         return {};
-    if (ACol == 1)
+    if (aCol == 1)
         return SummaryLabel(summary);
-    if (summary == srSubTotal && ACol < last) {
-        const int c = ACol - 2;
+    if (summary == srSubTotal && aCol < last) {
+        const int c = aCol - 2;
         return IsBlankClass(c) ? std::string() : Value(aGrid, ColumnSum(c));
     }
-    if (ACol != last)
+    if (aCol != last)
         return {};
     if (summary == srTotal)
         return aGrid == fgCount ? Number(Total())

@@ -58,22 +58,22 @@ public:
 
     int SectorCount() const;
     int Shift() const; // N / 2 for the flow vector, else 0
-    // Angles of row ARow: its sector, turned by 180 degrees for the flow vector.
-    TWindSector RowSector(int ARow) const;
+    // Angles of row aRow: its sector, turned by 180 degrees for the flow vector.
+    TWindSector RowSector(int aRow) const;
     // A column whose speed class has the missing bound 1000: empty cells, left out of the sums.
-    bool IsBlankClass(int AClass) const;
+    bool IsBlankClass(int aClass) const;
 
     // 0 knots, 1 m/s, 2 stability, 3 precipitation intensity, 4 rain rate.
     int CaptionType() const;
     std::string CornerCaption() const;                    // header cell (1, 0)
     std::vector<std::string> ClassCaptions() const;       // header cells 2 .. classes + 1
     std::string TotalCaption(TFrequencyGrid aGrid) const; // last header cell
-    std::string DirectionLabel(int ASector) const;        // column 1 of sector row ASector + 1
+    std::string DirectionLabel(int aSector) const;        // column 1 of sector row aSector + 1
     std::string CalmLabel() const;                        // "Calms" or "Dry Records"
 
     // Figures of the grids.
-    int RowSum(int ARow) const;      // every class of the row, blank or not
-    int ColumnSum(int AClass) const; // over the sectors
+    int RowSum(int aRow) const;      // every class of the row, blank or not
+    int ColumnSum(int aClass) const; // over the sectors
     int SubTotal() const;            // last column of the Sub-Total row
     int CalmRain() const;            // rain-rate display: hours in no rain row, and not dry
     int CalmWind() const;            // precipitation mode: rain hours with a calm wind, in no sector
@@ -89,7 +89,7 @@ public:
     // Grid layout: classes + 3 columns, the header, the sectors and the summary rows.
     int ColCount() const { return GetWindClassesCount() + 3; }
     int RowCount() const;
-    std::string Cell(TFrequencyGrid aGrid, int ACol, int ARow) const;
+    std::string Cell(TFrequencyGrid aGrid, int aCol, int aRow) const;
     TGridTexts Grid(TFrequencyGrid aGrid) const;
 
 private:

@@ -264,8 +264,8 @@ void TMetStatDataModule::UpdateKeyCounter() {
         FPKey = std::max(FPKey, r.PKey + 1);
 }
 
-TStationTable* TMetStatDataModule::LocateStation(int AStationNo) {
-    return LocateStationKey(StationKeyOfNumber(AStationNo));
+TStationTable* TMetStatDataModule::LocateStation(int aStationNo) {
+    return LocateStationKey(StationKeyOfNumber(aStationNo));
 }
 
 TStationTable* TMetStatDataModule::LocateStationKey(const std::string& aKey, TStationLists aLists) {
@@ -279,8 +279,8 @@ TStationTable* TMetStatDataModule::LocateStationKey(const std::string& aKey, TSt
     return nullptr;
 }
 
-bool TMetStatDataModule::IsStationExists(int AStationNo) const {
-    return cdsUserDefined.Contains(AStationNo);
+bool TMetStatDataModule::IsStationExists(int aStationNo) const {
+    return cdsUserDefined.Contains(aStationNo);
 }
 
 std::unique_ptr<TMetStatCopyPasteRecord> TMetStatDataModule::GetCurrent(const TStationTable& table) const {
@@ -313,11 +313,11 @@ std::optional<TStationLookup> TMetStatDataModule::FindStation(const std::string&
     return LookupOf(*table->Current());
 }
 
-void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXML) try {
-    const std::string& fileName = AUserMeteoStationsXML.empty() ? fPaths.UserList : AUserMeteoStationsXML;
+void TMetStatDataModule::LoadUserDefined(const std::string& aUserMeteoStationsXML) try {
+    const std::string& fileName = aUserMeteoStationsXML.empty() ? fPaths.UserList : aUserMeteoStationsXML;
     std::error_code ec;
     if (!fs::exists(fileName, ec)) {
-        if (AUserMeteoStationsXML.empty()) {
+        if (aUserMeteoStationsXML.empty()) {
             cdsUserDefined.EmptyTable();
             return;
         }
@@ -331,15 +331,15 @@ void TMetStatDataModule::LoadUserDefined(const std::string& AUserMeteoStationsXM
             r.PKey = TakeKey();
     }
     cdsUserDefined.Assign(std::move(records));
-    if (AUserMeteoStationsXML.empty())
+    if (aUserMeteoStationsXML.empty())
         fUserListUnreadable = false;
     UpdateKeyCounter();
 }
 KAVREL_WRAP("TMetStatDataModule.LoadUserDefined")
 
-TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& AUserMeteoStationsXML) try {
+TStationImportResult TMetStatDataModule::AppendToUserDefined(const std::string& aUserMeteoStationsXML) try {
     TStationImportResult result;
-    cdsTemp.Assign(ReadStationFile(AUserMeteoStationsXML));
+    cdsTemp.Assign(ReadStationFile(aUserMeteoStationsXML));
     result.Read = cdsTemp.RecordCount();
     result.Merged = fLastMerged;
     for (const TStationRecord& temp : cdsTemp.Records()) {

@@ -183,11 +183,11 @@ public:
 
     // The user-defined table first, then the default one; the table holding the station with that
     // record current, or nullptr. A table without the station is moved to its first record.
-    TStationTable* LocateStation(int AStationNo);
+    TStationTable* LocateStation(int aStationNo);
     // The same by key (StationKeyOfId); slUserOnly asks the user-defined table alone.
     TStationTable* LocateStationKey(const std::string& aKey, TStationLists aLists = slUserAndDefault);
     // Whether the user-defined table holds the number; its current record is kept.
-    bool IsStationExists(int AStationNo) const;
+    bool IsStationExists(int aStationNo) const;
     // The current record's texts; nullptr for an empty table.
     std::unique_ptr<TMetStatCopyPasteRecord> GetCurrent(const TStationTable& table) const;
 
@@ -199,10 +199,10 @@ public:
     // Replaces the user-defined table with the stations of the file (XML, semicolon text or NOAA
     // station history), or reloads the user list when no file is given. The file is read whole
     // first: when it fails, the table is left as it was and EStationFile tells why.
-    void LoadUserDefined(const std::string& AUserMeteoStationsXML = "");
+    void LoadUserDefined(const std::string& aUserMeteoStationsXML = "");
     // Adds the stations of a file; numbers already in the user-defined table are skipped, each with
     // a warning. A file that fails adds nothing.
-    TStationImportResult AppendToUserDefined(const std::string& AUserMeteoStationsXML);
+    TStationImportResult AppendToUserDefined(const std::string& aUserMeteoStationsXML);
     // The import of the database dialog and the command line: replaces an empty table, adds otherwise.
     TStationImportResult ImportToUserDefined(const std::string& fileName);
 

@@ -126,9 +126,9 @@ std::string ReadWholeFile(const std::string& fileName) {
     std::size_t taken = 0;
     std::unique_ptr<TGzipStream> gz;
     try {
-        gz = std::make_unique<TGzipStream>([&](unsigned char* ABuffer, std::size_t ASize, std::string&) {
-            const std::size_t k = std::min(ASize, n - taken);
-            std::memcpy(ABuffer, bytes.data() + taken, k);
+        gz = std::make_unique<TGzipStream>([&](unsigned char* aBuffer, std::size_t aSize, std::string&) {
+            const std::size_t k = std::min(aSize, n - taken);
+            std::memcpy(aBuffer, bytes.data() + taken, k);
             taken += k;
             return static_cast<long long>(k);
         });

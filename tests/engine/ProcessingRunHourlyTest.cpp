@@ -211,16 +211,16 @@ struct TRealFile {
 };
 
 // A failing case names its file, not the bytes of the case.
-void PrintTo(const TRealFile& AFile, std::ostream* AOut) {
-    *AOut << AFile.Path;
+void PrintTo(const TRealFile& aFile, std::ostream* aOut) {
+    *aOut << aFile.Path;
 }
 
 // The file's path as a test name: letters and digits, everything else an underscore.
-std::string TestNameOf(std::string APath) {
-    for (char& c : APath)
+std::string TestNameOf(std::string aPath) {
+    for (char& c : aPath)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
-    return APath;
+    return aPath;
 }
 
 class RealHourlyFile : public HourlyRun, public ::testing::WithParamInterface<TRealFile> {};
@@ -316,4 +316,4 @@ INSTANTIATE_TEST_SUITE_P(
                           {3, 10, 24, 2, 0, 0}}}},
         TRealFile{"aermet-pfl/AERMET2.PFL", "AERMET-PROFILE", "       ", "1988", 96, 2, 0, {}},
         TRealFile{"aermet-pfl/ANCH-99_ADJU.PFL", "AERMET-PROFILE", "       ", "1999", 8315, 1342, 445, {}}),
-    [](const ::testing::TestParamInfo<TRealFile>& AInfo) { return TestNameOf(AInfo.param.Path); });
+    [](const ::testing::TestParamInfo<TRealFile>& aInfo) { return TestNameOf(aInfo.param.Path); });

@@ -1,7 +1,7 @@
 #include "readers/AermetReaders.h"
 
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@ const std::string kSurfaceHeader =
     "VERSION: 24142    CCVR_Sub  ";
 
 // An AERMET surface data line with the given date items, speed (item 15) and direction (item 16).
-std::string Surface(const std::string& ADate, const std::string& ASpeed, const std::string& ADir) {
-    return ADate + "   -2.7  0.062 -9.000 -9.000 -999.   37.      7.9  0.7500   1.50   1.00 " + ASpeed + " " +
-           ADir + "   10.0  273.8   10.0     0  -9.00   999.  1003.     4 NAD-OS  NoSubs";
+std::string Surface(const std::string& aDate, const std::string& aSpeed, const std::string& aDir) {
+    return aDate + "   -2.7  0.062 -9.000 -9.000 -999.   37.      7.9  0.7500   1.50   1.00 " + aSpeed + " " +
+           aDir + "   10.0  273.8   10.0     0  -9.00   999.  1003.     4 NAD-OS  NoSubs";
 }
 
 // An AERMET profile line: date, hour, height, top flag, direction (item 6), speed (item 7).
-std::string Profile(const std::string& ADateHour, const std::string& AHeight, const std::string& ADir,
-                    const std::string& ASpeed) {
+std::string Profile(const std::string& aDateHour, const std::string& aHeight, const std::string& aDir,
+                    const std::string& aSpeed) {
     char line[128];
-    std::snprintf(line, sizeof line, "%s %7s 0 %7s %8s     0.64    48.70     0.11", ADateHour.c_str(),
-                  AHeight.c_str(), ADir.c_str(), ASpeed.c_str());
+    std::snprintf(line, sizeof line, "%s %7s 0 %7s %8s     0.64    48.70     0.11", aDateHour.c_str(),
+                  aHeight.c_str(), aDir.c_str(), aSpeed.c_str());
     return line;
 }
 
@@ -42,7 +42,7 @@ TEST(AermetSurfaceReader, HeaderGivesStationPositionAndYear) {
     for (const auto& c : cases) {
         const std::string header = c.Position + kSurfaceHeader.substr(20);
         auto r = CreateReader<TAermetSurfaceReader>(
-            dir.Write("h.sfc", header + "\r\n" + Surface("88  3  1  61  1", "0.80", "317.5") + "\r\n"));
+            dir.Put("h.sfc", header + "\r\n" + Surface("88  3  1  61  1", "0.80", "317.5") + "\r\n"));
         EXPECT_EQ(r->FormatName, "AERMET-SURFACE");
         EXPECT_EQ(r->StationID, "14735");
         EXPECT_DOUBLE_EQ(r->Latitude, c.Latitude) << c.Position;
@@ -54,11 +54,11 @@ TEST(AermetSurfaceReader, HeaderGivesStationPositionAndYear) {
     const std::string noOS =
         "   41.300N   74.000W   UA_ID: 14735  SF_ID: 14735\n" + Surface("88 3 1 61 1", "1", "2");
     EXPECT_EQ(CreationError([&] {
-                  CreateReader<TAermetSurfaceReader>(dir.Write("a.sfc", noOS));
+                  CreateReader<TAermetSurfaceReader>(dir.Put("a.sfc", noOS));
               }).rfind("Invalid File Format", 0),
               0u);
     const std::string bad = kSurfaceHeader + "\nxx  3  1\n";
-    EXPECT_EQ(CreationError([&] { CreateReader<TAermetSurfaceReader>(dir.Write("b.sfc", bad)); }),
+    EXPECT_EQ(CreationError([&] { CreateReader<TAermetSurfaceReader>(dir.Put("b.sfc", bad)); }),
               "AERMET-SURFACE - Corrupt Data : xx  3  1");
 }
 
@@ -78,7 +78,7 @@ TEST(AermetSurfaceReader, RecordsMissingValuesAndShortLines) {
         text += l + "\r\n";
     }
     TempDir dir;
-    auto r = CreateReader<TAermetSurfaceReader>(dir.Write("s.sfc", text));
+    auto r = CreateReader<TAermetSurfaceReader>(dir.Put("s.sfc", text));
     const auto records = ReadRecords(*r);
     EXPECT_EQ(records, (std::vector<TCapturedRecord>{{{1988, 3, 1, 1, 1}, {0.8, 317.5}, {}},
                                                      {{1988, 3, 1, 4, 1}, {0.0, 0.0}, {}},
@@ -108,7 +108,7 @@ TEST(AermetProfileReader, OneRecordPerHourFromItsFirstLevelWithAWind) {
         text += l + "\n";
     }
     TempDir dir;
-    auto r = CreateReader<TAermetProfileReader>(dir.Write("p.pfl", text));
+    auto r = CreateReader<TAermetProfileReader>(dir.Put("p.pfl", text));
     EXPECT_EQ(r->FormatName, "AERMET-PROFILE");
     EXPECT_EQ(r->StationID, "       ");
     EXPECT_EQ(r->Years, "1988");
@@ -137,7 +137,7 @@ TEST(AermetProfileReader, FirstLineDecidesTheFormat) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        const auto path = dir.Write("p.pfl", c.Line + "\n");
+        const auto path = dir.Put("p.pfl", c.Line + "\n");
         EXPECT_EQ(CreationError([&] { CreateReader<TAermetProfileReader>(path); }) == "(no error)",
                   c.Accepted)
             << c.Line;
@@ -151,7 +151,7 @@ TEST(AerminuteReader, StationYearsAcrossTheTurnOfTheYearAndNoDateCheck) {
                              "\n"
                              "10 01 01 02   2.50  190.5\n";
     TempDir dir;
-    auto r = CreateReader<TAerminuteReader>(dir.Write("m.dat", text));
+    auto r = CreateReader<TAerminuteReader>(dir.Put("m.dat", text));
     EXPECT_EQ(r->FormatName, "AERMINUTE");
     EXPECT_EQ(r->StationID, "13874");
     EXPECT_EQ(r->Years, "");

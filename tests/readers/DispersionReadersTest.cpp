@@ -5,7 +5,7 @@
 #include "readers/MetReaderTable.h"
 #include "readers/MetStatReader.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::string Fixture(const std::string& ARelative) {
-    return std::string(KAVREL_FIXTURES) + "/" + ARelative;
+std::string Fixture(const std::string& aRelative) {
+    return std::string(KAVREL_FIXTURES) + "/" + aRelative;
 }
 
 // One delivered record, the arrays as they came.
@@ -32,20 +32,20 @@ struct Record {
     std::vector<std::string> S;
 };
 
-std::vector<Record> ReadAll(TKavrelReader& AReader) {
+std::vector<Record> ReadAll(TKavrelReader& aReader) {
     std::vector<Record> records;
-    AReader.SetProcessing(
+    aReader.SetProcessing(
         [&](std::span<const std::int32_t> i, std::span<const double> f, std::span<const std::string> s) {
             records.push_back({{i.begin(), i.end()}, {f.begin(), f.end()}, {s.begin(), s.end()}});
         });
-    AReader.Execute();
+    aReader.Execute();
     return records;
 }
 
 // "wording|line number" of each error record.
-std::vector<std::string> Errors(const TKavrelReader& AReader) {
+std::vector<std::string> Errors(const TKavrelReader& aReader) {
     std::vector<std::string> texts;
-    const auto& e = AReader.ErrorList;
+    const auto& e = aReader.ErrorList;
     for (std::size_t i = 1; i < e.size(); ++i) {
         if (e[i].rfind("  Line ", 0) == 0) {
             texts.push_back(e[i - 1].substr(2) + "|" + e[i].substr(7, e[i].find(':') - 7));
@@ -138,7 +138,7 @@ TEST(AKTermNewReader, RunsOfMissingDirections) {
         for (int h = 0; c.pattern[h]; ++h) {
             text += (c.pattern[h] == 'G' ? AK(h, 1, 3, 100 + h, 30, 3) : AK(h, 9, 3, 100, 30, 3)) + "\n";
         }
-        auto r = CreateReader<TAUSTALMeteoNewReader>(dir.Write("gaps.akterm", text));
+        auto r = CreateReader<TAUSTALMeteoNewReader>(dir.Put("gaps.akterm", text));
         std::vector<int> hours, substituted;
         for (const auto& rec : ReadAll(*r)) {
             hours.push_back(rec.I[3]);
@@ -167,7 +167,7 @@ TEST(AKTermNewReader, DirectionsWithoutSectorAreMissing) {
                              AK(1, 1, 3, 400, 30, 3) + "\n" + AK(2, 1, 3, 500, 30, 3) + "\n" +
                              AK(3, 0, 3, -12, 30, 3) + "\n" + AK(4, 0, 3, 37, 30, 3) + "\n" +
                              AK(5, 1, 3, 90, 30, 3) + "\n";
-    auto r = CreateReader<TAUSTALMeteoNewReader>(dir.Write("beyond.akterm", text));
+    auto r = CreateReader<TAUSTALMeteoNewReader>(dir.Put("beyond.akterm", text));
     const auto records = ReadAll(*r);
     std::vector<double> directions;
     for (const auto& rec : records) {
@@ -182,27 +182,27 @@ TEST(AKTermNewReader, CreationNeedsThePlusLine) {
     TempDir dir;
     EXPECT_EQ(ErrorOf([&] {
                   CreateReader<TAUSTALMeteoNewReader>(
-                      dir.Write("a.akterm", "* c\n" + AK(0, 1, 3, 90, 30, 3) + "\n"));
+                      dir.Put("a.akterm", "* c\n" + AK(0, 1, 3, 90, 30, 3) + "\n"));
               }),
-              "Invalid File Format: " + (dir.Path() / "a.akterm").string());
+              "Invalid File Format: " + (dir.Folder() / "a.akterm").string());
     // Recognised (a "+" line after the comments, then "AK "), but a header whose station line has no year.
     EXPECT_THAT(ErrorOf([&] {
                     CreateReader<TAUSTALMeteoNewReader>(
-                        dir.Write("b.akterm", std::string(kAKTermHeader) + "AK 10999 20x0  1  1  0 00\n"));
+                        dir.Put("b.akterm", std::string(kAKTermHeader) + "AK 10999 20x0  1  1  0 00\n"));
                 }),
                 ::testing::HasSubstr("AKT (New) - Corrupt Data : AK 10999 20x0"));
     // A byte-order mark before the comment is no obstacle.
     auto r = CreateReader<TAUSTALMeteoNewReader>(
-        dir.Write("bom.akterm", "\xEF\xBB\xBF" + std::string(kAKTermHeader) + AK(0, 1, 3, 90, 30, 3) + "\n"));
+        dir.Put("bom.akterm", "\xEF\xBB\xBF" + std::string(kAKTermHeader) + AK(0, 1, 3, 90, 30, 3) + "\n"));
     EXPECT_EQ(ReadAll(*r).size(), 1u);
 }
 
 TEST(AKTermNewReader, AnAbortFromTheDateCheckEndsTheRead) {
     auto r = CreateReader<TAUSTALMeteoNewReader>(Fixture("akterm/new-layout.akterm"));
     int asked = 0;
-    r->fCheckDateFunc = [&](int, int, int, int AHour) {
+    r->fCheckDateFunc = [&](int, int, int, int aHour) {
         ++asked;
-        if (AHour == 3) {
+        if (aHour == 3) {
             throw EAbort();
         }
         return true;
@@ -239,7 +239,7 @@ TEST(AKTermRainReader, FiveDigitMixingHeightShiftsTheColumns) {
     // "-9999" pushes the fields after it one column to the right; they are read by their fields.
     TempDir dir;
     auto rain = CreateReader<TAUSTALMeteoRainReader>(
-        dir.Write("shift.akterm", std::string(kAKTermHeader) +
+        dir.Put("shift.akterm", std::string(kAKTermHeader) +
                                       "AK 10999 2000 01 01 08 00 0 0  14   5 0 3 0 -9999 9 991 0\n"
                                       "AK 10999 2000 01 01 09 00 0 0  15   5 0 4 0 -9999 9   0 0\n"
                                       "AK 10999 2000 01 01 10 00 0 0  15   5 0 4 0 -9999 9  12 0 7\n"));
@@ -252,7 +252,7 @@ TEST(AKTermRainReader, FiveDigitMixingHeightShiftsTheColumns) {
     EXPECT_EQ(Errors(*rain).size(), 1u);
 
     auto plain = CreateReader<TAUSTALMeteoNewReader>(
-        dir.Write("shift-new.akterm",
+        dir.Put("shift-new.akterm",
                   std::string(kAKTermHeader) + "AK 10999 2000 01 01 10 00 1 3 140  50 1 3 1 -9999 9\n"));
     const auto one = ReadAll(*plain);
     ASSERT_EQ(one.size(), 1u);
@@ -343,7 +343,7 @@ TEST(AustalZReader, LastHourOfTheYearBelongsToIt) {
     const std::string text = "form \"x\"\nmode \"text\"\nha 10\nz0 0.2\nhghb 1\n*\n"
                              "  1995-12-31.23:00:00   205   3.0 99999.0\n"
                              "  1996-01-01.00:00:00   205   3.0 99999.0\n";
-    auto r = CreateReader<TAustalZFileReader>(dir.Write("year.dmna", text));
+    auto r = CreateReader<TAustalZFileReader>(dir.Put("year.dmna", text));
     EXPECT_EQ(ReadAll(*r).size(), 2u);
     EXPECT_EQ(r->Years, "1995");
 }
@@ -354,20 +354,20 @@ TEST(AustalZReader, CreationNeedsAPositiveRoughness) {
     TempDir dir;
     EXPECT_THAT(ErrorOf([&] {
                     CreateReader<TAustalZFileReader>(
-                        dir.Write("neg.dmna",
+                        dir.Put("neg.dmna",
                                   "form x\nmode x\nha 1\nz0 -0.5\nhghb 1\n*\n  1995-01-01.01:00:00 1 2 3\n"));
                 }),
                 ::testing::HasSubstr("Could not extract the roughness length"));
     // A roughness beyond the table: created, but every hour is an error.
     auto r = CreateReader<TAustalZFileReader>(
-        dir.Write("big.dmna", "form x\nmode x\nha 1\nz0 2E10\nhghb 1\n*\n  1995-01-01.01:00:00   1 2 3\n"));
+        dir.Put("big.dmna", "form x\nmode x\nha 1\nz0 2E10\nhghb 1\n*\n  1995-01-01.01:00:00   1 2 3\n"));
     EXPECT_TRUE(ReadAll(*r).empty());
     EXPECT_THAT(Errors(*r), ElementsAre("Could not find Roughness Index (Roughness: 20000000000.000000)|7"));
 }
 
 TEST(AustalZReader, AnAbortEndsTheRead) {
     auto r = CreateReader<TAustalZFileReader>(Fixture("austalz/classes.dmna"));
-    r->fCheckDateFunc = [](int, int, int, int AHour) -> bool { throw EAbort(); };
+    r->fCheckDateFunc = [](int, int, int, int aHour) -> bool { throw EAbort(); };
     EXPECT_THROW(ReadAll(*r), EAbort);
     EXPECT_FALSE(r->StabClass);
 }
@@ -468,7 +468,7 @@ TEST(MetStatReader, BadLinesKeepTheTableInPlace) {
 TEST(MetStatReader, RejectsAFileWithoutRows) {
     TempDir dir;
     EXPECT_ANY_THROW(
-        CreateReader<TMetStatReader>(dir.Write("h.aks", "Ort\n1995-2004\nKlassen\n1 h\n1 2 3\n")));
+        CreateReader<TMetStatReader>(dir.Put("h.aks", "Ort\n1995-2004\nKlassen\n1 h\n1 2 3\n")));
 }
 
 TEST(MetStatReader, RejectsATextLineOfThirtySixWords) {
@@ -477,7 +477,7 @@ TEST(MetStatReader, RejectsATextLineOfThirtySixWords) {
     for (int i = 0; i < 36; ++i)
         words += "w" + std::to_string(i) + " ";
     TempDir dir;
-    EXPECT_ANY_THROW(CreateReader<TMetStatReader>(dir.Write("h.txt", "Ort\n1995-2004\n" + words + "\n")));
+    EXPECT_ANY_THROW(CreateReader<TMetStatReader>(dir.Put("h.txt", "Ort\n1995-2004\n" + words + "\n")));
 }
 
 TEST(DispersionReaders, OrderOfTheTable) {
@@ -524,13 +524,13 @@ TEST(MetStatReader, BlankLinesAreErrorsOnlyWhenARowFollows) {
         return text;
     };
     TempDir dir;
-    auto trailing = CreateReader<TMetStatReader>(dir.Write("t.aks", join(lines) + "\n  \n"));
+    auto trailing = CreateReader<TMetStatReader>(dir.Put("t.aks", join(lines) + "\n  \n"));
     EXPECT_EQ(ReadAll(*trailing).size(), 54u);
     EXPECT_TRUE(trailing->ErrorList.empty()) << "a blank end of the file is no missing record";
 
     auto inner = lines;
     inner.insert(inner.begin() + 10, "");
-    auto middle = CreateReader<TMetStatReader>(dir.Write("m.aks", join(inner)));
+    auto middle = CreateReader<TMetStatReader>(dir.Put("m.aks", join(inner)));
     EXPECT_EQ(ReadAll(*middle).size(), 54u);
     EXPECT_THAT(Errors(*middle), ElementsAre("Operation aborted|11"));
 }

@@ -4,7 +4,7 @@
 #include "readers/FormatReader.h"
 #include "readers/MetReaderTable.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(FileHead, CutsLinesAsTheReaderDoesPlainOrCompressed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         for (bool gz : {false, true}) {
-            const std::string path = gz ? dir.WriteGz("f.dat.gz", c.Text) : dir.Write("f.dat", c.Text);
+            const std::string path = gz ? dir.PutGz("f.dat.gz", c.Text) : dir.Put("f.dat", c.Text);
             const TFileHead head(path);
             EXPECT_EQ(head.WholeFile(), c.Whole);
             const auto all = ReaderLines(path);
@@ -73,7 +73,7 @@ TEST(FileHead, CutsLinesAsTheReaderDoesPlainOrCompressed) {
 
 TEST(FileHead, EmptyOrMissingFileIsRefusedByEveryReaderWithItsReason) {
     TempDir dir;
-    const std::string empty = dir.Write("empty.dat", "");
+    const std::string empty = dir.Put("empty.dat", "");
     EXPECT_TRUE(TFileHead(empty).Empty());
     std::vector<std::string> rejections;
     EXPECT_EQ(OpenMetReader(empty, &rejections).Reader, nullptr);
@@ -81,7 +81,7 @@ TEST(FileHead, EmptyOrMissingFileIsRefusedByEveryReaderWithItsReason) {
     EXPECT_THAT(rejections.front(), testing::HasSubstr("File is empty: " + empty));
 
     rejections.clear();
-    const std::string missing = (dir.Path() / "missing.dat").string();
+    const std::string missing = (dir.Folder() / "missing.dat").string();
     EXPECT_THROW(TFileHead{missing}, EInOutError);
     EXPECT_EQ(OpenMetReader(missing, &rejections).Reader, nullptr);
     ASSERT_EQ(rejections.size(), MetReaderOrder().size());

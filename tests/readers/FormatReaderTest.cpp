@@ -1,6 +1,6 @@
 #include "readers/FormatReader.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,11 +40,11 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 TEST(FormatTextReader, CreationFailures) {
     TempDir dir;
-    const auto empty = dir.Write("empty.dat", "");
+    const auto empty = dir.Put("empty.dat", "");
     TProbeReader r1;
     EXPECT_EQ(ErrorOf([&] { r1.Create(empty); }), "File is empty: " + empty);
 
-    const auto text = dir.Write("text.dat", "one\ntwo\n");
+    const auto text = dir.Put("text.dat", "one\ntwo\n");
     TProbeReader r2;
     r2.OnCheck = [](TProbeReader&) { return false; };
     EXPECT_EQ(ErrorOf([&] { r2.Create(text); }), "Invalid File Format: " + text);
@@ -54,14 +54,14 @@ TEST(FormatTextReader, CreationFailures) {
     EXPECT_EQ(ErrorOf([&] { r3.Create(text); }), "header broke");
 
     TProbeReader r4;
-    EXPECT_THROW(r4.Create((dir.Path() / "missing.dat").string()), EInOutError);
+    EXPECT_THROW(r4.Create((dir.Folder() / "missing.dat").string()), EInOutError);
 }
 
 // Creation reads only the head and what the check reads; the line count comes with the head of a small
 // file or with reading to the end.
 TEST(FormatTextReader, CheckAndHeaderRunDuringCreationLinesCountedByTheReading) {
     TempDir dir;
-    const auto path = dir.Write("f.dat", "first\nsecond\nthird");
+    const auto path = dir.Put("f.dat", "first\nsecond\nthird");
     TProbeReader r;
     std::string seenInCheck;
     r.OnCheck = [&](TProbeReader& self) {
@@ -105,7 +105,7 @@ TEST(FormatTextReader, LineEndsAndByteOrderMarks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool gz : {false, true}) {
-            const auto path = gz ? dir.WriteGz("f.dat.gz", c.content) : dir.Write("f.dat", c.content);
+            const auto path = gz ? dir.PutGz("f.dat.gz", c.content) : dir.Put("f.dat", c.content);
             TProbeReader r;
             r.Create(path);
             EXPECT_EQ(AllLines(r), c.lines);
@@ -117,7 +117,7 @@ TEST(FormatTextReader, LineEndsAndByteOrderMarks) {
 TEST(FormatTextReader, NewLineAfterLastLine) {
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", "one\ntwo\n"));
+    r.Create(dir.Put("f.dat", "one\ntwo\n"));
     ASSERT_TRUE(r.NewLine());
     EXPECT_FALSE(r.EndOfData());
     ASSERT_TRUE(r.NewLine());
@@ -141,7 +141,7 @@ TEST(FormatTextReader, LongLinesAcrossBufferBoundariesAndTheLengthCap) {
         content += line + (line[0] == 'b' ? "\r\n" : "\n");
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", content));
+    r.Create(dir.Put("f.dat", content));
     for (const auto& [line, cut] : lines) {
         ASSERT_TRUE(r.NewLine());
         EXPECT_EQ(r.LineCut, cut) << line[0];
@@ -154,7 +154,7 @@ TEST(FormatTextReader, LongLinesAcrossBufferBoundariesAndTheLengthCap) {
 TEST(FormatTextReader, ProgressCallbackCanCancel) {
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", "one\ntwo\n"));
+    r.Create(dir.Put("f.dat", "one\ntwo\n"));
     int steps = 0;
     r.SetProgressing([&](int step, bool& stop) {
         steps += step;
@@ -183,7 +183,7 @@ TEST(FormatTextReader, SplitLine) {
     };
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", "x\n"));
+    r.Create(dir.Put("f.dat", "x\n"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         r.Separator = c.separator;
@@ -213,7 +213,7 @@ TEST(FormatTextReader, ReadFormattedFields) {
     };
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", "x\n"));
+    r.Create(dir.Put("f.dat", "x\n"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         r.FLine = c.line;
@@ -234,7 +234,7 @@ TEST(FormatTextReader, ReadFormattedDescriptorErrors) {
     };
     TempDir dir;
     TProbeReader r;
-    r.Create(dir.Write("f.dat", "x\n"));
+    r.Create(dir.Put("f.dat", "x\n"));
     r.FLine = "abcdef";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);

@@ -2,7 +2,7 @@
 
 #include "GhcnhFromTD3505.h"
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 #include "readers/MetReaderTable.h"
 
 #include <gmock/gmock.h>
@@ -16,23 +16,23 @@ namespace {
 
 const std::string kShared = std::string(KAVREL_SHARED_DATA) + "/";
 
-bool SharedFile(const std::string& ARelative) {
-    return std::filesystem::exists(kShared + ARelative);
+bool SharedFile(const std::string& aRelative) {
+    return std::filesystem::exists(kShared + aRelative);
 }
 
 // A report in the column layout of kGhcnhTestHeader (wind speed block first, direction after).
-std::string Report(const std::string& ADate, const std::string& ATime, const std::string& ADir,
-                   const std::string& ADirCode, const std::string& ADirQuality, const std::string& ASpeed,
-                   const std::string& ASpeedCode, const std::string& ASpeedQuality) {
-    return "USW00013960|DALLAS|" + ADate.substr(0, 4) + "|" + ADate.substr(4, 2) + "|" + ADate.substr(6, 2) +
-           "|" + ATime.substr(0, 2) + "|" + ATime.substr(2, 2) + "|32.85|-96.85|134|" + ASpeed + "|" +
-           ASpeedCode + "|" + ASpeedQuality + "|FM-15|343|x|" + ADir + "|" + ADirCode + "|" + ADirQuality +
+std::string Report(const std::string& aDate, const std::string& aTime, const std::string& aDir,
+                   const std::string& aDirCode, const std::string& aDirQuality, const std::string& aSpeed,
+                   const std::string& aSpeedCode, const std::string& aSpeedQuality) {
+    return "USW00013960|DALLAS|" + aDate.substr(0, 4) + "|" + aDate.substr(4, 2) + "|" + aDate.substr(6, 2) +
+           "|" + aTime.substr(0, 2) + "|" + aTime.substr(2, 2) + "|32.85|-96.85|134|" + aSpeed + "|" +
+           aSpeedCode + "|" + aSpeedQuality + "|FM-15|343|x|" + aDir + "|" + aDirCode + "|" + aDirQuality +
            "|FM-15";
 }
 
-std::string File(const std::vector<std::string>& ALines) {
+std::string File(const std::vector<std::string>& aLines) {
     std::string s = std::string(kGhcnhTestHeader) + "\n";
-    for (const auto& l : ALines) {
+    for (const auto& l : aLines) {
         s += l + "\n";
     }
     return s;
@@ -49,9 +49,9 @@ std::ostream& operator<<(std::ostream& os, const THour& h) {
               << h.Dir << " deg";
 }
 
-std::vector<THour> Hours(const std::vector<TCapturedRecord>& ARecords) {
+std::vector<THour> Hours(const std::vector<TCapturedRecord>& aRecords) {
     std::vector<THour> hours;
-    for (const auto& r : ARecords) {
+    for (const auto& r : aRecords) {
         hours.push_back({r.Integers.at(0), r.Integers.at(1), r.Integers.at(2), r.Integers.at(3),
                          r.Floats.at(0), r.Floats.at(1)});
     }
@@ -192,7 +192,7 @@ TEST(GHCNhReader, MeasurementAndQualityCodesDecideTheWind) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        auto r = CreateReader<TGHCNhReader>(dir.Write(
+        auto r = CreateReader<TGHCNhReader>(dir.Put(
             "a.psv",
             File({Report("20100101", "0053", c.Dir, c.DirCode, c.DirQ, c.Speed, c.SpeedCode, c.SpeedQ)})));
         const auto hours = Hours(ReadRecords(*r));
@@ -208,7 +208,7 @@ TEST(GHCNhReader, MeasurementAndQualityCodesDecideTheWind) {
 
 TEST(GHCNhReader, AFlaggedReportGivesWayToTheNextOfItsHour) {
     TempDir dir;
-    auto r = CreateReader<TGHCNhReader>(dir.Write(
+    auto r = CreateReader<TGHCNhReader>(dir.Put(
         "a.psv", File({Report("20100101", "0053", "180", "N-Normal", "5", "4.0", "N-Normal", "5"),
                        Report("20100101", "0153", "270", "N-Normal", "5", "9.9", "N-Normal", "7"),
                        Report("20100101", "0157", "280", "N-Normal", "5", "3.0", "N-Normal", "5"),
@@ -221,7 +221,7 @@ TEST(GHCNhReader, AFlaggedReportGivesWayToTheNextOfItsHour) {
 TEST(GHCNhReader, BadLinesAreErrorRecordsAndTheReadGoesOn) {
     TempDir dir;
     std::string shortLine = "USW00013960|DALLAS|2010|01|01";
-    auto r = CreateReader<TGHCNhReader>(dir.Write(
+    auto r = CreateReader<TGHCNhReader>(dir.Put(
         "a.psv", File({Report("20100101", "0053", "180", "N-Normal", "5", "4.0", "N-Normal", "5"),
                        Report("20100230", "0153", "270", "N-Normal", "5", "5.0", "N-Normal", "5"),
                        Report("20100101", "0175", "270", "N-Normal", "5", "5.0", "N-Normal", "5"),
@@ -244,8 +244,8 @@ TEST(GHCNhReader, CompressedFilesReadAlike) {
     const std::string text =
         File({Report("20100101", "0053", "180", "N-Normal", "5", "4.0", "N-Normal", "5"),
               Report("20100101", "0153", "270", "N-Normal", "5", "5.0", "N-Normal", "5")});
-    auto plain = CreateReader<TGHCNhReader>(dir.Write("a.psv", text));
-    auto packed = CreateReader<TGHCNhReader>(dir.WriteGz("a.psv.gz", text));
+    auto plain = CreateReader<TGHCNhReader>(dir.Put("a.psv", text));
+    auto packed = CreateReader<TGHCNhReader>(dir.PutGz("a.psv.gz", text));
     const auto records = ReadRecords(*plain);
     EXPECT_EQ(records.size(), 2u);
     EXPECT_EQ(ReadRecords(*packed), records);
@@ -265,11 +265,11 @@ TEST(GHCNhReader, RecognitionAndRefusals) {
           std::string("Station_ID|Temperature\nX|1\n"),
           std::string("Station|Year|Month|Day|Hour|Minute\n")}) {
         const std::string error =
-            CreationError([&] { CreateReader<TGHCNhReader>(dir.Write("o.txt", text)); });
+            CreationError([&] { CreateReader<TGHCNhReader>(dir.Put("o.txt", text)); });
         EXPECT_THAT(error, testing::HasSubstr("Invalid File Format")) << text;
     }
     // A GHCNh file without the wind columns is refused with its own message, and no other reader is tried.
-    const std::string noWind = dir.Write(
+    const std::string noWind = dir.Put(
         "nowind.psv", "Station_ID|Station_name|Year|Month|Day|Hour|Minute|Latitude|Longitude|Elevation|"
                       "temperature\nUSW00013960|DALLAS|2010|01|01|00|53|32.85|-96.85|134|4.0\n");
     const std::string message = "nowind.psv, line 1: GHCNh header without the columns \"wind_direction\", "
@@ -278,7 +278,7 @@ TEST(GHCNhReader, RecognitionAndRefusals) {
     EXPECT_THAT(CreationError([&] { OpenMetReader(noWind); }), testing::EndsWith(message));
     // A byte-order mark before the header is no obstacle.
     EXPECT_EQ(
-        Hours(ReadRecords(*CreateReader<TGHCNhReader>(dir.Write("bom.psv", "\xEF\xBB\xBF" + File({report})))))
+        Hours(ReadRecords(*CreateReader<TGHCNhReader>(dir.Put("bom.psv", "\xEF\xBB\xBF" + File({report})))))
             .size(),
         1u);
 }
@@ -291,7 +291,7 @@ TEST(GHCNhReader, DallasConvertedFromTD3505GivesTheSameHours) {
         GTEST_SKIP() << "shared data not available";
     }
     TempDir dir;
-    const std::string psv = (dir.Path() / "dallas.psv").string();
+    const std::string psv = (dir.Folder() / "dallas.psv").string();
     const int reports = ConvertTD3505ToGhcnh(ish, psv);
     EXPECT_GT(reports, 6000);
 

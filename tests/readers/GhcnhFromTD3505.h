@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-inline std::string GhcnhWindFields(const std::string& ALine) {
-    const std::string dir = ALine.substr(60, 3);
-    const char dirQuality = ALine[63];
-    const char type = ALine[64];
-    const std::string speedText = ALine.substr(65, 4);
-    const char speedQuality = ALine[69];
+inline std::string GhcnhWindFields(const std::string& aLine) {
+    const std::string dir = aLine.substr(60, 3);
+    const char dirQuality = aLine[63];
+    const char type = aLine[64];
+    const std::string speedText = aLine.substr(65, 4);
+    const char speedQuality = aLine[69];
     std::string direction, directionCode, speed, speedCode;
     if (type == 'C') {
         directionCode = speedCode = "C-Calm";
@@ -34,8 +34,8 @@ inline std::string GhcnhWindFields(const std::string& ALine) {
         speed = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
     // wind_speed block first, then an unknown column, then wind_direction.
-    return speed + "|" + speedCode + "|" + speedQuality + "|" + ALine.substr(41, 5) + "|" + "343" + "|x|" +
-           direction + "|" + directionCode + "|" + dirQuality + "|" + ALine.substr(41, 5);
+    return speed + "|" + speedCode + "|" + speedQuality + "|" + aLine.substr(41, 5) + "|" + "343" + "|x|" +
+           direction + "|" + directionCode + "|" + dirQuality + "|" + aLine.substr(41, 5);
 }
 
 inline constexpr const char* kGhcnhTestHeader =
@@ -45,11 +45,11 @@ inline constexpr const char* kGhcnhTestHeader =
     "wind_direction|wind_direction_Measurement_Code|wind_direction_Quality_Code|wind_direction_Report_Type";
 
 // Returns the number of reports written.
-inline int ConvertTD3505ToGhcnh(const std::string& AIn, const std::string& AOut) {
-    std::ifstream in(AIn, std::ios::binary);
-    std::ofstream out(AOut, std::ios::binary);
+inline int ConvertTD3505ToGhcnh(const std::string& aIn, const std::string& aOut) {
+    std::ifstream in(aIn, std::ios::binary);
+    std::ofstream out(aOut, std::ios::binary);
     if (!in || !out) {
-        throw std::runtime_error("cannot convert " + AIn + " to " + AOut);
+        throw std::runtime_error("cannot convert " + aIn + " to " + aOut);
     }
     out << kGhcnhTestHeader << "\n";
     std::string line;

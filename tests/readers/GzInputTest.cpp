@@ -1,6 +1,6 @@
 #include "readers/FormatReader.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,27 @@
 namespace {
 
 // Enough lines for the reading to go past the head and into the blocks inflated on the second thread.
-std::string ManyLines(int ACount, const char* APrefix = "line ") {
+std::string ManyLines(int aCount, const char* aPrefix = "line ") {
     std::string text;
-    for (int i = 1; i <= ACount; ++i) {
-        text += APrefix + std::to_string(i) + "\n";
+    for (int i = 1; i <= aCount; ++i) {
+        text += aPrefix + std::to_string(i) + "\n";
     }
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& AText) {
+std::vector<std::string> Lines(const std::string& aText) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < AText.size()) {
-        const std::size_t lf = AText.find('\n', start);
-        lines.push_back(AText.substr(start, lf - start));
-        start = lf == std::string::npos ? AText.size() : lf + 1;
+    while (start < aText.size()) {
+        const std::size_t lf = aText.find('\n', start);
+        lines.push_back(aText.substr(start, lf - start));
+        start = lf == std::string::npos ? aText.size() : lf + 1;
     }
     return lines;
 }
 
-std::string Bytes(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
+std::string Bytes(const std::string& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -52,8 +52,8 @@ TEST(GzInput, CompressedFilesReadAsTheirText) {
     const std::string big = ManyLines(300000);
     const std::string first = ManyLines(1000, "first ");
     const std::string second = ManyLines(200000, "second ");
-    const std::string gzFirst = Bytes(dir.WriteGz("a.gz", first));
-    const std::string gzSecond = Bytes(dir.WriteGz("b.gz", second));
+    const std::string gzFirst = Bytes(dir.PutGz("a.gz", first));
+    const std::string gzSecond = Bytes(dir.PutGz("b.gz", second));
     struct Case {
         const char* name;
         std::string bytes;
@@ -61,14 +61,14 @@ TEST(GzInput, CompressedFilesReadAsTheirText) {
     };
     const std::vector<Case> cases = {
         {"plain, many blocks", big, big},
-        {"gzip under a plain name", Bytes(dir.WriteGz("c.gz", big)), big},
+        {"gzip under a plain name", Bytes(dir.PutGz("c.gz", big)), big},
         {"members one after the other", gzFirst + gzSecond, first + second},
         {"bytes after the last member are no data", gzSecond + "trailing text\n", second},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TFormatTextReader r;
-        r.Create(dir.Write("f.dat", c.bytes));
+        r.Create(dir.Put("f.dat", c.bytes));
         EXPECT_EQ(r.LineCount, 0); // not counted before the reading
         const auto lines = ReadAll(r);
         EXPECT_EQ(lines, Lines(c.text));
@@ -81,7 +81,7 @@ TEST(GzInput, CompressedFilesReadAsTheirText) {
 // a cut-short file must not just end early, which would drop its later hours without a word.
 TEST(GzInput, DamagedOrCutShortCompressedDataIsAReadErrorNamingTheFile) {
     TempDir dir;
-    const std::string whole = Bytes(dir.WriteGz("a.gz", ManyLines(300000)));
+    const std::string whole = Bytes(dir.PutGz("a.gz", ManyLines(300000)));
     std::string overwritten = whole;
     for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 64; ++i) {
         overwritten[i] = static_cast<char>(0xFF);
@@ -93,7 +93,7 @@ TEST(GzInput, DamagedOrCutShortCompressedDataIsAReadErrorNamingTheFile) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        const auto path = dir.Write("damaged.dat", bytes);
+        const auto path = dir.Put("damaged.dat", bytes);
         TFormatTextReader r;
         r.Create(path);
         int lines = 0;
@@ -114,7 +114,7 @@ TEST(GzInput, RewindInTheMiddleOfACompressedFile) {
     TempDir dir;
     const std::string text = ManyLines(300000);
     TFormatTextReader r;
-    r.Create(dir.WriteGz("a.dat.gz", text));
+    r.Create(dir.PutGz("a.dat.gz", text));
     for (int i = 0; i < 200000; ++i) {
         ASSERT_TRUE(r.NewLine());
     }

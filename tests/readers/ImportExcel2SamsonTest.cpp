@@ -2,7 +2,7 @@
 #include "readers/SamsonHuswoReader.h"
 
 #include "SheetFiles.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST(ImportChecks, MessagesInTheirOrder) {
 
 TEST(ImportWorker, ZeroTo23GivesHours1To24WithAClosingRecord) {
     TempDir dir;
-    const fs::path out = fs::path(dir.Write("out.sam", "")).string();
+    const fs::path out = fs::path(dir.Put("out.sam", "")).string();
     const TWorkSheet sheet = Sheet(Days(1990, 1, 1, 2, 0));
     TImportSettings s = Settings(1, 48, huZeroTo23);
     CheckImportSettings(sheet, s);
@@ -176,7 +176,7 @@ TEST(ImportWorker, ClosingRecordAcrossTheYear) {
     };
     TempDir dir;
     for (const Case& c : cases) {
-        const fs::path out = dir.Write("y.sam", "");
+        const fs::path out = dir.Put("y.sam", "");
         const TWorkSheet sheet = Sheet(c.rows);
         TImportExcel2SamsonObject w(sheet, Settings(1, 2, huZeroTo23), out);
         w.Execute();
@@ -210,7 +210,7 @@ TEST(ImportWorker, UnitsMissingValuesAndDefaults) {
         s.Fields[ifHourlyPrecipitation].Unit = c.precipitationUnit;
         for (auto& f : s.Fields)
             f.MissingIndicator = c.missing;
-        const fs::path out = dir.Write("u.sam", "");
+        const fs::path out = dir.Put("u.sam", "");
         const TWorkSheet sheet = Sheet({{"2001", "7", "4", "12", c.direction, c.speed, c.precipitation}});
         TImportExcel2SamsonObject w(sheet, s, out);
         w.Execute();
@@ -241,7 +241,7 @@ TEST(ImportWorker, RowsTheFileCannotTakeStopTheImportAndKeepTheOldFile) {
          "Value 12345.0 is too wide for columns 80-85 of a SAMSON data line.\r\rRow 1 of the sheet."},
     };
     TempDir dir;
-    const fs::path out = dir.Write("keep.sam", "the file of an earlier import\r\n");
+    const fs::path out = dir.Put("keep.sam", "the file of an earlier import\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const TWorkSheet sheet = Sheet(c.rows);
@@ -263,7 +263,7 @@ TEST(ImportWorker, WrittenFileReadsBackThroughTheSamsonReader) {
     TGrid g = Days(1950, 12, 31, 1, 1);
     g.push_back({"1951", "1", "1", "1", "360", "0", "7"});
     g.push_back({"2049", "12", "31", "24", "5", "12.3", "0"});
-    const fs::path out = dir.Write("round.sam", "");
+    const fs::path out = dir.Put("round.sam", "");
     TImportSettings s = Settings(1, int(g.size()));
     s.Fields[ifHourlyPrecipitation].Unit = puHundredthsOfInches;
     const TWorkSheet sheet = Sheet(g);
@@ -302,7 +302,7 @@ TEST(ImportWorker, EveryBookKindGivesTheSameFile) {
             g.push_back({"2021", "3", std::to_string(d + 1), std::to_string(h), std::to_string((d * 24 + h) * 7 % 360),
                          h == 5 ? "calm" : std::to_string(h % 9) + "." + std::to_string(d), h == 7 ? "0.3" : "0"});
     TempDir dir;
-    const fs::path base = fs::path(dir.Write("x", "")).parent_path();
+    const fs::path base = fs::path(dir.Put("x", "")).parent_path();
     std::vector<fs::path> books = {base / "week.csv", base / "week.ods", base / "week.xml", base / "week.xls"};
     WriteCsv(books[0], g);
     WriteOds(books[1], g);
@@ -358,7 +358,7 @@ TEST(ImportWorker, TimeStampsGiveDateAndHour) {
          {" 12  2 29 23", " 12  2 29 24", " 12  3  1  1"}},
     };
     TempDir dir;
-    const fs::path out = dir.Path() / "stamps.sam";
+    const fs::path out = dir.Folder() / "stamps.sam";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TWorkSheet sheet;
@@ -404,7 +404,7 @@ TEST(ImportWorker, TimeStampsThatAreNoHourNameTheirCell) {
             sheet.SetString(r, 0, c.texts[r]);
             sheet.SetNumber(r, 2, 1);
         }
-        TImportExcel2SamsonObject w(sheet, StampSettings(1, int(c.texts.size())), dir.Path() / "x.sam");
+        TImportExcel2SamsonObject w(sheet, StampSettings(1, int(c.texts.size())), dir.Folder() / "x.sam");
         EXPECT_EQ(ErrorOf([&] { w.Execute(); }), c.message);
     }
     // A time stamp stands for the four date columns, not beside them.
@@ -433,15 +433,15 @@ TEST(ImportWorker, DateAndTimeCellsInTheDateColumns) {
     const TImportSettings s = Settings(1, 3);
     EXPECT_EQ(ErrorOf([&] { CheckImportSettings(sheet, s); }), "(no error)");
     TempDir dir;
-    TImportExcel2SamsonObject w(sheet, s, dir.Path() / "d.sam");
+    TImportExcel2SamsonObject w(sheet, s, dir.Folder() / "d.sam");
     w.Execute();
-    const auto lines = DataLines(dir.Path() / "d.sam");
+    const auto lines = DataLines(dir.Folder() / "d.sam");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Cols(lines[0], 1, 12), " 20  3  1 13");
     EXPECT_EQ(Cols(lines[2], 1, 12), " 20  3  1 15");
     // A time that is not on the hour is refused with its cell.
     sheet.SetNumber(1, 3, 14.5 / 24, "hh:mm");
-    TImportExcel2SamsonObject half(sheet, s, dir.Path() / "d.sam");
+    TImportExcel2SamsonObject half(sheet, s, dir.Folder() / "d.sam");
     EXPECT_EQ(ErrorOf([&] { half.Execute(); }), "Minutes other than 00 in the hour value (14:30) at cell \"D2\"");
 }
 

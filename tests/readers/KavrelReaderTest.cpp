@@ -1,7 +1,7 @@
 #include "readers/KVRConvert.h"
 
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,7 +156,7 @@ TEST(KavrelReader, StabilityClassMessage) {
 
 TEST(KavrelReader, CleanFileLeavesNoReport) {
     TempDir dir;
-    auto r = CreateReader<TProbeReader>(dir.Write("ok.txt", "date 1\nhour 2\n"));
+    auto r = CreateReader<TProbeReader>(dir.Put("ok.txt", "date 1\nhour 2\n"));
     EXPECT_EQ(r->FormatName, "PROBE");
     r->Execute();
     EXPECT_TRUE(r->ErrorList.empty());
@@ -164,7 +164,7 @@ TEST(KavrelReader, CleanFileLeavesNoReport) {
 
 TEST(KavrelReader, ErrorReportLayout) {
     TempDir dir;
-    const auto path = dir.Write("bad.txt", "date 1x\n"
+    const auto path = dir.Put("bad.txt", "date 1x\n"
                                            "hour 7\n"
                                            "date\n"
                                            "dir ab'c\n"
@@ -217,7 +217,7 @@ TEST(KavrelReader, ALineLongerThanAnyFormatIsAnErrorAndReadPast) {
     // lines, shown short, and the lines after them are read.
     const std::string endless(200000, '7');
     TempDir dir;
-    const auto path = dir.Write("long.txt", "date " + endless + "\nhour 2\nother " + endless + "\nhour x\n");
+    const auto path = dir.Put("long.txt", "date " + endless + "\nhour 2\nother " + endless + "\nhour x\n");
     auto r = CreateReader<TProbeReader>(path);
     r->Execute();
     const std::vector<std::string> records = ErrorRecords(r->ErrorList);
@@ -241,7 +241,7 @@ TEST(KavrelReader, OnlyTheFirstErrorRecordsAreKeptTheRestCountedByKind) {
     for (int i = 0; i < 7; ++i)
         text += "other zz" + std::to_string(i) + "\n";
     TempDir dir;
-    auto r = CreateReader<TProbeReader>(dir.Write("bad.txt", text));
+    auto r = CreateReader<TProbeReader>(dir.Put("bad.txt", text));
     r->Execute();
     EXPECT_EQ(ErrorRecords(r->ErrorList).size(), std::size_t(kept));
     EXPECT_EQ(r->ErrorRecords, kept + 27);
@@ -258,7 +258,7 @@ TEST(KavrelReader, OnlyTheFirstErrorRecordsAreKeptTheRestCountedByKind) {
 TEST(KavrelReader, ErrorTypeCarriesOverToTheNextLine) {
     // The error type is not reset per line: a failure before the first assignment keeps the old wording.
     TempDir dir;
-    auto r = CreateReader<TProbeReader>(dir.Write("f.txt", "hour 5\n"));
+    auto r = CreateReader<TProbeReader>(dir.Put("f.txt", "hour 5\n"));
     r->FErrorType = erWindDir;
     r->FLine = "x";
     r->ProcessException(EConvertError("'x' is not a valid integer value"));
@@ -267,7 +267,7 @@ TEST(KavrelReader, ErrorTypeCarriesOverToTheNextLine) {
 
 TEST(KavrelReader, DateCallbackAndYearList) {
     TempDir dir;
-    const auto path = dir.Write("years.txt", "year 1990\nyear 1990\nyear 1991\nyear 1992\nyear 1990\n");
+    const auto path = dir.Put("years.txt", "year 1990\nyear 1990\nyear 1991\nyear 1992\nyear 1990\n");
 
     auto all = CreateReader<TProbeReader>(path);
     std::vector<int> delivered;

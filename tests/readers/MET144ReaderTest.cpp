@@ -1,7 +1,7 @@
 #include "readers/MET144Reader.h"
 
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +10,24 @@
 namespace {
 
 // A 28-column SCRAM line; the texts go into their columns as they are.
-std::string Scram(const char* ADate, const char* ADir, const char* ASpeed) {
+std::string Scram(const char* aDate, const char* aDir, const char* aSpeed) {
     char line[64];
-    std::snprintf(line, sizeof line, "13874%-8s020%2s%3s04510 8", ADate, ADir, ASpeed);
+    std::snprintf(line, sizeof line, "13874%-8s020%2s%3s04510 8", aDate, aDir, aSpeed);
     return line;
 }
 
 // An 80-column CD-144 line.
-std::string CD144(const char* ADate, const char* ADir, const char* ASpeed) {
+std::string CD144(const char* aDate, const char* aDir, const char* aSpeed) {
     std::string l(80, ' ');
     auto put = [&l](int col, std::string_view s) {
         l.replace(static_cast<std::size_t>(col - 1), s.size(), s);
     };
     put(1, "13874");
-    put(6, ADate);
+    put(6, aDate);
     put(14, "022");
     put(25, "10000");
-    put(39, ADir);
-    put(41, ASpeed);
+    put(39, aDir);
+    put(41, aSpeed);
     put(43, "0120");
     put(47, "080");
     put(53, "000");
@@ -35,9 +35,9 @@ std::string CD144(const char* ADate, const char* ADir, const char* ASpeed) {
     return l;
 }
 
-std::string Lines(std::initializer_list<std::string> ALines) {
+std::string Lines(std::initializer_list<std::string> aLines) {
     std::string s;
-    for (const auto& l : ALines) {
+    for (const auto& l : aLines) {
         s += l + "\r\n";
     }
     return s;
@@ -47,7 +47,7 @@ std::string Lines(std::initializer_list<std::string> ALines) {
 
 TEST(MET144Reader, ScramHeaderRecordsAndExtraFields) {
     TempDir dir;
-    const auto path = dir.Write("s.dat", Lines({Scram("97010101", "18", " 5"), Scram("97010102", "00", "  0"),
+    const auto path = dir.Put("s.dat", Lines({Scram("97010101", "18", " 5"), Scram("97010102", "00", "  0"),
                                                 Scram("05010103", "36", " 12")}));
     auto r = CreateReader<TMET144Reader>(path);
     EXPECT_EQ(r->FormatName, "SCRAM");
@@ -70,7 +70,7 @@ TEST(MET144Reader, ScramHeaderRecordsAndExtraFields) {
 TEST(MET144Reader, OneLongLineMakesTheWholeFileCD144) {
     TempDir dir;
     const auto path =
-        dir.Write("c.dat", Lines({Scram("90010101", "18", " 5"), CD144("90010102", "27", "11")}));
+        dir.Put("c.dat", Lines({Scram("90010101", "18", " 5"), CD144("90010102", "27", "11")}));
     auto r = CreateReader<TMET144Reader>(path);
     EXPECT_TRUE(r->FIsCD144);
     EXPECT_EQ(r->FormatVariant(), 1);
@@ -116,13 +116,13 @@ TEST(MET144Reader, BadFieldsAndMissingCodesAreOneErrorRecordEach) {
         text += l + "\n";
     }
     TempDir dir;
-    auto r = CreateReader<TMET144Reader>(dir.Write("bad.dat", text));
+    auto r = CreateReader<TMET144Reader>(dir.Put("bad.dat", text));
     const auto records = ReadRecords(*r);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Integers[3], 10);
     EXPECT_EQ(ErrorRecords(r->ErrorList), expected);
     EXPECT_EQ(r->ErrorList.front(), std::string(59, '='));
-    EXPECT_EQ(r->ErrorList[1], "File: " + dir.Path().string() + "/bad.dat (TYPE = SCRAM)");
+    EXPECT_EQ(r->ErrorList[1], "File: " + dir.Folder().string() + "/bad.dat (TYPE = SCRAM)");
 }
 
 TEST(MET144Reader, TheFirstLinesDecideTheFormat) {
@@ -159,7 +159,7 @@ TEST(MET144Reader, TheFirstLinesDecideTheFormat) {
     TempDir dir;
     int n = 0;
     for (const auto& c : cases) {
-        const auto path = dir.Write("f" + std::to_string(++n) + ".dat", c.Text);
+        const auto path = dir.Put("f" + std::to_string(++n) + ".dat", c.Text);
         const std::string error = CreationError([&] { CreateReader<TMET144Reader>(path); });
         EXPECT_EQ(error == "(no error)", c.Accepted) << "case " << n << ": " << error;
         if (!c.Accepted) {
@@ -171,15 +171,15 @@ TEST(MET144Reader, TheFirstLinesDecideTheFormat) {
 TEST(MET144Reader, ARecordWithoutAYearIsNoScramFile) {
     TempDir dir;
     const std::string line = "13874xx010101020180 504510 8";
-    const auto path = dir.Write("h.dat", line + "\n");
+    const auto path = dir.Put("h.dat", line + "\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TMET144Reader>(path); }), "Invalid File Format: " + path);
 }
 
 TEST(MET144Reader, CompressedFileReadsAlike) {
     TempDir dir;
     const std::string text = Lines({Scram("97010101", "18", " 5"), Scram("97010102", "99", " 5")});
-    auto plain = CreateReader<TMET144Reader>(dir.Write("s.dat", text));
-    auto packed = CreateReader<TMET144Reader>(dir.WriteGz("s.dat.gz", text));
+    auto plain = CreateReader<TMET144Reader>(dir.Put("s.dat", text));
+    auto packed = CreateReader<TMET144Reader>(dir.PutGz("s.dat.gz", text));
     EXPECT_EQ(ReadRecords(*plain), ReadRecords(*packed));
     EXPECT_EQ(ErrorRecords(plain->ErrorList), ErrorRecords(packed->ErrorList));
     EXPECT_EQ(packed->ErrorList.size(), 6u);
@@ -189,7 +189,7 @@ TEST(MET144Reader, AnImpossibleDateOnTheFirstLineIsThatLinesError) {
     TempDir dir;
     const std::string first = Scram("05022901", "02", " 5"); // 29 February 2005
     auto r = CreateReader<TMET144Reader>(
-        dir.Write("leap.dat", Lines({first, Scram("05030101", "18", " 5"), Scram("05030102", "18", " 6")})));
+        dir.Put("leap.dat", Lines({first, Scram("05030101", "18", " 5"), Scram("05030102", "18", " 6")})));
     const auto records = ReadRecords(*r);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Integers[1], 3);

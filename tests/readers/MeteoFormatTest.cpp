@@ -1,7 +1,7 @@
 #include "readers/MetReaderTable.h"
 #include "readers/typ_meteoFormat.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 
 namespace {
 
-std::string Fixture(const std::string& ARelative) {
-    return std::string(KAVREL_FIXTURES) + "/" + ARelative;
+std::string Fixture(const std::string& aRelative) {
+    return std::string(KAVREL_FIXTURES) + "/" + aRelative;
 }
 
-std::string ReadAll(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
+std::string ReadAll(const std::string& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -157,7 +157,7 @@ TEST(MeteoFormat, DecisiveBoundaries) {
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsMeteoFormat(dir.Write("f.txt", c.content), c.format), c.expected);
+        EXPECT_EQ(IsMeteoFormat(dir.Put("f.txt", c.content), c.format), c.expected);
     }
 }
 
@@ -166,27 +166,27 @@ TEST(MeteoFormat, LineEndsOfTheRecognitionSource) {
     TempDir dir;
     for (const std::string& sep : std::vector<std::string>{"\r", "\n\r", "\r\n", std::string("\0", 1)}) {
         SCOPED_TRACE(static_cast<int>(sep[0]));
-        const auto path = dir.Write("f.txt", "AERMINUTE WBAN IFW" + sep + "10 01 01 01" + sep);
+        const auto path = dir.Put("f.txt", "AERMINUTE WBAN IFW" + sep + "10 01 01 01" + sep);
         EXPECT_TRUE(IsMeteoFormat(path, mfASOSWindHour));
     }
     // Past the end the source yields empty lines, so a one-line file is no AERMINUTE file.
-    EXPECT_FALSE(IsMeteoFormat(dir.Write("f.txt", "AERMINUTE WBAN IFW"), mfASOSWindHour));
+    EXPECT_FALSE(IsMeteoFormat(dir.Put("f.txt", "AERMINUTE WBAN IFW"), mfASOSWindHour));
     // The TD-6201 test reads every line; a blank line in between does not count.
     const std::string td =
         std::string(12, '1') + "N" + "11111" + "W" + std::string(10, '1') + "  1" + std::string(36, '0');
-    EXPECT_TRUE(IsMeteoFormat(dir.Write("f.txt", td + "\n\n" + td + "\n"), mfTD6201F));
-    EXPECT_FALSE(IsMeteoFormat(dir.Write("f.txt", td + "\n" + td.substr(0, 60) + "\n"), mfTD6201F));
+    EXPECT_TRUE(IsMeteoFormat(dir.Put("f.txt", td + "\n\n" + td + "\n"), mfTD6201F));
+    EXPECT_FALSE(IsMeteoFormat(dir.Put("f.txt", td + "\n" + td.substr(0, 60) + "\n"), mfTD6201F));
 }
 
 TEST(MeteoFormat, MissingFilesAndCompressedFiles) {
     TempDir dir;
-    const auto missing = (dir.Path() / "missing.sam").string();
+    const auto missing = (dir.Folder() / "missing.sam").string();
     EXPECT_FALSE(IsMeteoFormat(missing, mfSamson));
     EXPECT_EQ(DetectMeteoFormat(missing), mfUnknown);
-    EXPECT_EQ(DetectMeteoFormat(dir.Write("empty.txt", "")), mfUnknown);
+    EXPECT_EQ(DetectMeteoFormat(dir.Put("empty.txt", "")), mfUnknown);
 
     // Recognition looks at the decompressed text.
-    const auto gz = dir.WriteGz("station.hus.gz", ReadAll(Fixture("huswo/station.hus")));
+    const auto gz = dir.PutGz("station.hus.gz", ReadAll(Fixture("huswo/station.hus")));
     EXPECT_TRUE(IsMeteoFormat(gz, mfHUSWO));
     EXPECT_EQ(DetectMeteoFormat(gz), mfHUSWO);
 }
@@ -206,8 +206,8 @@ TEST(MeteoFormat, ReaderOrderPicksTheFirstReaderThatAccepts) {
     const Case cases[] = {
         {Fixture("samson/station.sam"), "TSAMSONWReader", 3, "SAMSON"},
         // any name: the extension plays no part
-        {dir.Write("station.txt", ReadAll(Fixture("samson/station.sam"))), "TSAMSONWReader", 3, "SAMSON"},
-        {dir.WriteGz("station.sam.gz", ReadAll(Fixture("samson/station.sam"))), "TSAMSONWReader", 3,
+        {dir.Put("station.txt", ReadAll(Fixture("samson/station.sam"))), "TSAMSONWReader", 3, "SAMSON"},
+        {dir.PutGz("station.sam.gz", ReadAll(Fixture("samson/station.sam"))), "TSAMSONWReader", 3,
          "SAMSON"},
         {Fixture("huswo/station.hus"), "THUSWOWReader", 8, "HUSWO"},
     };
@@ -222,7 +222,7 @@ TEST(MeteoFormat, ReaderOrderPicksTheFirstReaderThatAccepts) {
     }
 
     std::vector<std::string> rejections;
-    auto none = OpenMetReader(dir.Write("notes.txt", "just some notes\n"), &rejections);
+    auto none = OpenMetReader(dir.Put("notes.txt", "just some notes\n"), &rejections);
     EXPECT_EQ(none.Reader, nullptr);
     EXPECT_EQ(none.Entry, nullptr);
     EXPECT_EQ(rejections.size(), order.size());

@@ -9,7 +9,7 @@
 #include "readers/TimeSeriesTRCReader.h"
 #include "readers/USWXDecodedOBSReader.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,12 +24,12 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string Fixture(const std::string& ARelative) {
-    return std::string(KAVREL_FIXTURES) + "/" + ARelative;
+std::string Fixture(const std::string& aRelative) {
+    return std::string(KAVREL_FIXTURES) + "/" + aRelative;
 }
 
-std::string FileText(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
+std::string FileText(const std::string& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -41,23 +41,23 @@ struct Record {
     std::vector<double> F;
 };
 
-std::vector<Record> ReadAll(TKavrelReader& AReader) {
+std::vector<Record> ReadAll(TKavrelReader& aReader) {
     std::vector<Record> records;
-    AReader.SetProcessing(
+    aReader.SetProcessing(
         [&](std::span<const std::int32_t> i, std::span<const double> f, std::span<const std::string> s) {
             EXPECT_TRUE(s.empty());
             records.push_back({{i.begin(), i.end()}, {f.begin(), f.end()}});
         });
-    AReader.Execute();
+    aReader.Execute();
     return records;
 }
 
 // "wording|line number" of each error record.
-std::vector<std::string> ErrorTexts(const std::vector<std::string>& AErrors) {
+std::vector<std::string> ErrorTexts(const std::vector<std::string>& aErrors) {
     std::vector<std::string> texts;
-    for (std::size_t i = 1; i < AErrors.size(); ++i) {
-        if (AErrors[i].rfind("  Line ", 0) == 0) {
-            texts.push_back(AErrors[i - 1] + "|" + AErrors[i].substr(7, AErrors[i].find(':') - 7));
+    for (std::size_t i = 1; i < aErrors.size(); ++i) {
+        if (aErrors[i].rfind("  Line ", 0) == 0) {
+            texts.push_back(aErrors[i - 1] + "|" + aErrors[i].substr(7, aErrors[i].find(':') - 7));
         }
     }
     return texts;
@@ -76,13 +76,13 @@ Record R(std::vector<int> i, std::vector<double> f) {
     return {std::move(i), std::move(f)};
 }
 
-void ExpectRecords(const std::vector<Record>& AGot, const std::vector<Record>& AWant) {
-    ASSERT_EQ(AGot.size(), AWant.size());
-    for (std::size_t k = 0; k < AGot.size(); ++k) {
-        EXPECT_EQ(AGot[k].I, AWant[k].I) << "record " << k;
-        ASSERT_EQ(AGot[k].F.size(), AWant[k].F.size()) << "record " << k;
-        for (std::size_t j = 0; j < AWant[k].F.size(); ++j) {
-            EXPECT_NEAR(AGot[k].F[j], AWant[k].F[j], 1e-9) << "record " << k << " float " << j;
+void ExpectRecords(const std::vector<Record>& aGot, const std::vector<Record>& aWant) {
+    ASSERT_EQ(aGot.size(), aWant.size());
+    for (std::size_t k = 0; k < aGot.size(); ++k) {
+        EXPECT_EQ(aGot[k].I, aWant[k].I) << "record " << k;
+        ASSERT_EQ(aGot[k].F.size(), aWant[k].F.size()) << "record " << k;
+        for (std::size_t j = 0; j < aWant[k].F.size(); ++j) {
+            EXPECT_NEAR(aGot[k].F[j], aWant[k].F[j], 1e-9) << "record " << k << " float " << j;
         }
     }
 }
@@ -171,7 +171,7 @@ TEST(GenericCSVReader, EmptyFieldDoesNotShiftTheFollowingColumns) {
     // Precipitation before the wind: an empty precipitation field must not hand the direction to the
     // precipitation and the speed to the direction.
     TempDir dir;
-    const auto path = dir.Write("shift.csv", "Generic\n"
+    const auto path = dir.Put("shift.csv", "Generic\n"
                                              "a,b,c,STN,e,f,Wdir10m Wspeed10m Precip\n"
                                              "year,month,day,hour,Precip,Wdir10m,Wspeed10m\n"
                                              "2001,3,4,0500,,200,7.5\n");
@@ -212,7 +212,7 @@ TEST(GenericCSVReader, RefusedFiles) {
          "Generic CSV - Corrupt Data : "},
     };
     for (const Case& c : cases) {
-        const auto path = dir.Write(std::string(c.name) + ".csv", c.text);
+        const auto path = dir.Put(std::string(c.name) + ".csv", c.text);
         EXPECT_THAT(CreationError([&] { CreateReader<TGenericCSVReader>(path); }), HasSubstr(c.error))
             << c.name;
     }
@@ -256,7 +256,7 @@ TEST(TimeSeriesTRCReader, HeaderColumnsUnitsAndRecords) {
 
 TEST(TimeSeriesTRCReader, WithoutClassColumnAndInMetresPerSecond) {
     TempDir dir;
-    const auto path = dir.Write("ms.dat", "Timeseries at gridpoint 1 1\n"
+    const auto path = dir.Put("ms.dat", "Timeseries at gridpoint 1 1\n"
                                           " WD WS YEAR MONTH DAY HOUR SEC YEAR MONTH DAY HOUR SEC\n"
                                           " m/s\n"
                                           "\n"
@@ -296,7 +296,7 @@ TEST(CARBReader, HeaderStationAndMonthDayYearDates) {
 
 TEST(CARBReader, TabSeparatedYearMonthDayAndNoStation) {
     TempDir dir;
-    const auto path = dir.Write("tab.txt", "Export\nno station here\n"
+    const auto path = dir.Put("tab.txt", "Export\nno station here\n"
                                            "1995/07/01\t13:00\t20\t90\n"
                                            "1995/07/01\t14:00\tx\t90\n");
     auto r = CreateReader<TCARBReader>(path);
@@ -310,7 +310,7 @@ TEST(CARBReader, TabSeparatedYearMonthDayAndNoStation) {
 
 TEST(CARBReader, OneGarbledDateKeepsTheDateForm) {
     TempDir dir;
-    const auto path = dir.Write("d.txt", "EXPORT\nSite: 1\nheader line\n"
+    const auto path = dir.Put("d.txt", "EXPORT\nSite: 1\nheader line\n"
                                          "1995/07/01,11:00,5,90\n"
                                          "1995/7x/01,12:00,5,90\n"
                                          "1995/07/01,13:00,5,90\n");
@@ -340,7 +340,7 @@ TEST(CARBReader, GarbageShortLinesAndMissingCodesAreErrorRecords) {
     };
     for (const Case& c : cases) {
         const auto path =
-            dir.Write("g.txt", std::string("EXPORT\nSite: 1\nheader line\n1995/07/01,11:00,5,90\n") + c.line +
+            dir.Put("g.txt", std::string("EXPORT\nSite: 1\nheader line\n1995/07/01,11:00,5,90\n") + c.line +
                                    "\n1995/07/01,13:00,5,90\n");
         auto r = CreateReader<TCARBReader>(path);
         const auto records = ReadAll(*r);
@@ -360,7 +360,7 @@ TEST(CARBReader, VeryLongLinesKeepTheirLineNumbers) {
         longHeader + "\r\nSite: LONG\r\nDate,Time,WSP,WDR\r\n" + longData +
         "\r\n1995/07/01,13:00,6,100\r\n1995/07/01,14:00,bad,90\r\n1995/07/01,15:00,7,110\r\n";
     for (const bool gz : {false, true}) {
-        const auto path = gz ? dir.WriteGz("long.txt.gz", text) : dir.Write("long.txt", text);
+        const auto path = gz ? dir.PutGz("long.txt.gz", text) : dir.Put("long.txt", text);
         auto r = CreateReader<TCARBReader>(path);
         EXPECT_TRUE(r->IsLong);
         EXPECT_EQ(r->StationID, "LONG");
@@ -375,11 +375,11 @@ TEST(CARBReader, VeryLongLinesKeepTheirLineNumbers) {
 
 TEST(CARBReader, RefusedFiles) {
     TempDir dir;
-    const auto notCarb = dir.Write("a.txt", "IMPORT\n");
+    const auto notCarb = dir.Put("a.txt", "IMPORT\n");
     EXPECT_THAT(CreationError([&] { CreateReader<TCARBReader>(notCarb); }), HasSubstr("Invalid File Format"));
-    const auto noData = dir.Write("b.txt", "EXPORT\nSite: 1\nheader line\n");
+    const auto noData = dir.Put("b.txt", "EXPORT\nSite: 1\nheader line\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TCARBReader>(noData); }), "CARB - Corrupt Data : ");
-    const auto badDate = dir.Write("c.txt", "EXPORT\nSite: 1\n1995.07.01,12:00,5,90\n");
+    const auto badDate = dir.Put("c.txt", "EXPORT\nSite: 1\n1995.07.01,12:00,5,90\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TCARBReader>(badDate); }),
               "CARB - Corrupt Data : 1995.07.01,12:00,5,90");
 }
@@ -407,10 +407,10 @@ TEST(MetOneReader, SubHourlyRecordsAndErrors) {
 
 TEST(MetOneReader, RecognitionAndCorruptYear) {
     TempDir dir;
-    const auto shortLine = dir.Write("a.dat", "1995/\n");
+    const auto shortLine = dir.Put("a.dat", "1995/\n");
     EXPECT_THAT(CreationError([&] { CreateReader<TMetOneReader>(shortLine); }),
                 HasSubstr("Invalid File Format"));
-    const auto badYear = dir.Write("b.dat", "1x95/07/01,07:00,3,180\n");
+    const auto badYear = dir.Put("b.dat", "1x95/07/01,07:00,3,180\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TMetOneReader>(badYear); }),
               "MET-ONE - Corrupt Data : 1x95/07/01,07:00,3,180");
 }
@@ -441,7 +441,7 @@ TEST(USWXDecodedOBSReader, UnitsTimeStampsAndErrors) {
 
 TEST(USWXDecodedOBSReader, RecognitionWithoutHeaderLine) {
     TempDir dir;
-    const auto noHeader = dir.Write("a.txt", "Tue Mar  7 12:00:00 2000\tX\t10\t3\tKT\n");
+    const auto noHeader = dir.Put("a.txt", "Tue Mar  7 12:00:00 2000\tX\t10\t3\tKT\n");
     auto r = CreateReader<TUSWXDecodedOBSReader>(noHeader);
     EXPECT_EQ(r->FLineNumber, 1);
     EXPECT_EQ(r->Year, 2000);
@@ -457,7 +457,7 @@ TEST(USWXDecodedOBSReader, RecognitionWithoutHeaderLine) {
         {"header only", "Time (GMT)\tStation\tDirection\tSpeed\tUnit\n"},
     };
     for (const Case& c : refused) {
-        const auto path = dir.Write("r.txt", c.text);
+        const auto path = dir.Put("r.txt", c.text);
         EXPECT_NE(CreationError([&] { CreateReader<TUSWXDecodedOBSReader>(path); }), "(no error)") << c.name;
     }
 }
@@ -486,7 +486,7 @@ TEST(KavrelMeteoReader, CommentsFirstHourOnlyAndErrors) {
 
 TEST(KavrelMeteoReader, TabSeparatedAndRefusedFiles) {
     TempDir dir;
-    const auto tabs = dir.Write("tab.txt", "Tamsel Format v1\n*\nST\t2003\t4\t5\t6\t7\t8\n");
+    const auto tabs = dir.Put("tab.txt", "Tamsel Format v1\n*\nST\t2003\t4\t5\t6\t7\t8\n");
     auto r = CreateReader<TKavrelMeteoReader>(tabs);
     EXPECT_EQ(r->Separator, '\t');
     EXPECT_EQ(r->StationID, "ST");
@@ -502,7 +502,7 @@ TEST(KavrelMeteoReader, TabSeparatedAndRefusedFiles) {
         {"other title", "TAMSEL\nST 2003 4 5 6 7 8\n"},
     };
     for (const Case& c : refused) {
-        const auto path = dir.Write("r.txt", c.text);
+        const auto path = dir.Put("r.txt", c.text);
         EXPECT_NE(CreationError([&] { CreateReader<TKavrelMeteoReader>(path); }), "(no error)") << c.name;
     }
 }
@@ -528,7 +528,7 @@ TEST(OtherTextReaders, EachFixtureIsTakenByItsOwnReader) {
     for (const Case& c : cases) {
         for (const bool gz : {false, true}) {
             const std::string path =
-                gz ? dir.WriteGz("f.gz", FileText(Fixture(c.fixture))) : Fixture(c.fixture);
+                gz ? dir.PutGz("f.gz", FileText(Fixture(c.fixture))) : Fixture(c.fixture);
             const auto opened = OpenMetReader(path);
             ASSERT_NE(opened.Entry, nullptr) << c.fixture << (gz ? " (gz)" : "");
             EXPECT_STREQ(opened.Entry->ClassName, c.className) << c.fixture;

@@ -1,7 +1,7 @@
 #include "readers/PreProcessReader.h"
 
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,16 @@ enum Layout { Plain, Dry, Wet };
 // One hour in the fixed columns of the layout: date (4I2), flow vector and speed (2F9.4), temperature,
 // stability class, two mixing heights; the deposition layouts add their columns and the wet one the
 // precipitation code and rate.
-std::string Hour(Layout ALayout, int AHour, const char* AFlow, const char* ASpeed, const char* AClass,
-                 const char* ARate = "10.50") {
+std::string Hour(Layout aLayout, int aHour, const char* aFlow, const char* aSpeed, const char* aClass,
+                 const char* aRate = "10.50") {
     char line[160];
-    int n = std::snprintf(line, sizeof line, "88 1 1%2d%9s%9s 273.2%2s 1200.0 1200.0", AHour, AFlow, ASpeed,
-                          AClass);
+    int n = std::snprintf(line, sizeof line, "88 1 1%2d%9s%9s 273.2%2s 1200.0 1200.0", aHour, aFlow, aSpeed,
+                          aClass);
     std::string s(line, static_cast<std::size_t>(n));
-    if (ALayout != Plain) {
+    if (aLayout != Plain) {
         s += "   0.2500    -120.0  0.1000";
-        if (ALayout == Wet) {
-            std::snprintf(line, sizeof line, "%4d%7s", 11, ARate);
+        if (aLayout == Wet) {
+            std::snprintf(line, sizeof line, "%4d%7s", 11, aRate);
             s += line;
         } else {
             s += std::string(15, ' ');
@@ -32,10 +32,10 @@ std::string Hour(Layout ALayout, int AHour, const char* AFlow, const char* ASpee
     return s;
 }
 
-std::string File(Layout ALayout, const std::vector<std::string>& AHours,
-                 const std::string& AHeader = "14735 1988 14735 1988") {
-    std::string s = AHeader + "\r\n";
-    for (const auto& h : AHours) {
+std::string File(Layout aLayout, const std::vector<std::string>& aHours,
+                 const std::string& aHeader = "14735 1988 14735 1988") {
+    std::string s = aHeader + "\r\n";
+    for (const auto& h : aHours) {
         s += h + "\r\n";
     }
     return s;
@@ -58,7 +58,7 @@ TEST(PreProcessReader, LayoutsAndRainMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "layout " << c.L << " rain " << c.Rain);
         auto r = CreateReader<TPreProcessReader>(
-            dir.Write("i.met", File(c.L, {Hour(c.L, 1, "180.0000", "3.0870", "4")})));
+            dir.Put("i.met", File(c.L, {Hour(c.L, 1, "180.0000", "3.0870", "4")})));
         EXPECT_EQ(r->FormatName, "ISC FORMAT");
         EXPECT_EQ(r->StationID, "14735");
         EXPECT_EQ(r->Years, "1988");
@@ -83,7 +83,7 @@ TEST(PreProcessReader, StabilityClassFlowVectorAndErrorLines) {
         Hour(Plain, 24, "1e300", "1.0000", "4"),   Hour(Plain, 24, "10.0000", "1.0000", "4"),
     };
     TempDir dir;
-    auto r = CreateReader<TPreProcessReader>(dir.Write("s.met", File(Plain, hours, "1988 14735 14735")));
+    auto r = CreateReader<TPreProcessReader>(dir.Put("s.met", File(Plain, hours, "1988 14735 14735")));
     EXPECT_EQ(r->StationID, "14735");
     EXPECT_EQ(r->Year, 1988);
     const auto records = ReadRecords(*r);
@@ -101,6 +101,6 @@ TEST(PreProcessReader, StabilityClassFlowVectorAndErrorLines) {
 
 TEST(PreProcessReader, OtherFilesAreNotTaken) {
     TempDir dir;
-    const auto path = dir.Write("x.met", "14735 1988 14735 1988\r\nnot an hour\r\n");
+    const auto path = dir.Put("x.met", "14735 1988 14735 1988\r\nnot an hour\r\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TPreProcessReader>(path); }), "Invalid File Format: " + path);
 }

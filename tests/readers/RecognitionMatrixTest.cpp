@@ -2,7 +2,7 @@
 // may accept it, intact or damaged (a line cut short, a line far too long, a blank last line).
 #include "readers/MetReaderTable.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +179,7 @@ TEST(RecognitionMatrix, ADamagedFileIsTakenByItsOwnReaderOrByNone) {
             damaged.push_back({"a blank last line", l});
         }
         for (const Damage& d : damaged) {
-            const std::string path = dir.Write("damaged" + fs::path(c.Path).extension().string(), Join(d.Lines));
+            const std::string path = dir.Put("damaged" + fs::path(c.Path).extension().string(), Join(d.Lines));
             const auto accepted = Accepting(path, c.Name + " with " + d.What);
             for (const std::string& reader : accepted)
                 EXPECT_TRUE(c.Own.count(reader)) << c.Name << " with " << d.What << " is accepted by " << reader;

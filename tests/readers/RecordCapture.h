@@ -32,24 +32,24 @@ inline std::ostream& operator<<(std::ostream& os, const TCapturedRecord& r) {
 }
 
 // Executes the reader and returns every delivered record.
-inline std::vector<TCapturedRecord> ReadRecords(TKavrelReader& AReader) {
+inline std::vector<TCapturedRecord> ReadRecords(TKavrelReader& aReader) {
     std::vector<TCapturedRecord> records;
-    AReader.SetProcessing(
+    aReader.SetProcessing(
         [&](std::span<const std::int32_t> i, std::span<const double> f, std::span<const std::string> s) {
             records.push_back({{i.begin(), i.end()}, {f.begin(), f.end()}, {s.begin(), s.end()}});
         });
-    AReader.Execute();
+    aReader.Execute();
     return records;
 }
 
 // The error records as "wording|line number|line text".
-inline std::vector<std::string> ErrorRecords(const std::vector<std::string>& AErrors) {
+inline std::vector<std::string> ErrorRecords(const std::vector<std::string>& aErrors) {
     std::vector<std::string> texts;
-    for (std::size_t i = 1; i < AErrors.size(); ++i) {
-        if (AErrors[i].rfind("  Line ", 0) == 0) {
-            const std::size_t colon = AErrors[i].find(':');
-            texts.push_back(AErrors[i - 1] + "|" + AErrors[i].substr(7, colon - 7) + "|" +
-                            AErrors[i].substr(colon + 2));
+    for (std::size_t i = 1; i < aErrors.size(); ++i) {
+        if (aErrors[i].rfind("  Line ", 0) == 0) {
+            const std::size_t colon = aErrors[i].find(':');
+            texts.push_back(aErrors[i - 1] + "|" + aErrors[i].substr(7, colon - 7) + "|" +
+                            aErrors[i].substr(colon + 2));
         }
     }
     return texts;

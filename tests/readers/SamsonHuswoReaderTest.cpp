@@ -1,6 +1,6 @@
 #include "readers/SamsonHuswoReader.h"
 
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-std::string Fixture(const std::string& ARelative) {
-    return std::string(KAVREL_FIXTURES) + "/" + ARelative;
+std::string Fixture(const std::string& aRelative) {
+    return std::string(KAVREL_FIXTURES) + "/" + aRelative;
 }
 
 struct Record {
@@ -25,9 +25,9 @@ std::ostream& operator<<(std::ostream& os, const Record& r) {
               << " rain " << r.rain << " value " << r.value;
 }
 
-template <class TReader> std::vector<Record> ReadAll(TReader& AReader) {
+template <class TReader> std::vector<Record> ReadAll(TReader& aReader) {
     std::vector<Record> records;
-    AReader.SetProcessing(
+    aReader.SetProcessing(
         [&](std::span<const std::int32_t> i, std::span<const double> f, std::span<const std::string> s) {
             EXPECT_EQ(i.size(), 6u);
             EXPECT_EQ(f.size(), 3u); // speed, direction, rain
@@ -35,16 +35,16 @@ template <class TReader> std::vector<Record> ReadAll(TReader& AReader) {
             // A rain hour's value is its precipitation; its speed only says whether the hour was calm.
             records.push_back({i[0], i[1], i[2], i[3], i[4], i[5], i[5] ? f[2] : f[0]});
         });
-    AReader.Execute();
+    aReader.Execute();
     return records;
 }
 
-std::vector<std::string> ErrorTexts(const std::vector<std::string>& AErrors) {
+std::vector<std::string> ErrorTexts(const std::vector<std::string>& aErrors) {
     // The wording line of each record (the one before "  Line n: ...").
     std::vector<std::string> texts;
-    for (std::size_t i = 1; i < AErrors.size(); ++i) {
-        if (AErrors[i].rfind("  Line ", 0) == 0) {
-            texts.push_back(AErrors[i - 1] + "|" + AErrors[i].substr(7, AErrors[i].find(':') - 7));
+    for (std::size_t i = 1; i < aErrors.size(); ++i) {
+        if (aErrors[i].rfind("  Line ", 0) == 0) {
+            texts.push_back(aErrors[i - 1] + "|" + aErrors[i].substr(7, aErrors[i].find(':') - 7));
         }
     }
     return texts;
@@ -59,8 +59,8 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "(no error)";
 }
 
-std::string FileText(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
+std::string FileText(const std::string& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -181,12 +181,12 @@ TEST(SamsonReader, CorruptHeadersFailCreation) {
     EXPECT_EQ(ErrorOf([&] { CreateReader<TSAMSONWReader>(Fixture("samson/no-data.sam")); }),
               "SAMSON - Corrupt Data : ");
     const auto noColumns =
-        dir.Write("nocols.sam", "~03812 ASHEVILLE NC -5 N35 26 W082 32 661\n 61  1  1  1\n");
+        dir.Put("nocols.sam", "~03812 ASHEVILLE NC -5 N35 26 W082 32 661\n 61  1  1  1\n");
     EXPECT_EQ(ErrorOf([&] { CreateReader<TSAMSONWReader>(noColumns); }),
               "SAMSON - Corrupt Data :  61  1  1  1");
-    const auto badYear = dir.Write("badyear.sam", "~03812\n~YR MO DA HR 12 13 21\nxx  1  1  1\n");
+    const auto badYear = dir.Put("badyear.sam", "~03812\n~YR MO DA HR 12 13 21\nxx  1  1  1\n");
     EXPECT_EQ(ErrorOf([&] { CreateReader<TSAMSONWReader>(badYear); }), "SAMSON - Corrupt Data : xx  1  1  1");
-    EXPECT_THAT(ErrorOf([&] { CreateReader<TSAMSONWReader>(dir.Write("x.sam", "~\n")); }),
+    EXPECT_THAT(ErrorOf([&] { CreateReader<TSAMSONWReader>(dir.Put("x.sam", "~\n")); }),
                 ::testing::StartsWith("Invalid File Format: "));
 }
 
@@ -195,7 +195,7 @@ TEST(SamsonReader, EmptyDataLineIsOneErrorRecord) {
     std::string text = FileText(Fixture("samson/station.sam"));
     const auto cut = text.find("\r\n", text.find("\r\n") + 2) + 2; // after the column line
     text.insert(cut + text.substr(cut).find("\r\n") + 2, "\r\n");
-    auto r = CreateReader<TSAMSONWReader>(dir.Write("blank.sam", text));
+    auto r = CreateReader<TSAMSONWReader>(dir.Put("blank.sam", text));
     const auto records = ReadAll(*r);
     EXPECT_EQ(records.size(), 5u);
     EXPECT_EQ(ErrorTexts(r->ErrorList).at(0), "  Empty line|4");
@@ -252,7 +252,7 @@ TEST(HuswoReader, CorruptHeadersFailCreation) {
     TempDir dir;
     // element line only: no station line to read
     const std::string text = FileText(Fixture("huswo/station.hus"));
-    const auto header = dir.Write("h.hus", text.substr(0, text.find('\n') + 1));
+    const auto header = dir.Put("h.hus", text.substr(0, text.find('\n') + 1));
     EXPECT_EQ(ErrorOf([&] { CreateReader<THUSWOWReader>(header); }), "HUSWO - Corrupt Data : ");
     EXPECT_THAT(ErrorOf([&] { CreateReader<THUSWOWReader>(Fixture("samson/station.sam")); }),
                 ::testing::StartsWith("Invalid File Format: "));

@@ -2,7 +2,7 @@
 #include "readers/sheets/SheetBook.h"
 
 #include "SheetFiles.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ const TGrid kBook = {
 
 TEST(SheetBook, EveryBookKindGivesTheSameCells) {
     TempDir dir;
-    const auto csv = dir.Write("book.csv", "");
+    const auto csv = dir.Put("book.csv", "");
     WriteCsv(csv, kBook);
     const std::filesystem::path ods = std::filesystem::path(csv).parent_path() / "book.ods";
     WriteOds(ods, kBook);
@@ -123,7 +123,7 @@ TEST(SheetBook, EveryBookKindGivesTheSameCells) {
 
 TEST(SheetBook, XlsxNumberFormatsDecideTheShownText) {
     TempDir dir;
-    const auto xlsx = std::filesystem::path(dir.Write("f.xlsx", "")).replace_extension(".xlsx");
+    const auto xlsx = std::filesystem::path(dir.Put("f.xlsx", "")).replace_extension(".xlsx");
     const TGrid g = {{"23.04", "2.5", "45000", "3.14159", "12"}};
     const TGridFormats f = {{{0, 0}, "0"}, {{0, 1}, "0.00"}, {{0, 2}, "yyyy-mm-dd"}, {{0, 3}, "0.0"}};
     if (!WriteXlsx(xlsx, g, f))
@@ -140,11 +140,11 @@ TEST(SheetBook, XlsxNumberFormatsDecideTheShownText) {
 TEST(SheetBook, FilesThatAreNoWorkbookNameTheFile) {
     TempDir dir;
     const std::string cases[] = {
-        dir.Write("empty.xlsx", ""),
-        dir.Write("broken.xlsx", std::string("PK\x03\x04 truncated", 14)),
-        dir.Write("binary.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really", 20)),
-        dir.Write("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11)),
-        dir.Write("missing-dir/none.xlsx", ""), // not written: the folder does not exist
+        dir.Put("empty.xlsx", ""),
+        dir.Put("broken.xlsx", std::string("PK\x03\x04 truncated", 14)),
+        dir.Put("binary.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really", 20)),
+        dir.Put("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11)),
+        dir.Put("missing-dir/none.xlsx", ""), // not written: the folder does not exist
     };
     for (const std::string& p : cases) {
         try {
@@ -194,7 +194,7 @@ TEST(SheetBook, XlsxPartsAreFoundHoweverThePackageNamesThem) {
         k.SharedStrings = {"Year"};
         k.SheetData = kTwoRows;
         c.change(k);
-        const std::filesystem::path p = dir.Path() / "book.xlsm";
+        const std::filesystem::path p = dir.Folder() / "book.xlsm";
         WriteXlsxPackage(p, k);
         EXPECT_EQ(DetectSheetBookKind(p), sbkXlsx);
         const TWorkSheet s = LoadFirstSheet(p);
@@ -214,12 +214,12 @@ TEST(SheetBook, FarCellsAreHeldSparsely) {
         k.SheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
                        std::to_string(r) + "</v></c><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
     k.SheetData += R"(<row r="1048576"><c r="B1048576"><v>7</v></c></row>)";
-    const auto xlsx = dir.Path() / "far.xlsx";
+    const auto xlsx = dir.Folder() / "far.xlsx";
     WriteXlsxPackage(xlsx, k);
     std::string csv;
     for (int r = 1; r <= 2000; ++r)
         csv += std::to_string(r) + (r <= 300 ? std::string(16383, ',') + "1\n" : ",\n");
-    const auto text = dir.Write("far.csv", csv);
+    const auto text = dir.Put("far.csv", csv);
     for (const std::filesystem::path& p : {xlsx, std::filesystem::path(text)}) {
         SCOPED_TRACE(p.filename().string());
         const TWorkSheet s = LoadFirstSheet(p);
@@ -251,7 +251,7 @@ TEST(SheetBook, ImpossibleCellsAreRefusedWithAMessage) {
         SCOPED_TRACE(c.what);
         TXlsxPackage k;
         k.SheetData = c.sheetData;
-        const auto p = dir.Path() / "bad.xlsx";
+        const auto p = dir.Folder() / "bad.xlsx";
         WriteXlsxPackage(p, k);
         try {
             LoadFirstSheet(p);
@@ -267,7 +267,7 @@ TEST(SheetBook, ImpossibleCellsAreRefusedWithAMessage) {
         R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2"><office:body><office:spreadsheet>)"
         R"(<table:table table:name="S"><table:table-row><table:table-cell office:value-type="date" )"
         R"(office:date-value="2021-01-01T2147483647:00:00"/></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)";
-    const auto ods = dir.Path() / "date.ods";
+    const auto ods = dir.Folder() / "date.ods";
     WriteStoredZip(ods, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
     try {
         const TWorkSheet s = LoadFirstSheet(ods);
@@ -284,9 +284,9 @@ TEST(SheetBook, MalformedXmlIsRefusedBeforeTheParserSeesIt) {
     TempDir dir;
     const std::string cut = R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )"
                             R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"><office:body><a b="norm&l c)";
-    const auto ods = dir.Path() / "cut.ods";
+    const auto ods = dir.Folder() / "cut.ods";
     WriteStoredZip(ods, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", cut}});
-    const auto xml = dir.Path() / "cut.xml";
+    const auto xml = dir.Folder() / "cut.xml";
     std::ofstream(xml, std::ios::binary) << R"(<?xml version="1.0"?><?mso-application progid="Excel.Sheet"?>)"
                                          << R"(<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet"><Worksheet ss:Na)";
     for (const auto& [book, part] : {std::pair{ods, std::string("content.xml")}, std::pair{xml, std::string("cut.xml")}}) {
@@ -308,7 +308,7 @@ TEST(SheetBook, ABookThatInflatesBeyondTheBoundIsRefused) {
     TXlsxPackage k;
     k.SheetData = kTwoRows;
     k.SharedStrings = {"Year"};
-    const auto p = dir.Path() / "bomb.xlsx";
+    const auto p = dir.Folder() / "bomb.xlsx";
     WriteXlsxPackage(p, k);
     // The central directory claims 3 GiB for the sheet part.
     std::string bytes;
@@ -353,12 +353,12 @@ TEST(SheetBook, TextBooksOfEveryLocale) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TWorkSheet s = LoadFirstSheet(dir.Write("book.csv", c.text), c.options);
+        const TWorkSheet s = LoadFirstSheet(dir.Put("book.csv", c.text), c.options);
         ASSERT_EQ(s.ColCount(), int(c.shown.size()));
         for (int col = 0; col < int(c.shown.size()); ++col)
             EXPECT_EQ(s.Cell(1, col).Shown, c.shown[col]) << col;
     }
-    EXPECT_EQ(LoadFirstSheet(dir.Write("b.csv", "a;b\n1;6,7\n")).Cell(1, 1).Number, 6.7);
+    EXPECT_EQ(LoadFirstSheet(dir.Put("b.csv", "a;b\n1;6,7\n")).Cell(1, 1).Number, 6.7);
 }
 
 // Every real workbook of the shared data opens, and the Dallas books hold the same cells as the ',' CSV.
@@ -402,7 +402,7 @@ TEST(SheetBook, RealWorkbooksOpen) {
 // name length as given (and reads past a 64-byte buffer on its stack) and a stream's size as given.
 TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
     TempDir dir;
-    const auto good = dir.Path() / "good.xls";
+    const auto good = dir.Folder() / "good.xls";
     WriteXls(good, kBook);
     std::string bytes;
     {
@@ -429,7 +429,7 @@ TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
         SCOPED_TRACE(c.what);
         std::string b = bytes;
         b.replace(c.at, c.patch.size(), c.patch);
-        const std::string p = dir.Write("damaged.xls", b);
+        const std::string p = dir.Put("damaged.xls", b);
         try {
             LoadFirstSheet(p);
             ADD_FAILURE() << "loaded";

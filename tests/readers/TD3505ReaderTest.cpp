@@ -1,7 +1,7 @@
 #include "readers/TD3505Reader.h"
 
 #include "RecordCapture.h"
-#include "TempFiles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,33 +9,33 @@
 namespace {
 
 // A full-length report of Dallas Love Field with the given date, time and wind.
-std::string Ish(const std::string& ADate, const std::string& ATime, const std::string& ADir, char AType,
-                const std::string& ASpeed) {
+std::string Ish(const std::string& aDate, const std::string& aTime, const std::string& aDir, char aType,
+                const std::string& aSpeed) {
     std::string l =
         "0083722583139602010010100537+32850-096850FM-15+0134KDAL V0203101N004612200059N0160935N5+00835+"
         "00725102025ADDAA101000091";
-    l.replace(15, 8, ADate);
-    l.replace(23, 4, ATime);
-    l.replace(60, 3, ADir);
-    l[64] = AType;
-    l.replace(65, 4, ASpeed);
+    l.replace(15, 8, aDate);
+    l.replace(23, 4, aTime);
+    l.replace(60, 3, aDir);
+    l[64] = aType;
+    l.replace(65, 4, aSpeed);
     return l;
 }
 
 // The same report in the shorter layout (wind in columns 34 to 42), 90 characters.
-std::string IshOld(const std::string& ADate, const std::string& ATime, const std::string& ADir, char AType,
-                   const std::string& ASpeed) {
+std::string IshOld(const std::string& aDate, const std::string& aTime, const std::string& aDir, char aType,
+                   const std::string& aSpeed) {
     std::string l = "0083722583139602010010100537+32 ";
-    l.replace(15, 8, ADate);
-    l.replace(23, 4, ATime);
-    l += " " + ADir + "1" + AType + ASpeed + "1";
+    l.replace(15, 8, aDate);
+    l.replace(23, 4, aTime);
+    l += " " + aDir + "1" + aType + aSpeed + "1";
     l.resize(90, '9');
     return l;
 }
 
-std::string Text(const std::vector<std::string>& ALines) {
+std::string Text(const std::vector<std::string>& aLines) {
     std::string s;
-    for (const auto& l : ALines) {
+    for (const auto& l : aLines) {
         s += l + "\n";
     }
     return s;
@@ -46,9 +46,9 @@ struct Wind {
     double Speed, Dir;
 };
 
-std::vector<Wind> Winds(const std::vector<TCapturedRecord>& ARecords) {
+std::vector<Wind> Winds(const std::vector<TCapturedRecord>& aRecords) {
     std::vector<Wind> w;
-    for (const auto& r : ARecords) {
+    for (const auto& r : aRecords) {
         // Date and hour, the new-hour flag, then the date and time of the report the hour was built from
         // (never after the hour's day, never a year before it).
         EXPECT_EQ(r.Integers.size(), std::size_t(rpCount));
@@ -64,18 +64,18 @@ std::vector<Wind> Winds(const std::vector<TCapturedRecord>& ARecords) {
 }
 
 // Date, hour and the new-hour flag of a record (the report time follows them).
-std::vector<std::int32_t> DateHourFlag(const TCapturedRecord& ARecord) {
-    return {ARecord.Integers.begin(), ARecord.Integers.begin() + std::ptrdiff_t(hsCount)};
+std::vector<std::int32_t> DateHourFlag(const TCapturedRecord& aRecord) {
+    return {aRecord.Integers.begin(), aRecord.Integers.begin() + std::ptrdiff_t(hsCount)};
 }
 
-MATCHER_P(WindsAre, AExpected, "") {
-    if (arg.size() != AExpected.size()) {
+MATCHER_P(WindsAre, aExpected, "") {
+    if (arg.size() != aExpected.size()) {
         *result_listener << "got " << arg.size() << " records";
         return false;
     }
     for (std::size_t i = 0; i < arg.size(); ++i) {
-        if (arg[i].Hour != AExpected[i].Hour || arg[i].Speed != AExpected[i].Speed ||
-            arg[i].Dir != AExpected[i].Dir) {
+        if (arg[i].Hour != aExpected[i].Hour || arg[i].Speed != aExpected[i].Speed ||
+            arg[i].Dir != aExpected[i].Dir) {
             *result_listener << "record " << i << ": hour " << arg[i].Hour << " speed " << arg[i].Speed
                              << " dir " << arg[i].Dir;
             return false;
@@ -89,7 +89,7 @@ MATCHER_P(WindsAre, AExpected, "") {
 TEST(TD3505Reader, EachHourCarriesTheWindReportedBeforeIt) {
     TempDir dir;
     auto r =
-        CreateReader<TTD3505Reader>(dir.Write("a.ish", Text({Ish("20100101", "0053", "310", 'N', "0046"),
+        CreateReader<TTD3505Reader>(dir.Put("a.ish", Text({Ish("20100101", "0053", "310", 'N', "0046"),
                                                              Ish("20100101", "0153", "320", 'N', "0051"),
                                                              Ish("20100101", "0253", "330", 'N', "0057")})));
     EXPECT_EQ(r->FormatName, "TD-3505");
@@ -106,7 +106,7 @@ TEST(TD3505Reader, EachHourCarriesTheWindReportedBeforeIt) {
 
 TEST(TD3505Reader, LateReportOfTheHourBeforeStandsInForAnHourWithoutWind) {
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write(
+    auto r = CreateReader<TTD3505Reader>(dir.Put(
         "b.ish",
         Text({Ish("20100101", "0045", "200", 'N', "0030"), Ish("20100101", "0110", "999", '9', "9999"),
               Ish("20100101", "0150", "999", '9', "9999"), Ish("20100101", "0253", "210", 'N', "0040"),
@@ -124,7 +124,7 @@ TEST(TD3505Reader, AnHourWithoutUsableWindIsOneErrorNamingTheFailingReport) {
         Ish("20100101", "0610", "210", 'N', "0060"),
     };
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write("c.ish", Text(lines)));
+    auto r = CreateReader<TTD3505Reader>(dir.Put("c.ish", Text(lines)));
     EXPECT_THAT(Winds(ReadRecords(*r)),
                 WindsAre(std::vector<Wind>{{0, 3, 100}, {1, 3, 100}, {3, 4, 120}, {6, 5, 200}}));
     EXPECT_EQ(
@@ -156,7 +156,7 @@ TEST(TD3505Reader, AnHourIsGivenOnceHoweverManyReportsItHas) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        auto r = CreateReader<TTD3505Reader>(dir.Write("one.ish", Text(c.lines)));
+        auto r = CreateReader<TTD3505Reader>(dir.Put("one.ish", Text(c.lines)));
         EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(c.winds)) << c.what;
         EXPECT_TRUE(r->ErrorList.empty()) << c.what;
     }
@@ -166,7 +166,7 @@ TEST(TD3505Reader, AnHourIsGivenOnceHoweverManyReportsItHas) {
         many.push_back(Ish("20100101", i % 2 ? "0015" : "0045", "200", 'N', "0040"));
     many.push_back(Ish("20100101", "0110", "999", '9', "9999"));
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write("many.ish", Text(many)));
+    auto r = CreateReader<TTD3505Reader>(dir.Put("many.ish", Text(many)));
     // Hour 0 from its first report (no wind: the error of that hour), hour 1 from the first usable report
     // of hour 0.
     EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(std::vector<Wind>{{1, 4, 200}}));
@@ -175,7 +175,7 @@ TEST(TD3505Reader, AnHourIsGivenOnceHoweverManyReportsItHas) {
 
 TEST(TD3505Reader, CalmVariableAndZeroDirection) {
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write(
+    auto r = CreateReader<TTD3505Reader>(dir.Put(
         "d.ish",
         Text({Ish("20100101", "0053", "180", 'N', "0050"), Ish("20100101", "0153", "999", 'C', "0000"),
               Ish("20100101", "0253", "090", 'V', "0031"), Ish("20100101", "0353", "000", 'N', "0050"),
@@ -191,7 +191,7 @@ TEST(TD3505Reader, AfterAGapReportsStandForTheHourAfterTheirOwnAndNothingLater) 
     // same hour of the next day; the last one, with nothing before it, stands for its own hour.
     TempDir dir;
     auto r =
-        CreateReader<TTD3505Reader>(dir.Write("e.ish", Text({Ish("20100101", "1253", "100", 'N', "0010"),
+        CreateReader<TTD3505Reader>(dir.Put("e.ish", Text({Ish("20100101", "1253", "100", 'N', "0010"),
                                                              Ish("20100102", "1253", "110", 'N', "0020"),
                                                              Ish("20100103", "1253", "120", 'N', "0030")})));
     const auto records = ReadRecords(*r);
@@ -210,7 +210,7 @@ TEST(TD3505Reader, AfterAGapReportsStandForTheHourAfterTheirOwnAndNothingLater) 
     const std::vector<std::string> lines = {
         Ish("20091231", "2345", "200", 'N', "0030"), Ish("20100101", "0510", "999", '9', "9999"),
         Ish("20100101", "0610", "210", 'N', "0040"), Ish("20100101", "0710", "220", 'N', "0050")};
-    auto g = CreateReader<TTD3505Reader>(dir.Write("g.ish", Text(lines)));
+    auto g = CreateReader<TTD3505Reader>(dir.Put("g.ish", Text(lines)));
     const auto gapped = ReadRecords(*g);
     ASSERT_EQ(gapped.size(), 3u);
     EXPECT_EQ(DateHourFlag(gapped[1]), (std::vector<std::int32_t>{2010, 1, 1, 0, 1}));
@@ -234,7 +234,7 @@ TEST(TD3505Reader, BadLinesAreErrorsAndDoNotCloseTheHour) {
         Ish("20100101", "0253", "330", 'N', "0057"),
     };
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write("f.ish", Text(lines)));
+    auto r = CreateReader<TTD3505Reader>(dir.Put("f.ish", Text(lines)));
     EXPECT_THAT(Winds(ReadRecords(*r)),
                 WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {2, 5.1, 320}}));
     EXPECT_EQ(ErrorRecords(r->ErrorList),
@@ -250,35 +250,35 @@ TEST(TD3505Reader, LineLengthChoosesTheLayout) {
     TempDir dir;
     const std::string full = Ish("20100101", "0053", "310", 'N', "0046");
     EXPECT_EQ(
-        CreationError([&] { CreateReader<TTD3505Reader>(dir.Write("105.ish", full.substr(0, 105) + "\n")); }),
+        CreationError([&] { CreateReader<TTD3505Reader>(dir.Put("105.ish", full.substr(0, 105) + "\n")); }),
         "(no error)");
-    const auto short104 = dir.Write("104.ish", full.substr(0, 104) + "\n");
+    const auto short104 = dir.Put("104.ish", full.substr(0, 104) + "\n");
     EXPECT_EQ(CreationError([&] { CreateReader<TTD3505Reader>(short104); }),
               "Invalid File Format: " + short104);
 
     const std::string old = IshOld("20190102", "0300", "270", 'N', "0041");
     EXPECT_EQ(old.size(), 90u);
-    const auto oldPath = dir.Write("old.txt", Text({old, IshOld("20190102", "0400", "280", 'N', "0052")}));
+    const auto oldPath = dir.Put("old.txt", Text({old, IshOld("20190102", "0400", "280", 'N', "0052")}));
     auto r = CreateReader<TTD3505OldReader>(oldPath);
     EXPECT_EQ(r->Years, "2019");
     EXPECT_THAT(Winds(ReadRecords(*r)), WindsAre(std::vector<Wind>{{3, 4.1, 270}, {4, 4.1, 270}}));
     EXPECT_EQ(CreationError([&] {
-                  CreateReader<TTD3505OldReader>(dir.Write("77.txt", old.substr(0, 77) + "\n"));
+                  CreateReader<TTD3505OldReader>(dir.Put("77.txt", old.substr(0, 77) + "\n"));
               }).rfind("Invalid File Format", 0),
               0u);
     // A long first line that does not decode is no TD-3505 file.
     EXPECT_EQ(CreationError(
-                  [&] { CreateReader<TTD3505OldReader>(dir.Write("x.txt", std::string(90, 'x') + "\n")); }),
+                  [&] { CreateReader<TTD3505OldReader>(dir.Put("x.txt", std::string(90, 'x') + "\n")); }),
               "'xxxx' is not a valid integer value");
 }
 
 TEST(TD3505Reader, DateFilterDropsHoursWithoutErrors) {
     TempDir dir;
-    auto r = CreateReader<TTD3505Reader>(dir.Write(
+    auto r = CreateReader<TTD3505Reader>(dir.Put(
         "g.ish",
         Text({Ish("20100101", "0053", "310", 'N', "0046"), Ish("20100101", "0153", "999", '9', "9999"),
               Ish("20100101", "0253", "330", 'N', "0057"), Ish("20100101", "0353", "340", 'N', "0061")})));
-    r->fCheckDateFunc = [](int, int, int, int AHour) { return AHour != 2; };
+    r->fCheckDateFunc = [](int, int, int, int aHour) { return aHour != 2; };
     EXPECT_THAT(Winds(ReadRecords(*r)),
                 WindsAre(std::vector<Wind>{{0, 4.6, 310}, {1, 4.6, 310}, {3, 5.7, 330}}));
     EXPECT_TRUE(r->ErrorList.empty());
@@ -289,8 +289,8 @@ TEST(TD3505Reader, CompressedFileReadsAlike) {
     const std::string text =
         Text({Ish("20100101", "0053", "310", 'N', "0046"), Ish("20100101", "0153", "999", '9', "9999"),
               Ish("20100101", "0253", "330", 'N', "0057")});
-    auto plain = CreateReader<TTD3505Reader>(dir.Write("p.ish", text));
-    auto packed = CreateReader<TTD3505Reader>(dir.WriteGz("p.ish.gz", text));
+    auto plain = CreateReader<TTD3505Reader>(dir.Put("p.ish", text));
+    auto packed = CreateReader<TTD3505Reader>(dir.PutGz("p.ish.gz", text));
     const auto records = ReadRecords(*plain);
     EXPECT_EQ(records.size(), 3u);
     EXPECT_EQ(records, ReadRecords(*packed));

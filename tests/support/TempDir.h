@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <zlib.h>
 
 class TempDir {
 public:
@@ -26,9 +29,25 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    std::filesystem::path Folder() const { return fPath; }
     // The folder with a trailing "/".
     std::string Path() const { return fPath.string() + "/"; }
     std::string File(const std::string& name) const { return (fPath / name).string(); }
+
+    // Writes a file of the folder with the bytes as they are (line ends included) and returns its path.
+    std::string Put(const std::string& name, std::string_view content) const {
+        const std::string path = File(name);
+        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        return path;
+    }
+    // The same, gzip-compressed.
+    std::string PutGz(const std::string& name, std::string_view content) const {
+        const std::string path = File(name);
+        gzFile f = gzopen(path.c_str(), "wb");
+        gzwrite(f, content.data(), static_cast<unsigned>(content.size()));
+        gzclose(f);
+        return path;
+    }
 
     static std::string Read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);

@@ -429,9 +429,9 @@ void TColorsForm::VectorStyleChanged() {
         spnVectorWidth->setValue(1);
 }
 
-void TColorsForm::SetParams(int ATotal, int AMax) {
-    fTotal = ATotal;
-    fMax = AMax;
+void TColorsForm::SetParams(int aTotal, int aMax) {
+    fTotal = aTotal;
+    fMax = aMax;
 }
 
 int TColorsForm::DefaultPercent() const {
@@ -463,9 +463,9 @@ void TColorsForm::SetRainControls() {
                     "blows from; its length shows how steady that direction is.");
 }
 
-void TColorsForm::LoadWindClasses(int ACount) {
+void TColorsForm::LoadWindClasses(int aCount) {
     fRows.clear();
-    for (int i = 0; i < std::clamp(ACount, 0, MaxWindClasses); ++i)
+    for (int i = 0; i < std::clamp(aCount, 0, MaxWindClasses); ++i)
         fRows.push_back({CurrentWindClasses.Colors[size_t(i)], CurrentWindClasses.Brushes[size_t(i)], true});
     RefreshRows();
 }

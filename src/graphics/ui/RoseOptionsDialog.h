@@ -38,12 +38,12 @@ public:
     TColorsForm(TWindRoseOptions& aOptions, const std::string& aHiveName, QWidget* parent = nullptr);
 
     // Records including erroneous ones, and the largest direction total: the scaling defaults.
-    void SetParams(int ATotal, int AMax);
+    void SetParams(int aTotal, int aMax);
     void SetClassTitle(const QString& aTitle);
     void SetClassCaptions(const QStringList& aCaptions);
     void SetRainControls();
     // One row per class with the colours and brushes of CurrentWindClasses.
-    void LoadWindClasses(int ACount);
+    void LoadWindClasses(int aCount);
 
     // Tab "Colors && Brushes".
     int RowCount() const { return int(fRows.size()); }
