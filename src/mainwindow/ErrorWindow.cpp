@@ -234,17 +234,17 @@ void TErrorWindow::LoadFile(const std::string& FName) {
     FitLineColumn();
 }
 
-void TErrorWindow::LoadFiles(const std::vector<std::string>& AFiles) {
-    for (const std::string& f : AFiles)
+void TErrorWindow::LoadFiles(const std::vector<std::string>& aFiles) {
+    for (const std::string& f : aFiles)
         LoadFile(f);
 }
 
-void TErrorWindow::AddError(int ALineNo, const QString& ErrorMsg) {
-    FErrors.push_back(ALineNo - 1);
+void TErrorWindow::AddError(int aLineNo, const QString& ErrorMsg) {
+    FErrors.push_back(aLineNo - 1);
     FErrorMsg << ErrorMsg;
-    fModel->MarkError(ALineNo - 1);
-    lstErrors->addItem(ErrorMsg.isEmpty() ? QStringLiteral("Line %1").arg(ALineNo)
-                                          : QStringLiteral("Line %1: %2").arg(ALineNo).arg(ErrorMsg));
+    fModel->MarkError(aLineNo - 1);
+    lstErrors->addItem(ErrorMsg.isEmpty() ? QStringLiteral("Line %1").arg(aLineNo)
+                                          : QStringLiteral("Line %1: %2").arg(aLineNo).arg(ErrorMsg));
     lstErrors->show();
 }
 
@@ -289,10 +289,10 @@ QString TErrorWindow::ShownError() const {
     return pnlError->isHidden() ? QString() : labError->text();
 }
 
-void TErrorWindow::AdjustButtons(int ALineNo) {
-    btnNext->setEnabled(!FErrors.empty() && FErrors.back() > ALineNo);
-    btnPrev->setEnabled(!FErrors.empty() && FErrors.front() < ALineNo);
-    const auto it = std::find(FErrors.begin(), FErrors.end(), ALineNo);
+void TErrorWindow::AdjustButtons(int aLineNo) {
+    btnNext->setEnabled(!FErrors.empty() && FErrors.back() > aLineNo);
+    btnPrev->setEnabled(!FErrors.empty() && FErrors.front() < aLineNo);
+    const auto it = std::find(FErrors.begin(), FErrors.end(), aLineNo);
     const QString message = it == FErrors.end() ? QString() : FErrorMsg[int(it - FErrors.begin())];
     labError->setText(message);
     pnlError->setVisible(!message.isEmpty());

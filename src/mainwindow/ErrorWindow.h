@@ -31,11 +31,11 @@ public:
     // Reads the file into the grid, tabs shown as one blank each. Raises Exception when it cannot be read.
     void LoadFile(const std::string& FName);
     // The files one after the other; line numbers run on.
-    void LoadFiles(const std::vector<std::string>& AFiles);
-    // Marks 1-based line ALineNo as an error line with its message (may be empty).
-    void AddError(int ALineNo, const QString& ErrorMsg);
-    // Enables the buttons for row ALineNo (0-based) and shows the message of an error row.
-    void AdjustButtons(int ALineNo);
+    void LoadFiles(const std::vector<std::string>& aFiles);
+    // Marks 1-based line aLineNo as an error line with its message (may be empty).
+    void AddError(int aLineNo, const QString& ErrorMsg);
+    // Enables the buttons for row aLineNo (0-based) and shows the message of an error row.
+    void AdjustButtons(int aLineNo);
     // Totals, buttons, then the first error line selected and scrolled into view.
     void SetAppearaence();
 

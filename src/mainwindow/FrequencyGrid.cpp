@@ -126,12 +126,12 @@ void TFrequencyGridWidget::ClearValues() {
                 it->setText({});
 }
 
-QString TFrequencyGridWidget::CellText(int ACol, int ARow) const {
-    if (ARow == 0) {
-        const QTableWidgetItem* h = horizontalHeaderItem(ACol);
+QString TFrequencyGridWidget::CellText(int aCol, int aRow) const {
+    if (aRow == 0) {
+        const QTableWidgetItem* h = horizontalHeaderItem(aCol);
         return h ? h->text() : QString();
     }
-    const QTableWidgetItem* it = item(ARow - 1, ACol);
+    const QTableWidgetItem* it = item(aRow - 1, aCol);
     return it ? it->text() : QString();
 }
 

@@ -23,8 +23,8 @@ public:
     void Fill(const TFrequencyTable& aTable);
     // Empties every value cell; labels and header stay.
     void ClearValues();
-    // Text of cell (ACol, ARow) with row 0 the header row, as the reports number them.
-    QString CellText(int ACol, int ARow) const;
+    // Text of cell (aCol, aRow) with row 0 the header row, as the reports number them.
+    QString CellText(int aCol, int aRow) const;
     int GridRowCount() const { return rowCount() + 1; }
     // Every row, header included, as the CSV export writes them.
     TGridTexts Texts() const;

@@ -749,11 +749,11 @@ THiveHandle TApphiveFactory::GetNewHiveInstance() {
     return handle;
 }
 
-THiveHandle TApphiveFactory::GetHiveInstanceByName(std::string_view AHiveName) {
+THiveHandle TApphiveFactory::GetHiveInstanceByName(std::string_view aHiveName) {
     THiveHandle handle = CreateAdapter();
     Assert(handle != nullptr, "not TBaseDataHive_Adapter class");
-    if (!AHiveName.empty())
-        handle->SetHiveFilePath(std::string(AHiveName));
+    if (!aHiveName.empty())
+        handle->SetHiveFilePath(std::string(aHiveName));
     return handle;
 }
 
@@ -761,9 +761,9 @@ std::unique_ptr<TDataHive> TApphiveFactory::GetHiveInstanceForStream() {
     return CreateHive();
 }
 
-THiveHandle TApphiveFactory::GetHiveInstanceAtResource(std::string_view AResourceName) {
+THiveHandle TApphiveFactory::GetHiveInstanceAtResource(std::string_view aResourceName) {
     try {
-        const std::string n = NormaliseHiveName(std::string(AResourceName) + ".xml");
+        const std::string n = NormaliseHiveName(std::string(aResourceName) + ".xml");
         const bool known = std::any_of(fHiveList.begin(), fHiveList.end(), [&](const auto& e) {
             return e->fFromResource && e->FDataHive->GetHiveFilePath() == n;
         });

@@ -259,9 +259,9 @@ public:
     // Modification time of the file in ns, -1 when it does not exist.
     virtual std::int64_t HiveFileStamp(const std::string& name) const;
     // A handle on the shared document of that settings file; an empty name gives an unbound handle.
-    virtual THiveHandle GetHiveInstanceByName(std::string_view AHiveName);
+    virtual THiveHandle GetHiveInstanceByName(std::string_view aHiveName);
     // A handle on the read-only document compiled into the program under that name (".xml" added).
-    virtual THiveHandle GetHiveInstanceAtResource(std::string_view AResourceName);
+    virtual THiveHandle GetHiveInstanceAtResource(std::string_view aResourceName);
     // A private document tied to no file.
     virtual std::unique_ptr<TDataHive> GetHiveInstanceForStream();
 

@@ -64,6 +64,7 @@ private:
     }
 
     struct Saved {
+        Saved(const char* aName) : name(aName) {}
         const char* name;
         bool had = false;
         std::string value;

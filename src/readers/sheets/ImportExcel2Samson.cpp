@@ -273,8 +273,8 @@ struct TImportExcel2SamsonObject::TRowValues {
 
 TImportExcel2SamsonObject::TImportExcel2SamsonObject(const TWorkSheet& aSheet,
                                                      const TImportSettings& aSettings,
-                                                     std::filesystem::path AFileName)
-    : fSheet(aSheet), fSettings(aSettings), FFileName(std::move(AFileName)),
+                                                     std::filesystem::path aFileName)
+    : fSheet(aSheet), fSettings(aSettings), FFileName(std::move(aFileName)),
       FHoursFormat(aSettings.Fields[ifHour].Unit), FWindSpeedFormat(aSettings.Fields[ifWindSpeed].Unit),
       FHourlyPrecipitationFormat(aSettings.Fields[ifHourlyPrecipitation].Unit),
       fDateTime(!aSettings.Fields[ifDateTime].Column.empty()) {}
@@ -481,15 +481,15 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     return true;
 }
 
-void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
+void TImportExcel2SamsonObject::Execute(const TImportStatus& aStatus) {
     fPreview.clear();
     fLinesWritten = 0;
     fHaveRecord = false;
     for (int f = 0; f < ifFieldCount; ++f)
         fColumns[f] = ColumnIndex(fSettings.Fields[f].Column);
     const int total = std::max(1, fSettings.LastRow - fSettings.FirstRow);
-    if (AStatus)
-        AStatus(ipStart, total);
+    if (aStatus)
+        aStatus(ipStart, total);
 
     TSamsonWriter writer(FFileName);
     const TWriterAttributes none;
@@ -518,8 +518,8 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
                 fPreview.push_back(p);
             write(p, r);
         }
-        if (AStatus)
-            AStatus(ipStep,
+        if (aStatus)
+            aStatus(ipStep,
                     int(std::min<long long>(100, (long long)(r - fSettings.FirstRow + 1) * 100 / total)));
     }
     if (FHoursFormat == huZeroTo23 && !fDateTime && fHaveRecord) {
@@ -561,6 +561,6 @@ void TImportExcel2SamsonObject::Execute(const TImportStatus& AStatus) {
     } catch (const std::exception& e) {
         throw EImportError(BareMessage(e));
     }
-    if (AStatus)
-        AStatus(ipEnd, 100);
+    if (aStatus)
+        aStatus(ipEnd, 100);
 }

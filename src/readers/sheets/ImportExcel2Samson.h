@@ -102,13 +102,13 @@ using TImportStatus = std::function<void(TImportProgress, int aValue)>;
 class TImportExcel2SamsonObject {
 public:
     TImportExcel2SamsonObject(const TWorkSheet& aSheet, const TImportSettings& aSettings,
-                              std::filesystem::path AFileName);
+                              std::filesystem::path aFileName);
     // The sheet is read while Execute runs: it must outlive the worker.
     TImportExcel2SamsonObject(TWorkSheet&&, const TImportSettings&, std::filesystem::path) = delete;
 
     // Converts the rows and writes the file. A failure (EImportError) leaves an existing file of that name
     // as it was and the preview with the records kept so far.
-    void Execute(const TImportStatus& AStatus = {});
+    void Execute(const TImportStatus& aStatus = {});
 
     // The dialog shows every record in its preview table; the command line shows none and need not keep them.
     void KeepPreview(bool aKeep) { fKeepPreview = aKeep; }

@@ -238,8 +238,8 @@ void TImportExcel2SamsonForm::BuildControls() {
     }
 }
 
-void TImportExcel2SamsonForm::InitGrid(bool AAllFields) {
-    FAllFields = AAllFields;
+void TImportExcel2SamsonForm::InitGrid(bool aAllFields) {
+    FAllFields = aAllFields;
     fUpdatingGrid = true;
     DataGrid->setRowCount(0);
     DataGrid->setRowCount(int(std::size(kRows)));

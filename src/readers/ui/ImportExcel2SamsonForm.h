@@ -26,7 +26,7 @@ public:
 
     // Fills the field grid: the seven fields of a wind import and the time stamp that can stand for the first
     // four (all fields are not offered here).
-    void InitGrid(bool AAllFields);
+    void InitGrid(bool aAllFields);
 
     // Loads the workbook as choosing it in the Excel box does; false (after the message) when it cannot.
     bool LoadWorkbook(const QString& aFileName);
