@@ -62,6 +62,47 @@ void BM_RecountTablesAndRose30Years(benchmark::State& state) {
 }
 BENCHMARK(BM_RecountTablesAndRose30Years)->Arg(16)->Arg(36)->Unit(benchmark::kMillisecond);
 
+// The pieces of the above, to see which one a change moves: the recount alone, then the tables and the rose
+// of what was counted.
+void BM_RecountOnly30Years(benchmark::State& state) {
+    const auto file = ThirtyYearFile();
+    ResetGlobalWindDirections(int(state.range(0)));
+    ResetCurrentWindClasses();
+    WRData& data = CreateGlobalWindData();
+    TSilentMessages messages;
+    TProcessingRun run(data, messages);
+    if (!run.AddMetFile(file.string()))
+        state.SkipWithError("the file was not read");
+    for (auto _ : state) {
+        run.Reprocess();
+        benchmark::DoNotOptimize(data.Total);
+    }
+    FreeGlobalWindData();
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_RecountOnly30Years)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_TablesAndRoseOf30Years(benchmark::State& state) {
+    const auto file = ThirtyYearFile();
+    ResetGlobalWindDirections(int(state.range(0)));
+    ResetCurrentWindClasses();
+    WRData& data = CreateGlobalWindData();
+    TSilentMessages messages;
+    TProcessingRun run(data, messages);
+    if (!run.AddMetFile(file.string()))
+        state.SkipWithError("the file was not read");
+    TWindRoseDrawing rose;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Tables(data));
+        rose.ReDraw(true);
+        QImage image = rose.Bitmap(1000);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    FreeGlobalWindData();
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_TablesAndRoseOf30Years)->Arg(16)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
