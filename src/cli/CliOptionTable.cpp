@@ -7,7 +7,7 @@
 namespace {
 
 // In the order --help and the manual list them.
-const std::vector<TCliOptionSpec> kCliOptions = {
+const std::vector<TCliOptionRow> kCliOptions = {
     // Input and filters.
     {coSectors, "--sectors", "N", cvText, nullptr, ccRun, cgInput, cpKavrel,
      "direction sectors, 4..36 (default 16)"},
@@ -189,7 +189,7 @@ const std::vector<TCliOptionSpec> kCliOptions = {
     {coLater, "--class-set", "NAME", cvText, nullptr, ccRun, cgNone, cpKavrel, ""},
 };
 
-const std::vector<TCliGroupSpec> kCliGroups = {
+const std::vector<TCliGroupRow> kCliGroups = {
     {cgInput, "Input and filters", nullptr, nullptr},
     {cgTables, "Tables and reports", nullptr, nullptr},
     {cgCompare, "Comparing two data sets", "Comparing two data sets (the files named are set A)",
@@ -212,12 +212,12 @@ const std::vector<TCliGroupSpec> kCliGroups = {
 
 constexpr std::size_t kHelpColumn = 25; // where the help text of an option starts
 
-std::string Synopsis(const TCliOptionSpec& aSpec) {
-    return aSpec.Value ? std::string(aSpec.Name) + " " + aSpec.Value : std::string(aSpec.Name);
+std::string Synopsis(const TCliOptionRow& aRow) {
+    return aRow.Value ? std::string(aRow.Name) + " " + aRow.Value : std::string(aRow.Name);
 }
 
-bool IsListed(const TCliOptionSpec& aSpec, TCliGroup aGroup) {
-    return aSpec.Group == aGroup && aSpec.Id != coLater;
+bool IsListed(const TCliOptionRow& aRow, TCliGroup aGroup) {
+    return aRow.Group == aGroup && aRow.Id != coLater;
 }
 
 std::vector<std::string> Lines(const char* aText) {
@@ -234,9 +234,9 @@ std::vector<std::string> Lines(const char* aText) {
 }
 
 // "  --name VALUE           help" with the help at kHelpColumn; a longer synopsis has the help below it.
-std::string UsageEntry(const TCliOptionSpec& aSpec, std::size_t aIndent) {
-    std::string entry = std::string(aIndent, ' ') + Synopsis(aSpec);
-    const std::vector<std::string> lines = Lines(aSpec.Help);
+std::string UsageEntry(const TCliOptionRow& aRow, std::size_t aIndent) {
+    std::string entry = std::string(aIndent, ' ') + Synopsis(aRow);
+    const std::vector<std::string> lines = Lines(aRow.Help);
     if (entry.size() + 2 > kHelpColumn)
         entry += "\n" + std::string(kHelpColumn, ' ');
     else
@@ -272,27 +272,27 @@ bool StartsWithOption(const std::string& aArg, const char* aName) {
     return aArg.compare(0, n, aName) == 0 && (aArg.size() == n || aArg[n] == '=');
 }
 
-const TCliOptionSpec* FindOption(const std::string& aName, TCliCommand aCommand) {
-    for (const TCliOptionSpec& spec : kCliOptions)
-        if (spec.Command == aCommand && aName == spec.Name)
-            return &spec;
+const TCliOptionRow* FindOption(const std::string& aName, TCliCommand aCommand) {
+    for (const TCliOptionRow& row : kCliOptions)
+        if (row.Command == aCommand && aName == row.Name)
+            return &row;
     return nullptr;
 }
 
 } // namespace
 
-const std::vector<TCliOptionSpec>& CliOptionTable() {
+const std::vector<TCliOptionRow>& CliOptionTable() {
     return kCliOptions;
 }
 
-const std::vector<TCliGroupSpec>& CliGroupTable() {
+const std::vector<TCliGroupRow>& CliGroupTable() {
     return kCliGroups;
 }
 
-const TCliOptionSpec& CliOption(TCliOptionId aId) {
-    for (const TCliOptionSpec& spec : kCliOptions)
-        if (spec.Id == aId)
-            return spec;
+const TCliOptionRow& CliOption(TCliOptionId aId) {
+    for (const TCliOptionRow& row : kCliOptions)
+        if (row.Id == aId)
+            return row;
     throw std::logic_error("no option row for an option id");
 }
 
@@ -332,16 +332,16 @@ TTokenizedLine TokenizeCommandLine(const std::vector<std::string>& aArgs) {
             arg.resize(eq);
             hasValue = true;
         }
-        const TCliOptionSpec* spec = FindOption(arg, line.Command);
-        if (spec == nullptr) {
+        const TCliOptionRow* row = FindOption(arg, line.Command);
+        if (row == nullptr) {
             line.Error = "unknown option '" + arg + "'" + forCommand;
             return line;
         }
-        if (spec->Id == coLater) {
+        if (row->Id == coLater) {
             line.Error = arg + " is not available in this version of kavrel";
             return line;
         }
-        if (spec->Value != nullptr) {
+        if (row->Value != nullptr) {
             if (!hasValue) {
                 if (i + 1 >= aArgs.size()) {
                     line.Error = arg + " needs a value";
@@ -353,25 +353,25 @@ TTokenizedLine TokenizeCommandLine(const std::vector<std::string>& aArgs) {
             line.Error = arg + " takes no value";
             return line;
         }
-        line.Options.push_back({spec, value});
+        line.Options.push_back({row, value});
     }
     return line;
 }
 
 std::string OptionUsageText() {
     std::string text;
-    for (const TCliGroupSpec& group : kCliGroups) {
+    for (const TCliGroupRow& group : kCliGroups) {
         text += std::string(text.empty() ? "" : "\n") + (group.HelpTitle ? group.HelpTitle : group.Title) + ":\n";
-        for (const TCliOptionSpec& spec : kCliOptions) {
-            if (!IsListed(spec, group.Group) || spec.Id == coImportSheet || spec.Command != ccRun)
+        for (const TCliOptionRow& row : kCliOptions) {
+            if (!IsListed(row, group.Group) || row.Id == coImportSheet || row.Command != ccRun)
                 continue;
-            text += UsageEntry(spec, 2);
+            text += UsageEntry(row, 2);
         }
         if (group.Group == cgStations) {
             text += UsageEntry(CliOption(coImportSheet), 2);
-            for (const TCliOptionSpec& spec : kCliOptions)
-                if (spec.Command == ccImportSheet && spec.Id != coImportSheet)
-                    text += UsageEntry(spec, 4);
+            for (const TCliOptionRow& row : kCliOptions)
+                if (row.Command == ccImportSheet && row.Id != coImportSheet)
+                    text += UsageEntry(row, 4);
         }
     }
     return text;
@@ -379,19 +379,19 @@ std::string OptionUsageText() {
 
 std::string OptionManualMarkdown() {
     std::string text;
-    const auto entry = [](const TCliOptionSpec& aSpec) {
-        return "`" + Synopsis(aSpec) + "`\n:   " + ManualParagraph(aSpec.Manual ? aSpec.Manual : aSpec.Help) + "\n\n";
+    const auto entry = [](const TCliOptionRow& aRow) {
+        return "`" + Synopsis(aRow) + "`\n:   " + ManualParagraph(aRow.Manual ? aRow.Manual : aRow.Help) + "\n\n";
     };
-    for (const TCliGroupSpec& group : kCliGroups) {
+    for (const TCliGroupRow& group : kCliGroups) {
         text += std::string("## ") + group.Title + "\n\n";
-        for (const TCliOptionSpec& spec : kCliOptions)
-            if (IsListed(spec, group.Group) && spec.Command == ccRun && spec.Id != coImportSheet)
-                text += entry(spec);
+        for (const TCliOptionRow& row : kCliOptions)
+            if (IsListed(row, group.Group) && row.Command == ccRun && row.Id != coImportSheet)
+                text += entry(row);
         if (group.Group == cgStations) {
             text += entry(CliOption(coImportSheet));
-            for (const TCliOptionSpec& spec : kCliOptions)
-                if (spec.Command == ccImportSheet && spec.Id != coImportSheet)
-                    text += "  " + entry(spec);
+            for (const TCliOptionRow& row : kCliOptions)
+                if (row.Command == ccImportSheet && row.Id != coImportSheet)
+                    text += "  " + entry(row);
         }
         if (group.ManualNote)
             text += std::string(group.ManualNote) + "\n\n";
@@ -403,21 +403,21 @@ std::string OptionBashCompletion() {
     std::string names;
     std::string cases;
     std::vector<std::string> seen;
-    for (const TCliOptionSpec& spec : kCliOptions) {
-        if (spec.Id == coLater || std::find(seen.begin(), seen.end(), spec.Name) != seen.end())
+    for (const TCliOptionRow& row : kCliOptions) {
+        if (row.Id == coLater || std::find(seen.begin(), seen.end(), row.Name) != seen.end())
             continue;
-        seen.emplace_back(spec.Name);
-        names += (names.empty() ? "" : " ") + std::string(spec.Name);
-        switch (spec.Kind) {
+        seen.emplace_back(row.Name);
+        names += (names.empty() ? "" : " ") + std::string(row.Name);
+        switch (row.Kind) {
         case cvChoice:
-            cases += std::string("        ") + spec.Name + ") COMPREPLY=($(compgen -W \"" + spec.Choices +
+            cases += std::string("        ") + row.Name + ") COMPREPLY=($(compgen -W \"" + row.Choices +
                      "\" -- \"$cur\")); return ;;\n";
             break;
         case cvFolder:
-            cases += std::string("        ") + spec.Name + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+            cases += std::string("        ") + row.Name + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
             break;
         case cvText:
-            cases += std::string("        ") + spec.Name + ") return ;;\n";
+            cases += std::string("        ") + row.Name + ") return ;;\n";
             break;
         case cvFile:
         case cvNone:

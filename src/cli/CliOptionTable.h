@@ -49,7 +49,7 @@ enum TCliProgram { cpKavrel, cpPictures, cpSheets };
 
 enum TCliGroup { cgInput, cgTables, cgCompare, cgPictures, cgGoogleEarth, cgStations, cgOutput, cgNone };
 
-struct TCliOptionSpec {
+struct TCliOptionRow {
     TCliOptionId Id;
     const char* Name;    // "--sectors"
     const char* Value;   // the value as the help shows it ("N"); nullptr for a switch
@@ -62,20 +62,20 @@ struct TCliOptionSpec {
     const char* Manual = nullptr; // the manual's text, when it says more than the help
 };
 
-struct TCliGroupSpec {
+struct TCliGroupRow {
     TCliGroup Group;
     const char* Title;       // "Input and filters"
     const char* HelpTitle;   // the heading in --help, when it says more than the title
     const char* ManualNote;  // a paragraph after the group's options in the manual
 };
 
-const std::vector<TCliOptionSpec>& CliOptionTable();
-const std::vector<TCliGroupSpec>& CliGroupTable();
-const TCliOptionSpec& CliOption(TCliOptionId aId);
+const std::vector<TCliOptionRow>& CliOptionTable();
+const std::vector<TCliGroupRow>& CliGroupTable();
+const TCliOptionRow& CliOption(TCliOptionId aId);
 
 // One option as given on the command line.
 struct TGivenOption {
-    const TCliOptionSpec* Spec = nullptr;
+    const TCliOptionRow* Row = nullptr;
     std::string Value; // empty for a switch
 };
 

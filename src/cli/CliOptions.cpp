@@ -186,7 +186,7 @@ namespace {
 // What a run option does. False with aError for a bad value.
 bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::string& aError) {
     TCliOptions& o = aResult.Options;
-    const std::string arg = aGiven.Spec->Name;
+    const std::string arg = aGiven.Row->Name;
     const std::string& value = aGiven.Value;
     const auto fail = [&](std::string aText) {
         aError = std::move(aText);
@@ -211,7 +211,7 @@ bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::s
         return true;
     };
     std::string error;
-    switch (aGiven.Spec->Id) {
+    switch (aGiven.Row->Id) {
     case coHelp:
         aResult.Action = TCliAction::caHelp;
         return true;
@@ -312,7 +312,7 @@ bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::s
         return true;
     case coDegrees:
     case coCompass:
-        o.Report.Degrees = aGiven.Spec->Id == coDegrees;
+        o.Report.Degrees = aGiven.Row->Id == coDegrees;
         return true;
     case coReport:
         return needsFile(o.Report.ReportFile);
@@ -410,7 +410,7 @@ bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::s
     case coMakeDemo:
         if (value.empty())
             return fail(arg + " needs a file name");
-        aResult.Action = aGiven.Spec->Id == coMakeDemo ? TCliAction::caMakeDemo : TCliAction::caImportStations;
+        aResult.Action = aGiven.Row->Id == coMakeDemo ? TCliAction::caMakeDemo : TCliAction::caImportStations;
         o.Files = {value};
         return true;
     case coJson:
@@ -458,7 +458,7 @@ TCliParseResult ParseCommandLine(const std::vector<std::string>& aArgs) {
         std::string error;
         if (!ApplyRunOption(given, result, error))
             return fail(error);
-        o.NeedsPictures = o.NeedsPictures || given.Spec->Program == cpPictures;
+        o.NeedsPictures = o.NeedsPictures || given.Row->Program == cpPictures;
         // --make-demo and --import-stations are commands of their own: what follows them is not read.
         if (result.Action == TCliAction::caMakeDemo || result.Action == TCliAction::caImportStations)
             return result;

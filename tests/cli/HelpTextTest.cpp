@@ -11,14 +11,14 @@
 namespace {
 
 // The error, if any, of one option in its command with a value that passes the grammar.
-std::string ParseError(const TCliOptionSpec& aSpec, const std::string& aValue) {
+std::string ParseError(const TCliOptionRow& aRow, const std::string& aValue) {
     std::vector<std::string> args;
-    if (aSpec.Command == ccImportSheet && aSpec.Id != coImportSheet)
+    if (aRow.Command == ccImportSheet && aRow.Id != coImportSheet)
         args = {"--import-sheet", "book.xlsx"};
-    args.push_back(aSpec.Name);
-    if (aSpec.Value)
+    args.push_back(aRow.Name);
+    if (aRow.Value)
         args.push_back(aValue);
-    if (aSpec.Command == ccImportSheet) {
+    if (aRow.Command == ccImportSheet) {
         TCliImportSheet sheet;
         std::string error;
         ParseImportSheetOptions(args, sheet, error);
@@ -35,20 +35,20 @@ std::string ParseError(const TCliOptionSpec& aSpec, const std::string& aValue) {
 TEST(CliHelp, GroupsTheOptionsAsTheManualDoesAndNamesOnlyOptionsTheParsersTake) {
     const std::string help = UsageText();
     size_t last = 0;
-    for (const TCliGroupSpec& group : CliGroupTable()) {
+    for (const TCliGroupRow& group : CliGroupTable()) {
         const size_t at = help.find(std::string(group.HelpTitle ? group.HelpTitle : group.Title) + ":\n");
         ASSERT_NE(at, std::string::npos) << group.Title;
         EXPECT_GT(at, last) << group.Title << " is out of order";
         last = at;
     }
     std::set<std::string> known;
-    for (const TCliOptionSpec& spec : CliOptionTable())
-        if (spec.Id != coLater) {
-            known.insert(spec.Name);
-            const std::string indent = spec.Command == ccImportSheet && spec.Id != coImportSheet ? "    " : "  ";
-            const std::string entry = "\n" + indent + spec.Name;
+    for (const TCliOptionRow& row : CliOptionTable())
+        if (row.Id != coLater) {
+            known.insert(row.Name);
+            const std::string indent = row.Command == ccImportSheet && row.Id != coImportSheet ? "    " : "  ";
+            const std::string entry = "\n" + indent + row.Name;
             EXPECT_TRUE(help.find(entry + " ") != std::string::npos || help.find(entry + "\n") != std::string::npos)
-                << spec.Name << " is not listed";
+                << row.Name << " is not listed";
         }
     const std::regex option("--[a-z][a-z0-9-]*");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
@@ -66,23 +66,23 @@ TEST(CliHelp, GroupsTheOptionsAsTheManualDoesAndNamesOnlyOptionsTheParsersTake) 
 
 // Every row is one the parser of its command takes, in both spellings, and refuses a value it does not want.
 TEST(CliHelp, EveryRowIsTakenByItsParserInBothSpellings) {
-    for (const TCliOptionSpec& spec : CliOptionTable()) {
-        if (spec.Id == coLater)
+    for (const TCliOptionRow& row : CliOptionTable()) {
+        if (row.Id == coLater)
             continue;
-        std::string value = spec.Kind == cvChoice ? std::string(spec.Choices).substr(0, std::string(spec.Choices).find(' ')) : "x";
-        const std::string error = ParseError(spec, value);
-        EXPECT_EQ(error.find("unknown option"), std::string::npos) << spec.Name << ": " << error;
-        EXPECT_EQ(error.find("needs a value"), std::string::npos) << spec.Name << ": " << error;
-        if (spec.Value == nullptr) {
-            std::vector<std::string> args = {std::string(spec.Name) + "=1"};
-            if (spec.Command == ccImportSheet) {
+        std::string value = row.Kind == cvChoice ? std::string(row.Choices).substr(0, std::string(row.Choices).find(' ')) : "x";
+        const std::string error = ParseError(row, value);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << row.Name << ": " << error;
+        EXPECT_EQ(error.find("needs a value"), std::string::npos) << row.Name << ": " << error;
+        if (row.Value == nullptr) {
+            std::vector<std::string> args = {std::string(row.Name) + "=1"};
+            if (row.Command == ccImportSheet) {
                 TCliImportSheet sheet;
                 std::string importError;
                 ParseImportSheetOptions({"--import-sheet", "b.xlsx", args[0]}, sheet, importError);
-                EXPECT_NE(importError.find("takes no value"), std::string::npos) << spec.Name << ": " << importError;
+                EXPECT_NE(importError.find("takes no value"), std::string::npos) << row.Name << ": " << importError;
             } else {
                 args.push_back("a.sam");
-                EXPECT_NE(ParseCommandLine(args).Error.find("takes no value"), std::string::npos) << spec.Name;
+                EXPECT_NE(ParseCommandLine(args).Error.find("takes no value"), std::string::npos) << row.Name;
             }
         }
     }

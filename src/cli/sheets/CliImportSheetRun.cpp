@@ -96,7 +96,7 @@ struct TImportGiven {
 bool ApplyImportOption(const TGivenOption& aGiven, TCliImportSheet& r, TImportGiven& aGivenItems,
                        std::string& aError) {
     TImportSettings& s = r.Settings;
-    const std::string arg = aGiven.Spec->Name;
+    const std::string arg = aGiven.Row->Name;
     const std::string& v = aGiven.Value;
     const auto fail = [&](std::string aText) {
         aError = std::move(aText);
@@ -104,7 +104,7 @@ bool ApplyImportOption(const TGivenOption& aGiven, TCliImportSheet& r, TImportGi
     };
     int n = 0;
     double x = 0;
-    switch (aGiven.Spec->Id) {
+    switch (aGiven.Row->Id) {
     case coImportSheet:
         r.Book = v;
         return true;
@@ -170,8 +170,8 @@ bool ApplyImportOption(const TGivenOption& aGiven, TCliImportSheet& r, TImportGi
     case coSheetLastRow:
         if (!ToInt(v, n) || n < 1 || n > 1048576)
             return fail(arg + " must be a row number from 1 to 1048576");
-        (aGiven.Spec->Id == coSheetFirstRow ? s.FirstRow : s.LastRow) = n;
-        r.LastRowGiven |= aGiven.Spec->Id == coSheetLastRow;
+        (aGiven.Row->Id == coSheetFirstRow ? s.FirstRow : s.LastRow) = n;
+        r.LastRowGiven |= aGiven.Row->Id == coSheetLastRow;
         return true;
     case coSheetStation:
         s.Station.StationID = v;
