@@ -39,67 +39,61 @@ std::size_t Tables(const WRData& aData) {
     return cells;
 }
 
+// The 30 years read once into the global accumulator, as the window holds them; removed at the end.
+struct TThirtyYearsListed {
+    explicit TThirtyYearsListed(benchmark::State& aState) : File(ThirtyYearFile()), Data(CreateGlobalWindData()) {
+        ResetGlobalWindDirections(int(aState.range(0)));
+        ResetCurrentWindClasses();
+        if (!Run.AddMetFile(File.string()))
+            aState.SkipWithError("the file was not read");
+    }
+    ~TThirtyYearsListed() {
+        FreeGlobalWindData();
+        std::filesystem::remove(File);
+    }
+    std::filesystem::path File;
+    WRData& Data;
+    TSilentMessages Messages;
+    TProcessingRun Run{Data, Messages};
+};
+
+// What the rose tab shows of the counted hours.
+void DrawRose(TWindRoseDrawing& aRose) {
+    aRose.ReDraw(true);
+    QImage image = aRose.Bitmap(1000);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
 void BM_RecountTablesAndRose30Years(benchmark::State& state) {
-    const auto file = ThirtyYearFile();
-    ResetGlobalWindDirections(int(state.range(0)));
-    ResetCurrentWindClasses();
-    WRData& data = CreateGlobalWindData();
-    TSilentMessages messages;
-    TProcessingRun run(data, messages);
-    if (!run.AddMetFile(file.string()))
-        state.SkipWithError("the file was not read");
+    TThirtyYearsListed listed(state);
     TWindRoseDrawing rose;
     for (auto _ : state) {
-        run.Reprocess();
-        benchmark::DoNotOptimize(Tables(data));
-        rose.ReDraw(true);
-        QImage image = rose.Bitmap(1000);
-        benchmark::DoNotOptimize(image.constBits());
+        listed.Run.Reprocess();
+        benchmark::DoNotOptimize(Tables(listed.Data));
+        DrawRose(rose);
     }
-    state.counters["hours"] = double(data.Total);
-    FreeGlobalWindData();
-    std::filesystem::remove(file);
+    state.counters["hours"] = double(listed.Data.Total);
 }
 BENCHMARK(BM_RecountTablesAndRose30Years)->Arg(16)->Arg(36)->Unit(benchmark::kMillisecond);
 
 // The pieces of the above, to see which one a change moves: the recount alone, then the tables and the rose
 // of what was counted.
 void BM_RecountOnly30Years(benchmark::State& state) {
-    const auto file = ThirtyYearFile();
-    ResetGlobalWindDirections(int(state.range(0)));
-    ResetCurrentWindClasses();
-    WRData& data = CreateGlobalWindData();
-    TSilentMessages messages;
-    TProcessingRun run(data, messages);
-    if (!run.AddMetFile(file.string()))
-        state.SkipWithError("the file was not read");
+    TThirtyYearsListed listed(state);
     for (auto _ : state) {
-        run.Reprocess();
-        benchmark::DoNotOptimize(data.Total);
+        listed.Run.Reprocess();
+        benchmark::DoNotOptimize(listed.Data.Total);
     }
-    FreeGlobalWindData();
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_RecountOnly30Years)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_TablesAndRoseOf30Years(benchmark::State& state) {
-    const auto file = ThirtyYearFile();
-    ResetGlobalWindDirections(int(state.range(0)));
-    ResetCurrentWindClasses();
-    WRData& data = CreateGlobalWindData();
-    TSilentMessages messages;
-    TProcessingRun run(data, messages);
-    if (!run.AddMetFile(file.string()))
-        state.SkipWithError("the file was not read");
+    TThirtyYearsListed listed(state);
     TWindRoseDrawing rose;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Tables(data));
-        rose.ReDraw(true);
-        QImage image = rose.Bitmap(1000);
-        benchmark::DoNotOptimize(image.constBits());
+        benchmark::DoNotOptimize(Tables(listed.Data));
+        DrawRose(rose);
     }
-    FreeGlobalWindData();
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_TablesAndRoseOf30Years)->Arg(16)->Unit(benchmark::kMillisecond);
 
