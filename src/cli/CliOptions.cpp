@@ -398,8 +398,9 @@ bool ApplyRunOption(const TGivenOption& aGiven, TCliParseResult& aResult, std::s
     case coPrintDateRange:
         return printed(o.Pictures.PrintDateRanges);
     case coPrintCompleteness:
-        if (value.size() < 5 || value.compare(value.size() - 4, 4, ".pdf") != 0)
-            return fail("--print-completeness: '" + value + "' must end in .pdf");
+        // One report, where the other printed outputs may be given again; the same check of the name.
+        if (!HasExtension(value, "pdf"))
+            return fail(arg + ": '" + value + "' must end in .pdf");
         o.PrintCompleteness = value;
         return true;
     case coKml:

@@ -90,6 +90,9 @@ TEST(CliOptions, ReportAndPictureOptionsInBothSpellings) {
     // A rose is drawn by the twin program; a report alone is not.
     EXPECT_TRUE(r.Options.NeedsPictures);
     EXPECT_FALSE(ParseCommandLine({"--report", "r.txt", "--size", "9", "met.sam"}).Options.NeedsPictures);
+    // Every printed output takes its .pdf in any letter case.
+    for (const char* option : {"--print-report", "--print-graph", "--print-date-range", "--print-completeness"})
+        EXPECT_EQ(ParseCommandLine({option, "OUT.PDF", "met.sam"}).Error, "") << option;
 }
 
 TEST(CliOptions, BadReportAndPictureValuesNameTheOption) {
