@@ -7,8 +7,10 @@
 //   RoseTab.h             the wind rose tab: title, rose, legend and buttons
 //   SummaryBox.h          the "Data File Info" figures
 //   StationBox.h          the station's number, name and state
+//   OptionPanel.h         the option row: display, sectors, classes, units and orientation
+//   FilterBox.h           the filters: only raining hours, days, hours and years
 // The rest of TKavrelTable is spread over files by what a user sees:
-//   MainOptionsPanel.cpp  the display, unit, orientation, sector and class choices and the filters
+//   MainOptionsPanel.cpp  what the options and filters chosen do to the run and to what is shown
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
 //   MainResultTabs.cpp    the tables, the summary figures, the wind rose and the graph tabs
 //   MainCommands.cpp      the menus (BuildMenus: a new menu command goes there) and their commands
@@ -55,7 +57,7 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(BuildTopPanel());
+    layout->addWidget(BuildOptionPanel());
     pcMain = new QTabWidget;
     pcMain->addTab(BuildMetDataTab(), QStringLiteral("&Met Data Information"));
     fCountTab = new TFrequencyTab(false);
@@ -82,7 +84,7 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     LoadFormSettings();
 
     // The sector count: a stored sector set decides, else the list's choice (36 without one).
-    const int listed = cbWindDir->currentIndex() >= 0 ? cbWindDir->currentText().toInt() : 0;
+    const int listed = fOptions->SectorCount();
     ResetGlobalWindDirections(listed > 0 ? listed : MaxWindSectors);
     try {
         GlobalWindDirections->LoadFromHive();

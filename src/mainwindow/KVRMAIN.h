@@ -7,7 +7,9 @@
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
 #include "mainwindow/FileListPanel.h"
+#include "mainwindow/FilterBox.h"
 #include "mainwindow/FrequencyTab.h"
+#include "mainwindow/OptionPanel.h"
 #include "mainwindow/RoseTab.h"
 #include "mainwindow/StationBox.h"
 #include "mainwindow/SummaryBox.h"
@@ -25,13 +27,9 @@
 #include <string>
 
 class QAction;
-class QButtonGroup;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -119,11 +117,13 @@ public:
     TFileListPanel* FileList() const { return fFileList; }
     TMetFileGrid* FileGrid() const { return fFileList->Grid(); }
     QTabWidget* Tabs() const { return pcMain; }
-    QComboBox* WindDirList() const { return cbWindDir; }
+    TOptionPanel* Options() const { return fOptions; }
+    TFilterBox* Filters() const { return fFilters; }
+    QComboBox* WindDirList() const { return fOptions->WindDirList(); }
     QComboBox* PercentList() const { return fDistributionTab->PercentList(); }
-    QRadioButton* KnotsButton() const { return rbKnots; }
-    QRadioButton* MetresButton() const { return rbMS; }
-    QRadioButton* FlowVectorButton() const { return rbFlowVector; }
+    QRadioButton* KnotsButton() const { return fOptions->KnotsButton(); }
+    QRadioButton* MetresButton() const { return fOptions->MetresButton(); }
+    QRadioButton* FlowVectorButton() const { return fOptions->FlowVectorButton(); }
     QLineEdit* StationIDField() const { return fStation->IDField(); }
     QLineEdit* NameField() const { return fStation->NameField(); }
     QAction* SaveReportsAction() const { return actSaveReports; }
@@ -131,10 +131,10 @@ public:
     QAction* ClassesAction() const { return actClasses; }
     QAction* WindSpeedModeAction() const { return actWindSpeedMode; }
     QAction* PrecipitationModeAction() const { return actPrecipitationMode; }
-    QPushButton* ClassesButton() const { return btnWindClasses; }
+    QPushButton* ClassesButton() const { return fOptions->ClassesButton(); }
     QString SummaryCaption(const QString& aLabel) const; // the caption shown for a "Data File Info" figure
     bool SummaryShown(const QString& aLabel) const;
-    TYearFilterFrame* YearsFilter() const { return fYearsFilter; }
+    TYearFilterFrame* YearsFilter() const { return fFilters->YearsFilter(); }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
     TPrintCommands* PrintCommands() const { return fPrintCommands; }
     TFrequencyView CurrentView() const { return View(); }
@@ -170,7 +170,7 @@ private:
 
     // Layout: MainOptionsPanel.cpp, MainFileList.cpp, MainResultTabs.cpp; menus: MainCommands.cpp.
     void BuildMenus();
-    QWidget* BuildTopPanel();
+    TOptionPanel* BuildOptionPanel();
     QWidget* BuildMetDataTab();
     TRoseTab* BuildRoseTab();
     QWidget* BuildGraphTab();
@@ -229,7 +229,6 @@ private:
     bool FPercents = false;
     bool fDegrees = true;
     std::optional<TWindClasses> fUserClasses;
-    bool fKnotsBeforeRain = true; // the speed unit to return to after precipitation mode
     int fFilterIndex = 0;
     int fPercentWc = 1;
     double fLat = 0, fLong = 0;
@@ -243,35 +242,10 @@ private:
 
     // Controls.
     QTabWidget* pcMain = nullptr;
-    QGroupBox* grpDisplay = nullptr;
-    QRadioButton* rbWindSpeed = nullptr;
-    QRadioButton* rbStability = nullptr;
-    QRadioButton* rbRainRate = nullptr;
-    QButtonGroup* grpDisplayButtons = nullptr;
-    QLabel* lblPrecipitation = nullptr;
-    QComboBox* cbxPrecipitation = nullptr;
-    QComboBox* cbWindDir = nullptr;
-    QLabel* lblDispersion = nullptr;
-    QComboBox* cbxStabilityClasses = nullptr;
-    QComboBox* cbxDispersionClasses = nullptr;
-    QPushButton* btnWindClasses = nullptr;
-    QGroupBox* grpUnits = nullptr;
-    QRadioButton* rbKnots = nullptr;
-    QRadioButton* rbMS = nullptr;
-    QRadioButton* rbMMHR = nullptr;
-    QGroupBox* grpOrientation = nullptr;
-    QRadioButton* rbDirection = nullptr;
-    QRadioButton* rbFlowVector = nullptr;
+    TOptionPanel* fOptions = nullptr; // display, sectors, classes, units, orientation
 
     TStationBox* fStation = nullptr; // "Surface Station (Optional)"
-    QListWidget* lstDateRanges = nullptr;
-    QPushButton* btnSpecifyDays = nullptr;
-    QCheckBox* chkOnlyRainHours = nullptr;
-    QLabel* lblStartHour = nullptr;
-    QLabel* lblEndHour = nullptr;
-    QPushButton* btnSpecifyTime = nullptr;
-    QWidget* pnlYears = nullptr;
-    TYearFilterFrame* fYearsFilter = nullptr;
+    TFilterBox* fFilters = nullptr; // days, hours, years, only raining hours
     TSummaryBox* fSummary = nullptr; // "Data File Info"
     TFileListPanel* fFileList = nullptr; // the met files, their buttons and the warnings below them
 

@@ -126,10 +126,10 @@ void TKavrelTable::UpdateCommands() {
     fDistributionTab->SetLoaded(loaded);
     const TMainWindowDialogs& dialogs = MainWindowDialogs();
     actClasses->setEnabled(fDisplayType == 2 ? bool(dialogs.RainRateClasses) : bool(dialogs.WindClasses));
-    btnWindClasses->setEnabled(bool(dialogs.WindClasses));
+    fOptions->SetClassesEnabled(bool(dialogs.WindClasses));
     actSectors->setEnabled(bool(dialogs.SectorAngles));
-    btnSpecifyDays->setEnabled(bool(dialogs.SpecifyDays) && !fRun->StatisticsReadLast());
-    btnSpecifyTime->setEnabled(bool(dialogs.SpecifyTime) && (!loaded || !fRun->StatisticsReadLast()));
+    fFilters->SetDialogsEnabled(bool(dialogs.SpecifyDays) && !fRun->StatisticsReadLast(),
+                                bool(dialogs.SpecifyTime) && (!loaded || !fRun->StatisticsReadLast()));
     fRoseTab->OptionsButton()->setEnabled(true);
     actModeSeparator->setVisible(fRun->SamsonOnly);
     actWindSpeedMode->setVisible(fRun->SamsonOnly);

@@ -4,7 +4,6 @@
 
 #include "charts/kvrPesGraphFrame.h"
 #include "engine/KVRDATA.h"
-#include "engine/ui/YearFilterFrame.h"
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/FileListGrid.h"
 #include "mainwindow/FrequencyGrid.h"
@@ -17,25 +16,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 using namespace KavrelMain;
 
@@ -133,16 +122,14 @@ bool TKavrelTable::AddMetFile(const QString& aFileName) {
         if (fLastMetFolder.empty())
             fLastMetFolder = QFileInfo(aFileName).absolutePath().toStdString();
         if (fRun->MetresPerSecondSuggested())
-            rbMS->setChecked(true);
-        grpUnits->setEnabled(true);
-        grpOrientation->setEnabled(true);
+            fOptions->SetKnots(false);
+        fOptions->SetFileListed(true);
         // Statistics files name their precipitation classes; the list ends with "Total".
         if (fRun->StatisticsReadLast()) {
-            cbxPrecipitation->clear();
+            QStringList names;
             for (const std::string& p : fData.Precipitations())
-                cbxPrecipitation->addItem(Q(p));
-            cbxPrecipitation->addItem(QStringLiteral("Total"));
-            cbxPrecipitation->setCurrentIndex(cbxPrecipitation->count() - 1);
+                names << Q(p);
+            fOptions->SetPrecipitations(names);
         }
         fDisplayType = 0;
         ApplyFormatControls();
@@ -176,17 +163,10 @@ void TKavrelTable::RestoreUserClasses(int aRemoving) {
 void TKavrelTable::ApplyFormatControls() {
     const bool timeSeries = fRun->DispersionSeriesReadLast();
     const bool statistics = fRun->StatisticsReadLast();
-    btnWindClasses->setVisible(!timeSeries && !statistics);
-    if (timeSeries)
-        cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
-    if (statistics) {
-        cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
-        fTableCaption = QStringLiteral("Dispersion Class ") + cbxDispersionClasses->currentText();
-    }
-    lstDateRanges->setEnabled(!statistics);
-    btnSpecifyTime->setEnabled(!statistics);
-    lblStartHour->setEnabled(!statistics);
-    lblEndHour->setEnabled(!statistics);
+    fOptions->ShowFormat(timeSeries, statistics);
+    if (statistics)
+        fTableCaption = fOptions->DispersionCaption();
+    fFilters->SetRangesEnabled(!statistics);
     for (const char* hidden :
          {kCalmRecords, kCalmFrequency, kMaximumSpeed, kIncomplete, kRecordsUsed, kAvailability}) {
         fSummary->SetShown(hidden, !statistics);
@@ -196,7 +176,7 @@ void TKavrelTable::ApplyFormatControls() {
 
 void TKavrelTable::RefreshYearsList() {
     const std::vector<std::pair<int, int>> spans = fRun->YearSpans();
-    fYearsFilter->SetYearsList(&spans);
+    fFilters->SetYears(spans);
 }
 
 void TKavrelTable::btnRemoveClick() {
@@ -209,7 +189,7 @@ void TKavrelTable::btnRemoveClick() {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         MarkExportLocationModified();
-        cbxPrecipitation->clear();
+        fOptions->ClearPrecipitations();
         if (fRun->Files().size() == 1) {
             btnClearClick(false);
             return;
@@ -240,23 +220,14 @@ void TKavrelTable::btnClearClick(bool aAsk) {
             ApplyRainUse(false);
         RefreshYearsList();
         fFileList->ClearFiles();
-        cbxPrecipitation->clear();
-        grpUnits->setEnabled(false);
+        fOptions->Clear();
         fDisplayType = 0;
-        rbDirection->setChecked(true);
-        grpOrientation->setEnabled(false);
         fStation->Clear();
         fPlotTitle.clear();
         fLat = fLong = 0;
-        btnWindClasses->show();
-        cbxStabilityClasses->setCurrentIndex(cbxStabilityClasses->count() - 1);
-        cbxDispersionClasses->setCurrentIndex(cbxDispersionClasses->count() - 1);
         fRun->SelectedDispersionClass = 7;
         fTableCaption.clear();
-        lstDateRanges->setEnabled(true);
-        btnSpecifyTime->setEnabled(true);
-        lblStartHour->setEnabled(true);
-        lblEndHour->setEnabled(true);
+        fFilters->SetRangesEnabled(true);
         fSummary->ShowAll();
         fSummary->SetCaption(kTotalHours, QString::fromLatin1(kTotalHours));
         UpdateClassLists();

@@ -9,8 +9,6 @@
 #include "services/dataHive.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QRadioButton>
 #include <QSettings>
 
 using namespace KavrelMain;
@@ -20,7 +18,7 @@ void TKavrelTable::LoadFormSettings() {
         QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
         settings.beginGroup(QStringLiteral("KavrelTable"));
         const int unit = settings.value(QStringLiteral("UnitType"), 0).toInt();
-        (unit == 1 ? rbMS : rbKnots)->setChecked(true);
+        fOptions->SetKnots(unit != 1);
         const int percent = settings.value(QStringLiteral("UsePercent"), 1).toInt();
         fDistributionTab->SetPercentOn(percent == 0);
         FPercents = fDistributionTab->PercentOn();
@@ -30,7 +28,7 @@ void TKavrelTable::LoadFormSettings() {
         fFilterIndex =
             settings.value(QStringLiteral("FilterIndex"), int(MetFileDialogFilters().size()) - 1).toInt();
         const int windDir = settings.value(QStringLiteral("WindDirIndex"), -1).toInt();
-        cbWindDir->setCurrentIndex(windDir >= 0 && windDir < cbWindDir->count() ? windDir : -1);
+        fOptions->SetSectorIndex(windDir);
     } catch (const std::exception& e) {
         throw EStackTrace::CreateMethodTrace(e, *this, "LoadFormSettings");
     }
@@ -40,11 +38,11 @@ void TKavrelTable::SaveFormSettings() {
     try {
         QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
         settings.beginGroup(QStringLiteral("KavrelTable"));
-        settings.setValue(QStringLiteral("UnitType"), rbMS->isChecked() ? 1 : 0);
+        settings.setValue(QStringLiteral("UnitType"), fOptions->MetresPerSecond() ? 1 : 0);
         settings.setValue(QStringLiteral("UsePercent"), fDistributionTab->PercentOn() ? 0 : 1);
         settings.setValue(QStringLiteral("UsePercentWc"), fPercentWc);
         settings.setValue(QStringLiteral("FilterIndex"), fFilterIndex);
-        settings.setValue(QStringLiteral("WindDirIndex"), cbWindDir->currentIndex());
+        settings.setValue(QStringLiteral("WindDirIndex"), fOptions->SectorIndex());
         settings.endGroup();
         settings.sync();
     } catch (const std::exception& e) {
