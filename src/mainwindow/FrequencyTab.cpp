@@ -41,6 +41,10 @@ void TFrequencyTab::SetPercentOn(bool aOn) {
         cbMode->setCurrentIndex(aOn ? 0 : 1);
 }
 
+QString TFrequencyTab::Caption() const {
+    return pnlCaption->text();
+}
+
 void TFrequencyTab::SetCaption(const QString& aText) {
     pnlCaption->setText(aText);
 }

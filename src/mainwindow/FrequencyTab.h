@@ -23,6 +23,7 @@ public:
     bool PercentOn() const;
     void SetPercentOn(bool aOn);
 
+    QString Caption() const;
     void SetCaption(const QString& aText);
     // The export and the percentage choice need a listed file.
     void SetLoaded(bool aLoaded);

@@ -38,7 +38,10 @@ TOptionPanel* TKavrelTable::BuildOptionPanel() {
         fTableCaption = fOptions->DispersionCaption();
         SetDateCaptions();
     });
-    connect(fOptions, &TOptionPanel::PrecipitationChosen, this, [this](int) { Reprocess(); });
+    connect(fOptions, &TOptionPanel::PrecipitationChosen, this, [this](int aIndex) {
+        fRun->SelectedPrecipitation = aIndex;
+        Reprocess();
+    });
     connect(fOptions, &TOptionPanel::HelpRequested, this, &TKavrelTable::HelpContents);
     return fOptions;
 }

@@ -69,6 +69,9 @@ public:
     QRadioButton* MetresButton() const { return rbMS; }
     QRadioButton* FlowVectorButton() const { return rbFlowVector; }
     QPushButton* ClassesButton() const { return btnWindClasses; }
+    QComboBox* StabilityList() const { return cbxStabilityClasses; }
+    QComboBox* DispersionList() const { return cbxDispersionClasses; }
+    QComboBox* PrecipitationList() const { return cbxPrecipitation; }
 
 signals:
     void DisplayChosen(int aDisplayType);
@@ -79,6 +82,7 @@ signals:
     // A class of the time series' list or of the statistics list, as the run's class index (7: "Total").
     void StabilityClassChosen(int aRunClass);
     void DispersionClassChosen(int aRunClass);
+    // A precipitation block of the list, by its position ("Total" last).
     void PrecipitationChosen(int aIndex);
     void HelpRequested();
 

@@ -152,6 +152,53 @@ TEST_F(MainWindowTest, GridsFollowTheSectorCountTheUnitTheOrientationAndThePerce
     EXPECT_EQ(dist->CellText(last, 8 + 4), "100.00");
 }
 
+TEST_F(MainWindowTest, StatisticsFileCountsTheDispersionClassAndPrecipitationBlockChosen) {
+    TKavrelTable w;
+    AddThroughDialog(w, kFixtures + "/aks/rain-blocks.aks");
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1) << Messages.join("|").toStdString();
+    TOptionPanel* options = w.Options();
+    QComboBox* blocks = options->PrecipitationList();
+    QComboBox* classes = options->DispersionList();
+    EXPECT_FALSE(blocks->isHidden());
+    EXPECT_FALSE(classes->isHidden());
+    EXPECT_TRUE(options->StabilityList()->isHidden());
+    QStringList items;
+    for (int i = 0; i < blocks->count(); ++i)
+        items << blocks->itemText(i);
+    EXPECT_EQ(items, QStringList({"0.0 - 0.1 mm/h", "0.1 - 1.0 mm/h", "1.0 - 10.0 mm/h", "Total"}));
+    EXPECT_EQ(blocks->currentText(), "Total");
+
+    // The user's choices one after the other, as the lists offer them; each is counted again, to the
+    // figures kavrel gives for --precipitation and --dispersion-class.
+    const int table = 9 * 21 + 54; // the counts of one precipitation block over all classes
+    const struct {
+        QComboBox* list;
+        const char* item;
+        int used;
+        const char* caption;
+    } steps[] = {
+        {nullptr, nullptr, 6 * table, "Dispersion Class Total"},
+        {blocks, "0.1 - 1.0 mm/h", 2 * table, "Dispersion Class Total"},
+        {blocks, "Total", 6 * table, "Dispersion Class Total"},
+        {classes, "III1", 6 * 36, "Dispersion Class III1"},
+        {blocks, "1.0 - 10.0 mm/h", 3 * 36, "Dispersion Class III1"},
+        {classes, "Total", 3 * table, "Dispersion Class Total"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item ? step.item : "as added");
+        if (step.list) {
+            const int index = step.list->findText(QString::fromLatin1(step.item));
+            ASSERT_GE(index, 0);
+            step.list->setCurrentIndex(index);
+            emit step.list->activated(index);
+        }
+        EXPECT_EQ(w.SummaryText("Total Records Used:").toInt(), step.used);
+        EXPECT_TRUE(w.CountTab()->Caption().startsWith(QString::fromLatin1(step.caption)))
+            << w.CountTab()->Caption().toStdString();
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
 TEST_F(MainWindowTest, DuplicateRemoveAndClearAll) {
     TKavrelTable w;
     const std::string a = Synthetic("a.sam", 1990), b = Synthetic("b.sam", 1992);
