@@ -13,7 +13,8 @@
 //   MainOptionsPanel.cpp  what the options and filters chosen do to the run and to what is shown
 //   MainFileList.cpp      what the file list's commands do to the run: add, drop, remove, clear, errors, preview
 //   MainResultTabs.cpp    the tables, the summary figures, the wind rose and the graph tabs
-//   MainCommands.cpp      the menus (BuildMenus: a new menu command goes there) and their commands
+//   CommandMenus.h        the menus and their actions (a new menu command goes there)
+//   MainCommands.cpp      what the commands of the menus and buttons do, and which of them are enabled
 //   MainSettings.cpp      the window's settings and the export location kept for the Google Earth export
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/ComparisonView.h"
@@ -76,7 +77,7 @@ TKavrelTable::TKavrelTable(const QStringList& aParameters, QWidget* parent)
     pcMain->addTab(fComparison->Tab(), QStringLiteral("Com&parison"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
-    BuildMenus();
+    fCommands = new TCommandMenus(*this, menuBar());
     statusBar()->showMessage(QString());
     // Never smaller than the option panel and the tab bar need: below that their controls would be cut.
     setMinimumSize(QSize(600, 400).expandedTo(minimumSizeHint()));

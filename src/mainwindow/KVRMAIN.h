@@ -6,6 +6,7 @@
 #include "engine/ProcessingRun.h"
 #include "engine/kvrWindClasses.h"
 #include "graphics/WindRose.h"
+#include "mainwindow/CommandMenus.h"
 #include "mainwindow/FileListPanel.h"
 #include "mainwindow/FilterBox.h"
 #include "mainwindow/FrequencyTab.h"
@@ -30,7 +31,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -79,6 +79,11 @@ public:
     void cbWindDirClick();
     void cbModeChange();
     void SelectWindDirItem(int n);
+    // Tools > class and sector dialogs (aFromButton: the option row's classes button, which always edits
+    // the speed classes), and the wind speed or precipitation-intensity mode.
+    void OpenClassDialog(bool aFromButton);
+    void OpenSectorDialog();
+    void SetRainUse(bool aRainUse);
     void SaveClick();
     // File > "P&references...": the print preferences, then the grids' direction labels anew.
     void PreferencesClick();
@@ -126,22 +131,25 @@ public:
     QRadioButton* FlowVectorButton() const { return fOptions->FlowVectorButton(); }
     QLineEdit* StationIDField() const { return fStation->IDField(); }
     QLineEdit* NameField() const { return fStation->NameField(); }
-    QAction* SaveReportsAction() const { return actSaveReports; }
-    QAction* CopyBitmapAction() const { return actCopyClipBitmap; }
-    QAction* ClassesAction() const { return actClasses; }
-    QAction* WindSpeedModeAction() const { return actWindSpeedMode; }
-    QAction* PrecipitationModeAction() const { return actPrecipitationMode; }
+    TCommandMenus* Commands() const { return fCommands; }
+    QAction* SaveReportsAction() const { return fCommands->SaveReportsAction(); }
+    QAction* CopyBitmapAction() const { return fCommands->CopyBitmapAction(); }
+    QAction* ClassesAction() const { return fCommands->ClassesAction(); }
+    QAction* WindSpeedModeAction() const { return fCommands->WindSpeedModeAction(); }
+    QAction* PrecipitationModeAction() const { return fCommands->PrecipitationModeAction(); }
     QPushButton* ClassesButton() const { return fOptions->ClassesButton(); }
     QString SummaryCaption(const QString& aLabel) const; // the caption shown for a "Data File Info" figure
     bool SummaryShown(const QString& aLabel) const;
     TYearFilterFrame* YearsFilter() const { return fFilters->YearsFilter(); }
     TPESGraphFrame* GraphFrame() const { return FPESGraphFrame; }
-    TPrintCommands* PrintCommands() const { return fPrintCommands; }
+    TPrintCommands* PrintCommands() const { return fCommands ? fCommands->PrintCommands() : nullptr; }
     TFrequencyView CurrentView() const { return View(); }
     QString RunID() const; // the "Name:" field, the run id of the reports
     TRosePeriods* RosePeriods() const { return fRosePeriods; }
     // Data completeness, the hourly listing, and what the line below the file list says.
-    TCompletenessCommands* CompletenessCommands() const { return fCompletenessCommands; }
+    TCompletenessCommands* CompletenessCommands() const {
+        return fCommands ? fCommands->CompletenessCommands() : nullptr;
+    }
     QLabel* FileWarningsLabel() const { return fFileList->WarningsLabel(); }
     // The Comparison tab: set B and the comparison of both sets.
     TComparisonView* Comparison() const { return fComparison; }
@@ -168,8 +176,7 @@ private:
     void SetLatLong(double aLatitude, double aLongitude) override;
     void ReadProgress(const std::string& aFileName, int aLine, int aPercent) override;
 
-    // Layout: MainOptionsPanel.cpp, MainFileList.cpp, MainResultTabs.cpp; menus: MainCommands.cpp.
-    void BuildMenus();
+    // Layout: MainOptionsPanel.cpp, MainFileList.cpp, MainResultTabs.cpp; menus: CommandMenus.h.
     TOptionPanel* BuildOptionPanel();
     QWidget* BuildMetDataTab();
     TRoseTab* BuildRoseTab();
@@ -197,12 +204,9 @@ private:
     QStringList RoseClassCaptions() const;
     void SetDateCaptions();
     void SetDirectionLabels(bool aDegrees);
-    void OpenClassDialog(bool aFromButton);
-    void OpenSectorDialog();
     void OpenDaysDialog();
     void OpenTimeDialog();
     void OpenPlotOptions();
-    void SetRainUse(bool aRainUse);
     void ApplyRainUse(bool aRainUse); // the mode's controls and captions, without a re-read
     void ApplyRainCaptions();
     void FollowSamsonOnly(bool aWasSamsonOnly);
@@ -256,27 +260,6 @@ private:
     TRosePeriods* fRosePeriods = nullptr; // the "Roses by" choice and its grid
     TPESGraphFrame* FPESGraphFrame = nullptr;
 
-    // The menus, so that a unit's commands can be added to the menu they belong in (see BuildMenus).
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QMenu* mnuTools = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* actSaveReports = nullptr;
-    QAction* actExit = nullptr;
-    QMenu* mnuCopyFile = nullptr;
-    QMenu* mnuCopyClip = nullptr;
-    QAction* actCopyFileBitmap = nullptr;
-    QAction* actCopyFileMetafile = nullptr;
-    QAction* actCopyClipBitmap = nullptr;
-    QAction* actCopyClipMetafile = nullptr;
-    QAction* actClasses = nullptr;
-    QAction* actSectors = nullptr;
-    QAction* actWindSpeedMode = nullptr;
-    QAction* actPrecipitationMode = nullptr;
-    QAction* actModeSeparator = nullptr;
-    QAction* actBrowse = nullptr;
-    QAction* actEditor = nullptr;
-    TPrintCommands* fPrintCommands = nullptr; // File > Print
-    TCompletenessCommands* fCompletenessCommands = nullptr; // File > Data Completeness, Export Hours
+    TCommandMenus* fCommands = nullptr; // the menus and their commands
     TComparisonView* fComparison = nullptr;   // the Comparison tab
 };

@@ -1,7 +1,6 @@
-// The main window's menus and their commands: reports, CSV export, pictures to a file or the clipboard,
-// help and the tools that open other programs. A new menu command is added in BuildMenus and enabled in
-// UpdateCommands; its handler goes in a file of its own unit.
-#include "mainwindow/CompletenessView.h"
+// The main window's commands that the menus (CommandMenus.h) and the buttons run: reports, CSV export,
+// pictures to a file or the clipboard, help and the tools that open other programs; and UpdateCommands,
+// which enables the menus and buttons from what is listed and shown.
 #include "mainwindow/KVRMAIN.h"
 #include "mainwindow/ComparisonView.h"
 
@@ -20,13 +19,11 @@
 #include "widgets/NvFileDialog.h"
 #include "mainwindow/PrintCommands.h"
 #include "mainwindow/RosePeriods.h"
-#include "readers/ui/ImportExcel2SamsonForm.h"
 #include "reports/FrequencyReport.h"
 #include "reports/ReportFile.h"
 #include "services/AppPath.h"
 #include "services/ui/ManualHelp.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -38,8 +35,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -58,88 +53,21 @@ std::function<std::optional<QString>()>& BitmapWidthHook() {
 
 } // namespace
 
-// Every menu of the window is built here, in menu order. To add a command: create its action in the
-// menu's section below (its handler lives in the file of the unit it opens), and enable or disable it in
-// UpdateCommands.
-void TKavrelTable::BuildMenus() {
-    // File: reports, printing, preferences, exit.
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    actSaveReports =
-        mnuFile->addAction(QStringLiteral("&Save Reports As..."), this, &TKavrelTable::SaveClick);
-    fCompletenessCommands = new TCompletenessCommands(*this, mnuFile);
-    mnuFile->addSeparator();
-    fPrintCommands = new TPrintCommands(*this, mnuFile);
-    mnuFile->addAction(QStringLiteral("P&references..."), this, &TKavrelTable::PreferencesClick);
-    mnuFile->addSeparator();
-    actExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-
-    // Edit: the rose or the graph as a picture.
-    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    mnuCopyFile = mnuEdit->addMenu(QStringLiteral("Copy to &File"));
-    actCopyFileBitmap =
-        mnuCopyFile->addAction(QStringLiteral("&Bitmap..."), this, [this] { CopyToFile(false); });
-    actCopyFileMetafile =
-        mnuCopyFile->addAction(QStringLiteral("&Metafile..."), this, [this] { CopyToFile(true); });
-    mnuCopyClip = mnuEdit->addMenu(QStringLiteral("Copy to &Clipboard"));
-    actCopyClipBitmap =
-        mnuCopyClip->addAction(QStringLiteral("&Bitmap"), this, [this] { CopyToClipboard(false); });
-    actCopyClipMetafile =
-        mnuCopyClip->addAction(QStringLiteral("&Metafile"), this, [this] { CopyToClipboard(true); });
-
-    // Tools: classes, sectors, the precipitation mode, then the tools that open other programs or data.
-    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    actClasses =
-        mnuTools->addAction(QStringLiteral("&Wind Classes..."), this, [this] { OpenClassDialog(false); });
-    actSectors =
-        mnuTools->addAction(QStringLiteral("Wind &Rose Sectors..."), this, &TKavrelTable::OpenSectorDialog);
-    actModeSeparator = mnuTools->addSeparator();
-    actWindSpeedMode =
-        mnuTools->addAction(QStringLiteral("&Wind Speed"), this, [this] { SetRainUse(false); });
-    actPrecipitationMode =
-        mnuTools->addAction(QStringLiteral("&Precipitation Intensity"), this, [this] { SetRainUse(true); });
-    actWindSpeedMode->setCheckable(true);
-    actPrecipitationMode->setCheckable(true);
-    actWindSpeedMode->setChecked(true);
-    mnuTools->addSeparator();
-    // (the spreadsheet import and the station database commands go here)
-    mnuTools->addAction(QStringLiteral("&Import from Excel..."), this, [this] { ImportFromExcel(this); });
-    mnuTools->addAction(QStringLiteral("Co&mpare with..."), this, [this] { fComparison->ChooseSetB(); });
-    mnuTools->addAction(QStringLiteral("Meteorological &Stations..."), this, &TKavrelTable::StationsClick);
-    actBrowse = mnuTools->addAction(QStringLiteral("&Browse..."), this, &TKavrelTable::BrowseClick);
-    actEditor = mnuTools->addAction(QStringLiteral("&Editor..."), this, &TKavrelTable::EditorClick);
-
-    // Help.
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->addAction(QStringLiteral("&Contents"), this, &TKavrelTable::HelpContents);
-    mnuHelp->addSeparator();
-    mnuHelp->addAction(QStringLiteral("&About..."), this, &TKavrelTable::AboutClick);
-}
-
 void TKavrelTable::UpdateCommands() {
     const bool loaded = !fRun->Files().empty();
-    actSaveReports->setEnabled(loaded);
-    fCompletenessCommands->CompletenessAction()->setEnabled(loaded);
-    fCompletenessCommands->ExportHoursAction()->setEnabled(loaded);
-    fPrintCommands->UpdateEnabled();
+    const int tab = pcMain->currentIndex();
+    fCommands->Update({.FilesListed = loaded,
+                       .RainRateShown = fDisplayType == 2,
+                       .SamsonOnly = fRun->SamsonOnly,
+                       .PictureShown = tab == mtWindRose || tab == mtGraph || tab == mtComparison});
     fFileList->SetLoaded(loaded);
     fCountTab->SetLoaded(loaded);
     fDistributionTab->SetLoaded(loaded);
     const TMainWindowDialogs& dialogs = MainWindowDialogs();
-    actClasses->setEnabled(fDisplayType == 2 ? bool(dialogs.RainRateClasses) : bool(dialogs.WindClasses));
     fOptions->SetClassesEnabled(bool(dialogs.WindClasses));
-    actSectors->setEnabled(bool(dialogs.SectorAngles));
     fFilters->SetDialogsEnabled(bool(dialogs.SpecifyDays) && !fRun->StatisticsReadLast(),
                                 bool(dialogs.SpecifyTime) && (!loaded || !fRun->StatisticsReadLast()));
     fRoseTab->OptionsButton()->setEnabled(true);
-    actModeSeparator->setVisible(fRun->SamsonOnly);
-    actWindSpeedMode->setVisible(fRun->SamsonOnly);
-    actPrecipitationMode->setVisible(fRun->SamsonOnly);
-    const int tab = pcMain->currentIndex();
-    const bool copy = tab == mtWindRose || tab == mtGraph || tab == mtComparison;
-    mnuCopyFile->setEnabled(copy);
-    mnuCopyClip->setEnabled(copy);
-    for (QAction* a : {actCopyFileBitmap, actCopyFileMetafile, actCopyClipBitmap, actCopyClipMetafile})
-        a->setEnabled(copy);
 }
 
 void TKavrelTable::SetOpenUrlHook(std::function<bool(const QUrl&)> aHook) {

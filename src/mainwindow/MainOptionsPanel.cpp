@@ -199,15 +199,14 @@ void TKavrelTable::ApplyRainUse(bool aRainUse) {
     fOptions->ShowRainUnits(aRainUse);
     fRun->RainUse = aRainUse;
     fData.RainUse = aRainUse; // dry hours count as valid hours only in this mode
-    actWindSpeedMode->setChecked(!aRainUse);
-    actPrecipitationMode->setChecked(aRainUse);
+    fCommands->ShowRainUse(aRainUse);
     UpdateClassButton();
     ApplyRainCaptions();
 }
 
 void TKavrelTable::ApplyRainCaptions() {
     const bool rain = fRun->RainUse || fDisplayType == 2;
-    actClasses->setText(rain ? QStringLiteral("&Rain Rate Classes...") : QStringLiteral("&Wind Classes..."));
+    fCommands->SetClassesCaption(rain);
     pcMain->setTabText(mtWindRose, rain ? QStringLiteral("&Rain Rose") : QStringLiteral("&Wind Rose"));
     const std::pair<const char*, const char*> captions[] = {
         {kCalmRecords, "Dry Records:"},

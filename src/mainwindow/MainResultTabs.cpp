@@ -52,8 +52,8 @@ TRoseTab* TKavrelTable::BuildRoseTab() {
     });
     connect(fRoseTab, &TRoseTab::OptionsRequested, this, &TKavrelTable::OpenPlotOptions);
     connect(fRoseTab, &TRoseTab::PrintRequested, this, [this] {
-        if (fPrintCommands)
-            fPrintCommands->PrintWindRose();
+        if (TPrintCommands* print = PrintCommands())
+            print->PrintWindRose();
     });
     connect(fRoseTab, &TRoseTab::ExportRequested, this, &TKavrelTable::ExportKmlClick);
     fRosePeriods =
@@ -100,7 +100,8 @@ void TKavrelTable::DisplayInfo() {
     DistributionGrid()->Fill(table);
     FillSummary();
     SetDateCaptions();
-    const QString warnings = fCompletenessCommands ? fCompletenessCommands->FileWarnings() : QString();
+    const TCompletenessCommands* completeness = CompletenessCommands();
+    const QString warnings = completeness ? completeness->FileWarnings() : QString();
     fFileList->SetWarnings(warnings);
     if (fComparison)
         fComparison->Invalidate();
