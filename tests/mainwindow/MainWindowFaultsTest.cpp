@@ -205,6 +205,30 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
     EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
 }
 
+TEST_F(MainWindowFaults, LeavingPrecipitationModeGivesBackTheSpeedUnitChosenBefore) {
+    const std::string sam = Synthetic("a.sam");
+    for (const bool knots : {true, false}) {
+        SCOPED_TRACE(knots ? "knots" : "m/s");
+        TKavrelTable w;
+        AddThroughDialog(w, sam);
+        QRadioButton* chosen = knots ? w.KnotsButton() : w.MetresButton();
+        chosen->click();
+        w.PrecipitationModeAction()->trigger();
+        ASSERT_TRUE(w.Run().RainUse);
+        EXPECT_TRUE(w.KnotsButton()->isHidden());
+        EXPECT_TRUE(w.MetresButton()->isHidden());
+        EXPECT_FALSE(w.Knots());
+        EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
+
+        w.WindSpeedModeAction()->trigger();
+        ASSERT_FALSE(w.Run().RainUse);
+        EXPECT_FALSE(chosen->isHidden());
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(knots ? " Knots" : " m/s"))
+            << w.SummaryText("Average Wind Speed:").toStdString();
+    }
+}
+
 TEST_F(MainWindowFaults, UsersClassesComeBackWhenNoDispersionClassFileRemains) {
     const std::vector<double> values = {0.5, 1, 2, 3, 5, 8, 11};
     std::vector<TColor> colours;
