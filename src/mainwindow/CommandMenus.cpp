@@ -28,7 +28,8 @@ TCommandMenus::TCommandMenus(TKavrelTable& aWindow, QMenuBar* aBar) : QObject(&a
     // Edit: the rose or the graph as a picture.
     mnuEdit = aBar->addMenu(QStringLiteral("&Edit"));
     mnuCopyFile = mnuEdit->addMenu(QStringLiteral("Copy to &File"));
-    actCopyFileBitmap = mnuCopyFile->addAction(QStringLiteral("&Bitmap..."), w, [w] { w->CopyToFile(false); });
+    actCopyFileBitmap =
+        mnuCopyFile->addAction(QStringLiteral("&Bitmap..."), w, [w] { w->CopyToFile(false); });
     actCopyFileMetafile =
         mnuCopyFile->addAction(QStringLiteral("&Metafile..."), w, [w] { w->CopyToFile(true); });
     mnuCopyClip = mnuEdit->addMenu(QStringLiteral("Copy to &Clipboard"));
@@ -39,7 +40,8 @@ TCommandMenus::TCommandMenus(TKavrelTable& aWindow, QMenuBar* aBar) : QObject(&a
 
     // Tools: classes, sectors, the precipitation mode, then the tools that open other programs or data.
     mnuTools = aBar->addMenu(QStringLiteral("&Tools"));
-    actClasses = mnuTools->addAction(QStringLiteral("&Wind Classes..."), w, [w] { w->OpenClassDialog(false); });
+    actClasses =
+        mnuTools->addAction(QStringLiteral("&Wind Classes..."), w, [w] { w->OpenClassDialog(false); });
     actSectors =
         mnuTools->addAction(QStringLiteral("Wind &Rose Sectors..."), w, &TKavrelTable::OpenSectorDialog);
     actModeSeparator = mnuTools->addSeparator();
