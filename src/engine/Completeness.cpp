@@ -111,9 +111,13 @@ void TCompleteness::FileFailed(std::size_t) {
 void TCompleteness::Hour(const THourNote& aNote) {
     if (!aNote.Dated() || aNote.Hour < 0 || aNote.Hour > 24)
         return;
-    auto& states = fFile.Years[aNote.Year];
-    if (states.empty())
-        states.assign(std::size_t(kDaySlots) * kFileHours, 0);
+    if (fFile.LastStates == nullptr || fFile.LastYear != aNote.Year) {
+        fFile.LastStates = &fFile.Years[aNote.Year];
+        fFile.LastYear = aNote.Year;
+        if (fFile.LastStates->empty())
+            fFile.LastStates->assign(std::size_t(kDaySlots) * kFileHours, 0);
+    }
+    auto& states = *fFile.LastStates;
     std::uint8_t& s = states[std::size_t(DayIndex(aNote.Month, aNote.Day)) * kFileHours + aNote.Hour];
     // A further record of an hour already read (formats with several records an hour) is no second
     // reading of it; nor is an incomplete record, which such formats cannot tell from one.

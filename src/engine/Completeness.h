@@ -82,6 +82,9 @@ private:
         bool SawHour0 = false;
         bool SawHour24 = false;
         bool Any = false;
+        // The year the last hour fell in: files run year by year, so the map is searched once a year.
+        int LastYear = 0;
+        std::vector<std::uint8_t>* LastStates = nullptr;
     };
     void AddDuplicate(int aYear, int aMonth, int aDay, int aHour, std::size_t aFileA, std::size_t aFileB);
 

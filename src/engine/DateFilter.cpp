@@ -60,10 +60,12 @@ bool TDateFilter::Accepts(int aYear, int aMonth, int aDay, int aHour) const {
         return false;
     if (aYear < fYearStart || aYear > fYearEnd)
         return false;
+    if (RangeList.empty())
+        return false;
+    const int d = DayNumber(aMonth, aDay);
     for (const TDayRange& r : RangeList) {
         int sm, sd, em, ed;
         UnpackDayRange(r.Range, sm, sd, em, ed);
-        const int d = DayNumber(aMonth, aDay);
         if (DayNumber(sm, sd) <= d && d <= DayNumber(em, ed) && InTimeWindow(h, StartHour, EndHour))
             return true;
     }

@@ -112,6 +112,20 @@ TProcessingRun::~TProcessingRun() {
 
 bool TProcessingRun::CheckRecordDate(int aYear, int aMonth, int aDay, int aHour) {
     // Readers refuse impossible dates before they ask; a handler asking about one counts nothing.
+    // In a read, the reader asks about a record's hour, then its handler about the same hour again: the
+    // second answer is the first one (everything below gives the same result for the same hour within a
+    // read; outside one the spans may have been reset in between).
+    if (fReader == nullptr)
+        return CheckNewRecordDate(aYear, aMonth, aDay, aHour);
+    const TRecordDate asked{aYear, aMonth, aDay, aHour};
+    if (fLastCheck && fLastCheck->Hour == asked)
+        return fLastCheck->Accepted;
+    const bool accepted = CheckNewRecordDate(aYear, aMonth, aDay, aHour);
+    fLastCheck = TLastDateCheck{asked, accepted};
+    return accepted;
+}
+
+bool TProcessingRun::CheckNewRecordDate(int aYear, int aMonth, int aDay, int aHour) {
     if (!IsValidDateHour(aYear, aMonth, aDay, aHour))
         return false;
     fCurrentDateRange.SetDate(aYear, aMonth, aDay, aHour);
@@ -201,6 +215,8 @@ TOnProcessing TProcessingRun::RecordHandler(TRecordLayout aLayout) {
 void TProcessingRun::ReadDataFile(const std::string& aFileName, std::string& aYear, std::string& aStation,
                                   std::string& aYears, bool& aReadStarted) {
     aReadStarted = false;
+    // The filters, spans and periods may have changed since the last read.
+    fLastCheck.reset();
     Filter.TakeRangeSnapshot();
     // A file no reader takes, or that its reader cannot use, is an error of the caller's to show.
     TOpenedMetReader opened = OpenMetReader(aFileName);

@@ -17,6 +17,7 @@
 #include "readers/MetReaderTable.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,12 +250,19 @@ private:
     TOnProcessing SpeedDirRecordHandler();
     TOnProcessing TD3505RecordHandler();
     TOnProcessing GHCNhRecordHandler();
+    // CheckRecordDate for an hour not just asked about.
+    bool CheckNewRecordDate(int aYear, int aMonth, int aDay, int aHour);
 
     WRData& fData;
     TRunMessages& fMessages;
     std::unique_ptr<TPeriodSplit> fPeriods;
     TCompleteness fCompleteness;
     std::vector<THourObserver*> fObservers;
+    struct TLastDateCheck {
+        TRecordDate Hour;
+        bool Accepted = false;
+    };
+    std::optional<TLastDateCheck> fLastCheck; // the last answer of CheckRecordDate in this read
     std::size_t fReadingIndex = 0;             // place in the list of the file being read
     const TKavrelReader* fReader = nullptr;    // the reader at work, for its line number
     int fUndatedInRead = 0;                    // lines of the file being read without a readable date

@@ -483,6 +483,10 @@ bool TFormatTextReader::NewLine() {
         }
     }
     // A carriage return before the line feed ends the line with it; one standing alone is dropped.
+    // Most files end every line with CR LF: the last CR is taken off without a search for others.
+    if (!FLine.empty() && FLine.back() == '\r') {
+        FLine.pop_back();
+    }
     if (FLine.find('\r') != std::string::npos) {
         FLine.erase(std::remove(FLine.begin(), FLine.end(), '\r'), FLine.end());
     }

@@ -32,6 +32,7 @@ struct TRecordDate {
     int Month = 0;
     int Day = 0;
     int Hour = 0;
+    bool operator==(const TRecordDate&) const = default;
 };
 
 // True when the hour is wanted (the processing run's date, time and year filter).

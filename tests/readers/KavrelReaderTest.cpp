@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <locale>
+#include <random>
 #include <vector>
 
 namespace {
@@ -78,7 +81,8 @@ TEST(KavrelReader, IntegerConversion) {
         {"1x", false, 0},         {"1.0", false, 0},
         {"- 1", false, 0},        {"2147483647", true, 2147483647},
         {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
-        {"\t1", false, 0},
+        {"\t1", false, 0},       {"999999999", true, 999999999},
+        {"-999999999", true, -999999999}, {"1234567890", true, 1234567890},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,6 +123,32 @@ TEST(KavrelReader, RealConversionUsesPointWhateverTheLocale) {
     }
     EXPECT_EQ(ErrorOf([] { StrToFloat(" 1,5"); }), "' 1,5' is not a valid floating point value");
     std::locale::global(saved);
+}
+
+TEST(KavrelReader, PlainDecimalsReadToTheSameBitsAsTheStandardParser) {
+    // The quick path for "12.5"-like fields must round exactly as from_chars does, to the last bit.
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 200000; ++i) {
+        const int intDigits = int(random() % 9);
+        const int fractionDigits = int(random() % 9);
+        std::string text = (random() % 4 == 0) ? "-" : "";
+        for (int k = 0; k < intDigits; ++k)
+            text += char('0' + random() % 10);
+        if (fractionDigits > 0 || random() % 2)
+            text += '.';
+        for (int k = 0; k < fractionDigits; ++k)
+            text += char('0' + random() % 10);
+        double expected = 0;
+        const std::string_view digits = std::string_view(text).substr(text[0] == '-' ? 1 : 0);
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        const bool standardTakesIt = ec == std::errc() && ptr == digits.data() + digits.size();
+        double value = -99;
+        ASSERT_EQ(TryStrToFloat(text, value), standardTakesIt) << text;
+        if (standardTakesIt)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(value),
+                      std::bit_cast<std::uint64_t>(text[0] == '-' ? -expected : expected))
+                << text;
+    }
 }
 
 TEST(KavrelReader, ExpandYear) {
