@@ -111,20 +111,6 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
     return words;
 }
 
-std::string_view CopyColumns(std::string_view s, int aPos, int aLength) {
-    if (aLength <= 0) {
-        return {};
-    }
-    // Columns before the first one are simply not there, as with a copy that starts before the text.
-    long long first = aPos < 1 ? 1 : aPos;
-    long long last = static_cast<long long>(aPos) + aLength - 1;
-    if (last < first || first > static_cast<long long>(s.size())) {
-        return {};
-    }
-    last = std::min<long long>(last, static_cast<long long>(s.size()));
-    return s.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
-}
-
 std::string ToLowerAscii(std::string_view s) {
     std::string r(s);
     for (char& c : r) {

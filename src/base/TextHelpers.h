@@ -29,4 +29,17 @@ std::vector<std::string_view> SplitAt(std::string_view s, char aSeparator);
 std::vector<std::string_view> SplitAtBlanks(std::string_view s);
 
 // The substring of s at 1-based column aPos with aLength characters, cut short (or empty) where s ends.
-std::string_view CopyColumns(std::string_view s, int aPos, int aLength);
+// In line: fixed-column readers cut every field of every line with it.
+inline std::string_view CopyColumns(std::string_view s, int aPos, int aLength) {
+    if (aLength <= 0) {
+        return {};
+    }
+    // Columns before the first one are simply not there, as with a copy that starts before the text.
+    const long long first = aPos < 1 ? 1 : aPos;
+    long long last = static_cast<long long>(aPos) + aLength - 1;
+    if (last < first || first > static_cast<long long>(s.size())) {
+        return {};
+    }
+    last = last < static_cast<long long>(s.size()) ? last : static_cast<long long>(s.size());
+    return s.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+}

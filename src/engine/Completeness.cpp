@@ -155,6 +155,8 @@ void TCompleteness::FileEnds(std::size_t aIndex, const std::string& aStation) {
         fClockKnown = true;
     }
     const std::uint16_t owner = std::uint16_t(std::min<std::size_t>(aIndex + 1, kOwnerMask));
+    int calendarYear = 0;
+    std::vector<std::uint16_t>* calendarStates = nullptr;
     for (const auto& [year, states] : fFile.Years)
         for (int m = 1; m <= 12; ++m)
             for (int d = 1; d <= DaysInMonth(year, m); ++d) {
@@ -172,9 +174,14 @@ void TCompleteness::FileEnds(std::size_t aIndex, const std::string& aStation) {
                         ch = 0;
                         NextDay(y, cm, cd);
                     }
-                    auto& calendar = fYears[y];
-                    if (calendar.empty())
-                        calendar.assign(std::size_t(kDaySlots) * kCalendarHours, 0);
+                    // The calendar year changes only at a year's last midnight: one search a year.
+                    if (calendarYear != y || calendarStates == nullptr) {
+                        calendarStates = &fYears[y];
+                        calendarYear = y;
+                        if (calendarStates->empty())
+                            calendarStates->assign(std::size_t(kDaySlots) * kCalendarHours, 0);
+                    }
+                    auto& calendar = *calendarStates;
                     std::uint16_t& g = calendar[std::size_t(DayIndex(cm, cd)) * kCalendarHours + ch];
                     if (s & kFileTwice)
                         AddDuplicate(y, cm, cd, ch, aIndex, aIndex);

@@ -12,23 +12,10 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-constexpr int kLeapMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr int kDaysBeforeMonth[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-
-} // namespace
-
-int DaysInLeapMonth(int aMonth) {
-    return (aMonth >= 1 && aMonth <= 12) ? kLeapMonthDays[aMonth - 1] : 0;
-}
-
-int DayNumber(int aMonth, int aDay) {
-    if (aDay < 1 || aDay > DaysInLeapMonth(aMonth)) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "(%d, %d) is not a valid Month-Day pair", aMonth, aDay);
-        throw std::runtime_error(buf);
-    }
-    return kDaysBeforeMonth[aMonth - 1] + aDay;
+void ThrowNoMonthDayPair(int aMonth, int aDay) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "(%d, %d) is not a valid Month-Day pair", aMonth, aDay);
+    throw std::runtime_error(buf);
 }
 
 TPackedDayRange PackDayRange(int aStartMonth, int aStartDay, int aEndMonth, int aEndDay) {

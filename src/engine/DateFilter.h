@@ -8,12 +8,23 @@
 #include <string>
 #include <vector>
 
-// Day of the year counted as in a leap year (Jan 1 = 1, Feb 29 = 60, Dec 31 = 366), whatever the record's
-// year. Throws std::runtime_error "(%d, %d) is not a valid Month-Day pair" for a pair a leap year lacks.
-int DayNumber(int aMonth, int aDay);
+[[noreturn]] void ThrowNoMonthDayPair(int aMonth, int aDay);
 
 // Days in a month of a leap year (1..12), 0 for any other month.
-int DaysInLeapMonth(int aMonth);
+inline int DaysInLeapMonth(int aMonth) {
+    constexpr int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return (aMonth >= 1 && aMonth <= 12) ? days[aMonth - 1] : 0;
+}
+
+// Day of the year counted as in a leap year (Jan 1 = 1, Feb 29 = 60, Dec 31 = 366), whatever the record's
+// year. Throws std::runtime_error "(%d, %d) is not a valid Month-Day pair" for a pair a leap year lacks.
+// In line: the filter asks it for every record read.
+inline int DayNumber(int aMonth, int aDay) {
+    constexpr int daysBefore[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    if (aDay < 1 || aDay > DaysInLeapMonth(aMonth))
+        ThrowNoMonthDayPair(aMonth, aDay);
+    return daysBefore[aMonth - 1] + aDay;
+}
 
 // A day range packed into 32 bits: start month, start day, end month, end day, most significant first.
 using TPackedDayRange = std::uint32_t;

@@ -40,8 +40,11 @@ bool TDateRangeContainer::IsEmpty() const {
 }
 
 void TDateRangeContainer::SetDate(int aYear, int aMonth, int aDay, int aHour) {
-    if (!IsValidDateHour(aYear, aMonth, aDay, aHour))
-        return;
+    if (IsValidDateHour(aYear, aMonth, aDay, aHour))
+        SetValidDate(aYear, aMonth, aDay, aHour);
+}
+
+void TDateRangeContainer::SetValidDate(int aYear, int aMonth, int aDay, int aHour) {
     const auto given = Key(aYear, aMonth, aDay, aHour);
     if (Key(fStartYear, fStartMonth, fStartDay, fStartHour) > given) {
         fStartYear = aYear;

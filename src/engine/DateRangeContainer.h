@@ -22,6 +22,8 @@ public:
     // Widens the span to the date-hour; an impossible one (month 0, February 29 of 2005, hour 25) is
     // ignored, so the span only ever holds dates that can be shown. Hour 24 sorts after hour 23.
     void SetDate(int aYear, int aMonth, int aDay, int aHour);
+    // SetDate of a date-hour known to be possible (IsValidDateHour).
+    void SetValidDate(int aYear, int aMonth, int aDay, int aHour);
     std::unique_ptr<TDateRangeContainer> Clone() const;
     bool IsEmpty() const;
 

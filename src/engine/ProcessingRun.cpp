@@ -128,13 +128,13 @@ bool TProcessingRun::CheckRecordDate(int aYear, int aMonth, int aDay, int aHour)
 bool TProcessingRun::CheckNewRecordDate(int aYear, int aMonth, int aDay, int aHour) {
     if (!IsValidDateHour(aYear, aMonth, aDay, aHour))
         return false;
-    fCurrentDateRange.SetDate(aYear, aMonth, aDay, aHour);
+    fCurrentDateRange.SetValidDate(aYear, aMonth, aDay, aHour);
     if (!Filter.Accepts(aYear, aMonth, aDay, aHour)) {
         if (fPeriods)
             fPeriods->Unselect();
         return false;
     }
-    fData.DateRange().SetDate(aYear, aMonth, aDay, aHour);
+    fData.DateRange().SetValidDate(aYear, aMonth, aDay, aHour);
     // The record about to be counted belongs to the period of the hour just accepted.
     if (fPeriods)
         fPeriods->Select(aYear, aMonth, aDay, aHour);

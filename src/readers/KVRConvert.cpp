@@ -9,7 +9,7 @@
 // ---------------------------------------------------------------------------------------------------------
 // Conversions
 
-bool TryStrToInt(std::string_view s, std::int32_t& aValue) {
+bool TryLongStrToInt(std::string_view s, std::int32_t& aValue) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') {
         ++i;
@@ -21,19 +21,6 @@ bool TryStrToInt(std::string_view s, std::int32_t& aValue) {
     }
     if (i >= s.size() || s[i] < '0' || s[i] > '9') {
         return false;
-    }
-    // Up to nine digits cannot overflow: the usual field is read without the checks.
-    if (s.size() - i <= 9) {
-        std::int32_t value = 0;
-        for (; i < s.size(); ++i) {
-            const unsigned digit = unsigned(s[i]) - unsigned('0');
-            if (digit > 9) {
-                return false;
-            }
-            value = value * 10 + std::int32_t(digit);
-        }
-        aValue = negative ? -value : value;
-        return true;
     }
     std::int64_t value = 0;
     for (; i < s.size(); ++i) {
@@ -105,12 +92,8 @@ bool TryStrToFloat(std::string_view s, double& aValue) {
     return true;
 }
 
-std::int32_t StrToInt(std::string_view s) {
-    std::int32_t value = 0;
-    if (!TryStrToInt(s, value)) {
-        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
-    }
-    return value;
+void ThrowNotAnInteger(std::string_view s) {
+    throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
 }
 
 double StrToFloat(std::string_view s) {

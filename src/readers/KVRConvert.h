@@ -176,7 +176,43 @@ void CheckWindRange(double aDirection, double aSpeed);
 
 // Number conversion with "." as decimal separator whatever the locale. An integer accepts leading blanks
 // and a sign, nothing after the digits; a real accepts blanks around it, a sign, a point and an exponent.
-std::int32_t StrToInt(std::string_view s);
 double StrToFloat(std::string_view s);
-bool TryStrToInt(std::string_view s, std::int32_t& aValue);
 bool TryStrToFloat(std::string_view s, double& aValue);
+// TryStrToInt for what the usual field is not: no digits, or more than nine.
+bool TryLongStrToInt(std::string_view s, std::int32_t& aValue);
+[[noreturn]] void ThrowNotAnInteger(std::string_view s);
+
+// Every field of every line passes here: the usual one (blanks, a sign, up to nine digits, which cannot
+// overflow) is read in line.
+inline bool TryStrToInt(std::string_view s, std::int32_t& aValue) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || s.size() - i > 9) {
+        return TryLongStrToInt(s, aValue);
+    }
+    std::int32_t value = 0;
+    for (; i < s.size(); ++i) {
+        const unsigned digit = unsigned(s[i]) - unsigned('0');
+        if (digit > 9) {
+            return false;
+        }
+        value = value * 10 + std::int32_t(digit);
+    }
+    aValue = negative ? -value : value;
+    return true;
+}
+
+inline std::int32_t StrToInt(std::string_view s) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(s, value)) {
+        ThrowNotAnInteger(s);
+    }
+    return value;
+}
