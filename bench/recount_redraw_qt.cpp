@@ -95,7 +95,7 @@ void BM_TablesAndRoseOf30Years(benchmark::State& state) {
         DrawRose(rose);
     }
 }
-BENCHMARK(BM_TablesAndRoseOf30Years)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TablesAndRoseOf30Years)->Arg(16)->Arg(36)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
