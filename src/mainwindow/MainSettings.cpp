@@ -38,7 +38,9 @@ void TKavrelTable::SaveFormSettings() {
     try {
         QSettings settings(QStringLiteral("Tamsel"), QStringLiteral("Kavrel View"));
         settings.beginGroup(QStringLiteral("KavrelTable"));
-        settings.setValue(QStringLiteral("UnitType"), fOptions->MetresPerSecond() ? 1 : 0);
+        // Closed in precipitation mode: the speed unit the mode would give back, not knots for want of a checked
+        // speed button.
+        settings.setValue(QStringLiteral("UnitType"), fOptions->SpeedInMetresPerSecond() ? 1 : 0);
         settings.setValue(QStringLiteral("UsePercent"), fDistributionTab->PercentOn() ? 0 : 1);
         settings.setValue(QStringLiteral("UsePercentWc"), fPercentWc);
         settings.setValue(QStringLiteral("FilterIndex"), fFilterIndex);

@@ -123,6 +123,10 @@ bool TOptionPanel::MetresPerSecond() const {
     return rbMS->isChecked();
 }
 
+bool TOptionPanel::SpeedInMetresPerSecond() const {
+    return fRainUnits ? !fKnotsBeforeRain : rbMS->isChecked();
+}
+
 bool TOptionPanel::FlowVector() const {
     return rbFlowVector->isChecked();
 }

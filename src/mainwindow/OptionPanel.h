@@ -24,6 +24,8 @@ public:
     // The unit and orientation chosen. In precipitation mode neither speed unit is checked.
     bool Knots() const;
     bool MetresPerSecond() const;
+    // The speed unit chosen, also in precipitation mode (the one the mode will give back): m/s or knots.
+    bool SpeedInMetresPerSecond() const;
     bool FlowVector() const;
     void SetKnots(bool aKnots);
 

@@ -219,6 +219,9 @@ TEST_F(MainWindowFaults, LeavingPrecipitationModeGivesBackTheSpeedUnitChosenBefo
         EXPECT_TRUE(w.MetresButton()->isHidden());
         EXPECT_FALSE(w.Knots());
         EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
+        // Closed now, the window would start next time in the unit chosen before the mode.
+        w.SaveFormSettings();
+        EXPECT_EQ(QSettings("Tamsel", "Kavrel View").value("KavrelTable/UnitType").toInt(), knots ? 0 : 1);
 
         w.WindSpeedModeAction()->trigger();
         ASSERT_FALSE(w.Run().RainUse);
