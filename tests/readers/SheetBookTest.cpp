@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -203,6 +204,74 @@ TEST(SheetBook, XlsxPartsAreFoundHoweverThePackageNamesThem) {
         EXPECT_EQ(s.Cell(0, 1).Shown, "Speed");
         EXPECT_EQ(s.Cell(1, 0).Number, 2010);
         EXPECT_EQ(s.Cell(1, 1).Shown, "6.7");
+    }
+}
+
+// A cell's <v> is a number only where it reads whole as one, to the last bit; texts (shared, inline or
+// formula results) stay texts however they look. The sheet may name its elements with a prefix.
+TEST(SheetBook, XlsxCellValuesAreNumbersOnlyWhereTheyReadWhole) {
+    struct Case {
+        const char* cell; // the <c> of A1, without its reference
+        double number;    // NAN: a text
+        const char* shown;
+    };
+    const double text = std::nan("");
+    const Case cases[] = {
+        {"<c><v>2010</v></c>", 2010, "2010"},
+        {"<c t=\"n\"><v>4.35</v></c>", 4.35, "4.35"},
+        {"<c><v>0.1</v></c>", 0.1, "0.1"},
+        {"<c><v>-273.15</v></c>", -273.15, "-273.15"},
+        {"<c><v>123456789.012345</v></c>", 123456789.012345, "123456789"},
+        {"<c><v>9007199254740993</v></c>", 9007199254740993.0, "9.007199255e+15"}, // beyond 15 digits
+        {"<c><v>0.30000000000000004</v></c>", 0.30000000000000004, "0.3"},
+        {"<c><v> 12 </v></c>", 12, "12"},
+        {"<c><v>007</v></c>", 7, "7"},
+        {"<c><v>1e3</v></c>", 1000, "1000"},
+        {"<c><v>2.5E-1</v></c>", 0.25, "0.25"},
+        {"<c><v>5.</v></c>", 5, "5"},
+        {"<c><v>.5</v></c>", 0.5, "0.5"},
+        {"<c><v>1&#50;</v></c>", 12, "12"},
+        {"<c><v><![CDATA[6.5]]></v></c>", 6.5, "6.5"},
+        {"<c><v>12,5</v></c>", text, "12,5"},
+        {"<c><v>+5</v></c>", text, "+5"},
+        {"<c><v>1.2.3</v></c>", text, "1.2.3"},
+        {"<c><v>-</v></c>", text, "-"},
+        {"<c t=\"s\"><v>0</v></c>", text, "2010"},
+        {"<c t=\"inlineStr\"><is><t>12</t></is></c>", text, "12"},
+        {"<c t=\"inlineStr\"><is><r><t>4</t></r><r><t>.5</t></r><rPh><t>x</t></rPh></is></c>", text, "4.5"},
+        {"<c t=\"str\"><f>B1</f><v>7</v></c>", text, "7"},
+    };
+    TempDir dir;
+    for (const bool prefixed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.cell) + (prefixed ? " (prefixed)" : ""));
+            std::string row = std::string("<row r=\"1\">") + c.cell + "<c><v>1</v></c></row>";
+            if (prefixed)
+                for (const char* name : {"row", "c", "v", "f", "is", "r", "t", "rPh"})
+                    for (const char* open : {"<", "</"}) {
+                        const std::string from = std::string(open) + name, to = std::string(open) + "x:" + name;
+                        for (std::size_t at = row.find(from); at != std::string::npos; at = row.find(from, at + to.size()))
+                            if (row[at + from.size()] == '>' || row[at + from.size()] == ' ')
+                                row.replace(at, from.size(), to);
+                    }
+            TXlsxPackage k;
+            k.SharedStrings = {"2010"};
+            if (prefixed)
+                row.insert(std::string("<x:row").size(), " xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+            k.SheetData = row;
+            const auto p = dir.Folder() / "values.xlsx";
+            WriteXlsxPackage(p, k);
+            const TWorkSheet s = LoadFirstSheet(p);
+            const TSheetCell a1 = s.Cell(0, 0);
+            if (std::isnan(c.number)) {
+                EXPECT_EQ(a1.Type, sctString);
+            } else {
+                EXPECT_EQ(a1.Type, sctNumber);
+                EXPECT_EQ(a1.Number, c.number);
+            }
+            EXPECT_EQ(a1.Shown, c.shown);
+            EXPECT_EQ(s.Cell(0, 1).Number, 1); // the next cell, without a reference, is B1
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <stdexcept>
@@ -105,7 +107,21 @@ std::vector<TRelationship> Relationships(TSheetZip& aZip, const std::string& aPa
     return out;
 }
 
-// Expat with C++ handlers: an exception thrown in a handler stops the parser and is thrown again by Feed.
+// The name of an element without its prefix ("x:row" is "row"), without measuring it first: a sheet has
+// millions of them.
+const char* LocalPart(const char* aName) {
+    const char* local = aName;
+    for (const char* p = aName; *p; ++p)
+        if (*p == ':')
+            local = p + 1;
+    return local;
+}
+
+bool Named(const char* aName, const char* aWanted) {
+    return std::strcmp(aName, aWanted) == 0;
+}
+
+// Expat with C++ handlers: an exception thrown in a handler stops the parser and is thrown again by Parse.
 class TXmlStream {
 public:
     explicit TXmlStream(std::string aPart) : fPart(std::move(aPart)), fParser(XML_ParserCreate(nullptr)) {
@@ -119,19 +135,25 @@ public:
     TXmlStream(const TXmlStream&) = delete;
     TXmlStream& operator=(const TXmlStream&) = delete;
 
-    void Feed(const char* p, std::size_t n, bool aLast) {
-        if (XML_Parse(fParser, p, int(n), aLast) == XML_STATUS_ERROR) {
-            if (fError)
-                std::rethrow_exception(fError);
-            throw ESheetError("part " + fPart + " is not well-formed XML (line " +
-                              std::to_string(XML_GetCurrentLineNumber(fParser)) + ": " +
-                              XML_ErrorString(XML_GetErrorCode(fParser)) + ")");
-        }
+    // Parses the part as it inflates, into expat's own buffer. False when the package has no such part.
+    bool Parse(TSheetZip& aZip) {
+        return aZip.StreamInto(
+            fPart, kPieceBytes,
+            [this](std::size_t n) {
+                void* buffer = XML_GetBuffer(fParser, int(n));
+                if (!buffer)
+                    Fail();
+                return static_cast<char*>(buffer);
+            },
+            [this](std::size_t n) { Check(XML_ParseBuffer(fParser, int(n), XML_FALSE)); });
     }
+    // The end of the part: what is still open is an error.
+    void Finish() { Check(XML_ParseBuffer(fParser, 0, XML_TRUE)); }
 
 protected:
-    virtual void Start(std::string_view aName, const char** aAttributes) = 0;
-    virtual void End(std::string_view aName) = 0;
+    // Names without their prefix.
+    virtual void Start(const char* aName, const char** aAttributes) = 0;
+    virtual void End(const char* aName) = 0;
     virtual void Text(const char* p, int n) = 0;
 
     static const char* Attribute(const char** aAttributes, std::string_view aName) {
@@ -143,6 +165,19 @@ protected:
     std::string fPart;
 
 private:
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+
+    void Check(XML_Status aStatus) {
+        if (aStatus == XML_STATUS_ERROR)
+            Fail();
+    }
+    [[noreturn]] void Fail() {
+        if (fError)
+            std::rethrow_exception(fError);
+        throw ESheetError("part " + fPart + " is not well-formed XML (line " +
+                          std::to_string(XML_GetCurrentLineNumber(fParser)) + ": " +
+                          XML_ErrorString(XML_GetErrorCode(fParser)) + ")");
+    }
     template <class F> static void Guard(void* aSelf, F f) {
         auto* self = static_cast<TXmlStream*>(aSelf);
         if (self->fError)
@@ -155,10 +190,10 @@ private:
         }
     }
     static void StartThunk(void* aSelf, const XML_Char* aName, const XML_Char** aAttributes) {
-        Guard(aSelf, [&](TXmlStream& s) { s.Start(LocalName(aName), aAttributes); });
+        Guard(aSelf, [&](TXmlStream& s) { s.Start(LocalPart(aName), aAttributes); });
     }
     static void EndThunk(void* aSelf, const XML_Char* aName) {
-        Guard(aSelf, [&](TXmlStream& s) { s.End(LocalName(aName)); });
+        Guard(aSelf, [&](TXmlStream& s) { s.End(LocalPart(aName)); });
     }
     static void TextThunk(void* aSelf, const XML_Char* p, int n) {
         Guard(aSelf, [&](TXmlStream& s) { s.Text(p, n); });
@@ -175,20 +210,20 @@ public:
     std::vector<int> Texts; // text numbers in the sheet
 
 private:
-    void Start(std::string_view n, const char**) override {
-        if (n == "si")
+    void Start(const char* n, const char**) override {
+        if (Named(n, "si"))
             fText.clear();
-        else if (n == "rPh")
+        else if (Named(n, "rPh"))
             ++fPhonetic;
-        else if (n == "t" && fPhonetic == 0)
+        else if (Named(n, "t") && fPhonetic == 0)
             fCollect = true;
     }
-    void End(std::string_view n) override {
-        if (n == "t")
+    void End(const char* n) override {
+        if (Named(n, "t"))
             fCollect = false;
-        else if (n == "rPh")
+        else if (Named(n, "rPh"))
             --fPhonetic;
-        else if (n == "si") {
+        else if (Named(n, "si")) {
             if (Texts.size() >= kMaxSheetCells)
                 throw ESheetError("part " + fPart + " holds more than " + std::to_string(kMaxSheetCells) +
                                   " texts, the most this program imports");
@@ -211,12 +246,47 @@ struct TCellFormats {
     int DateTime = 0; // for t="d" cells without a date format
 };
 
+bool ReadDouble(std::string_view s, double& aValue) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), aValue);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(aValue);
+}
+
 // A whole number of at most nine digits; false for anything else.
 bool SmallNumber(std::string_view s, long& aValue) {
     if (s.empty() || s.size() > 9)
         return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), aValue);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && aValue >= 0;
+}
+
+// A number as books write most of them ("2010", "-3", "4.5"): at most 15 digits, so that the digits are a
+// whole number a double holds exactly and one division by a power of ten rounds as from_chars does.
+// False for anything else (exponents, signs other than "-", blanks), which from_chars then reads.
+bool PlainDecimal(std::string_view s, double& aValue) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    i += negative;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            decimals += point;
+        } else if (c == '.' && !point && count > 0)
+            point = true;
+        else
+            return false;
+    }
+    if (count == 0 || (point && decimals == 0))
+        return false;
+    const double x = double(digits) / kTens[decimals];
+    aValue = negative ? -x : x;
+    return true;
 }
 
 class TSheetPart : public TXmlStream {
@@ -226,80 +296,134 @@ public:
         : TXmlStream(std::move(aPart)), fSheet(aSheet), fStrings(aStrings), fFormats(aFormats), fDate1904(aDate1904) {}
 
 private:
-    void Start(std::string_view n, const char** a) override {
-        if (n == "sheetData")
-            fInData = true;
-        else if (!fInData)
+    // A sheet has few element names (row, c, v, f, is, t): they are told apart by their first letters.
+    void Start(const char* n, const char** a) override {
+        if (!fInData) {
+            if (Named(n, "sheetData"))
+                fInData = true;
             return;
-        else if (n == "row") {
-            long r = 0;
-            const char* given = Attribute(a, "r");
-            if (given) {
-                if (!SmallNumber(given, r) || r < 1 || r > kMaxSheetRows)
-                    throw ESheetError("row \"" + std::string(given).substr(0, 20) + "\" of sheet part " + fPart +
-                                      " is no row of a sheet (1 to " + std::to_string(kMaxSheetRows) + ")");
-                fRow = r - 1;
-            } else if (++fRow >= kMaxSheetRows)
-                throw ESheetError("sheet part " + fPart + " has more than " + std::to_string(kMaxSheetRows) + " rows");
-            fCol = -1;
-        } else if (n == "c") {
-            // A sheet is mostly cells: their attributes are looked at in one pass.
-            fInCell = true;
-            fHaveValue = false;
-            fKind = ckNumber;
-            fStyle = 0;
-            const char *ref = nullptr, *type = nullptr, *style = nullptr;
-            for (const char** at = a; *at; at += 2)
-                if ((*at)[0] != '\0' && (*at)[1] == '\0') {
-                    if ((*at)[0] == 'r')
-                        ref = at[1];
-                    else if ((*at)[0] == 't')
-                        type = at[1];
-                    else if ((*at)[0] == 's')
-                        style = at[1];
-                }
-            // The column of the reference's letters ("B7"); the next column without them.
-            int letters = 0, col = 0;
-            for (const char* p = ref; p && letters < 4 && std::isalpha(static_cast<unsigned char>(*p)); ++p, ++letters) {
-                const int u = std::toupper(static_cast<unsigned char>(*p));
-                if (u < 'A' || u > 'Z')
-                    throw std::invalid_argument("Invalid index"); // as ColumnIndex says it
-                col = col * 26 + (u - 'A' + 1);
+        }
+        switch (n[0]) {
+        case 'c':
+            if (n[1] == '\0')
+                StartCell(a);
+            break;
+        case 'v':
+            if (n[1] == '\0' && fInCell) {
+                fText.clear();
+                fCollect = true;
             }
-            fCol = letters >= 1 && letters <= 3 ? col - 1 : fCol + 1;
-            if (type)
-                fKind = CellKind(type);
-            if (style) {
-                long v = 0;
-                fStyle = SmallNumber(style, v) ? v : 0;
+            break;
+        case 'r':
+            if (Named(n, "row"))
+                StartRow(a);
+            else if (fInline && Named(n, "rPh"))
+                ++fPhonetic;
+            break;
+        case 'i':
+            if (n[1] == 's' && n[2] == '\0' && fInCell) {
+                fText.clear();
+                fInline = true;
             }
-        } else if (fInCell && n == "v") {
-            fText.clear();
-            fCollect = true;
-        } else if (fInCell && n == "is") {
-            fText.clear();
-            fInline = true;
-        } else if (fInline && n == "rPh")
-            ++fPhonetic;
-        else if (fInline && n == "t" && fPhonetic == 0)
-            fCollect = true;
+            break;
+        case 't':
+            if (n[1] == '\0' && fInline && fPhonetic == 0)
+                fCollect = true;
+            break;
+        case 's':
+            if (Named(n, "sheetData"))
+                fInData = true;
+            break;
+        default:
+            break;
+        }
     }
-    void End(std::string_view n) override {
-        if (n == "sheetData")
-            fInData = false;
-        else if (n == "v" || n == "t") {
-            if (fCollect && n == "v")
+    void StartRow(const char** a) {
+        long r = 0;
+        const char* given = Attribute(a, "r");
+        if (given) {
+            if (!SmallNumber(given, r) || r < 1 || r > kMaxSheetRows)
+                throw ESheetError("row \"" + std::string(given).substr(0, 20) + "\" of sheet part " + fPart +
+                                  " is no row of a sheet (1 to " + std::to_string(kMaxSheetRows) + ")");
+            fRow = r - 1;
+        } else if (++fRow >= kMaxSheetRows)
+            throw ESheetError("sheet part " + fPart + " has more than " + std::to_string(kMaxSheetRows) + " rows");
+        fCol = -1;
+    }
+    void StartCell(const char** a) {
+        // A sheet is mostly cells: their attributes are looked at in one pass.
+        fInCell = true;
+        fHaveValue = false;
+        fKind = ckNumber;
+        fStyle = 0;
+        const char *ref = nullptr, *type = nullptr, *style = nullptr;
+        for (const char** at = a; *at; at += 2)
+            if ((*at)[0] != '\0' && (*at)[1] == '\0') {
+                if ((*at)[0] == 'r')
+                    ref = at[1];
+                else if ((*at)[0] == 't')
+                    type = at[1];
+                else if ((*at)[0] == 's')
+                    style = at[1];
+            }
+        // The column of the reference's letters ("B7"); the next column without them.
+        int letters = 0, col = 0;
+        for (const char* p = ref; p && letters < 4; ++p, ++letters) {
+            const auto c = static_cast<unsigned char>(*p);
+            int u;
+            if (c >= 'A' && c <= 'Z')
+                u = c;
+            else if (c >= 'a' && c <= 'z')
+                u = c - 'a' + 'A';
+            else if (c < 0x80 || !std::isalpha(c))
+                break;
+            else
+                u = std::toupper(c); // a letter of the locale beyond ASCII
+            if (u < 'A' || u > 'Z')
+                throw std::invalid_argument("Invalid index"); // as ColumnIndex says it
+            col = col * 26 + (u - 'A' + 1);
+        }
+        fCol = letters >= 1 && letters <= 3 ? col - 1 : fCol + 1;
+        if (type)
+            fKind = CellKind(type);
+        if (style) {
+            long v = 0;
+            fStyle = SmallNumber(style, v) ? v : 0;
+        }
+    }
+    void End(const char* n) override {
+        switch (n[0]) {
+        case 'c':
+            if (n[1] == '\0' && fInCell) {
+                fInCell = false;
+                if (fHaveValue && fRow >= 0)
+                    Commit();
+            }
+            break;
+        case 'v':
+        case 't':
+            if (n[1] == '\0') {
+                if (fCollect && n[0] == 'v')
+                    fHaveValue = true;
+                fCollect = false;
+            }
+            break;
+        case 'r':
+            if (Named(n, "rPh"))
+                --fPhonetic;
+            break;
+        case 'i':
+            if (n[1] == 's' && n[2] == '\0') {
+                fInline = false;
                 fHaveValue = true;
-            fCollect = false;
-        } else if (n == "rPh")
-            --fPhonetic;
-        else if (n == "is") {
-            fInline = false;
-            fHaveValue = true;
-        } else if (n == "c" && fInCell) {
-            fInCell = false;
-            if (fHaveValue && fRow >= 0)
-                Commit();
+            }
+            break;
+        case 's':
+            if (Named(n, "sheetData"))
+                fInData = false;
+            break;
+        default:
+            break;
         }
     }
     void Text(const char* p, int n) override {
@@ -346,8 +470,7 @@ private:
             double x = 0;
             while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
                 v.remove_suffix(1);
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
-            if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(x)) {
+            if (PlainDecimal(v, x) || ReadDouble(v, x)) {
                 // Books of the 1904 date system count their dates from 1904-01-01.
                 if (fDate1904 && known && fFormats.Date[fStyle])
                     x += 1462;
@@ -459,14 +582,14 @@ TWorkSheet LoadSheetFromXlsx(const std::filesystem::path& aFileName) {
     std::vector<int> strings;
     if (!stringsPart.empty()) {
         TSharedStrings sst(stringsPart, sheet);
-        if (zip.Stream(stringsPart, [&](const char* p, std::size_t n) { sst.Feed(p, n, false); }))
-            sst.Feed("", 0, true);
+        if (sst.Parse(zip))
+            sst.Finish();
         strings = std::move(sst.Texts);
     }
     // A cell takes some 35 bytes of XML (<c r="A2" t="n"><v>2010</v></c>): room for what the part may hold.
     sheet.ReserveCells(std::size_t(zip.DeclaredSize(sheetPart) / 32));
     TSheetPart parser(sheetPart, sheet, strings, formats, date1904);
-    zip.Stream(sheetPart, [&](const char* p, std::size_t n) { parser.Feed(p, n, false); });
-    parser.Feed("", 0, true);
+    parser.Parse(zip);
+    parser.Finish();
     return sheet;
 }

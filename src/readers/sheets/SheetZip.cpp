@@ -61,7 +61,9 @@ void TSheetZip::Count(std::size_t aBytes) {
         throw ESheetError(InflatedBoundMessage());
 }
 
-bool TSheetZip::Stream(const std::string& aPart, const std::function<void(const char*, std::size_t)>& aPiece) {
+bool TSheetZip::StreamInto(const std::string& aPart, std::size_t aPieceSize,
+                           const std::function<char*(std::size_t)>& aBuffer,
+                           const std::function<void(std::size_t)>& aFilled) {
     const std::int64_t index = Locate(aPart);
     if (index < 0)
         return false;
@@ -72,17 +74,24 @@ bool TSheetZip::Stream(const std::string& aPart, const std::function<void(const 
         zip_file_t* f;
         ~TClose() { zip_fclose(f); }
     } close{file};
-    std::vector<char> buffer(64 * 1024);
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        char* buffer = aBuffer(aPieceSize);
+        const zip_int64_t n = zip_fread(file, buffer, aPieceSize);
         if (n < 0)
             throw ESheetError("part " + aPart + " is damaged (" + zip_file_strerror(file) + ")");
         if (n == 0)
             break;
         Count(std::size_t(n));
-        aPiece(buffer.data(), std::size_t(n));
+        aFilled(std::size_t(n));
     }
     return true;
+}
+
+bool TSheetZip::Stream(const std::string& aPart, const std::function<void(const char*, std::size_t)>& aPiece) {
+    std::vector<char> buffer(64 * 1024);
+    return StreamInto(
+        aPart, buffer.size(), [&](std::size_t) { return buffer.data(); },
+        [&](std::size_t n) { aPiece(buffer.data(), n); });
 }
 
 std::optional<std::string> TSheetZip::Read(const std::string& aPart, std::size_t aMaxBytes) {

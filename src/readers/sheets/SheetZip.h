@@ -30,6 +30,10 @@ public:
     std::optional<std::string> Read(const std::string& aPart, std::size_t aMaxBytes = std::size_t(64) << 20);
     // The part in pieces of some tens of kilobytes, for parts too big to hold. False when there is no such part.
     bool Stream(const std::string& aPart, const std::function<void(const char*, std::size_t)>& aPiece);
+    // The same, inflated straight into the buffer aBuffer hands out for each piece of up to aPieceSize bytes
+    // (a parser's own, so that no byte is copied on its way); aFilled is told how many bytes it holds.
+    bool StreamInto(const std::string& aPart, std::size_t aPieceSize, const std::function<char*(std::size_t)>& aBuffer,
+                    const std::function<void(std::size_t)>& aFilled);
     // What the archive says its parts inflate to, all together or one part (0 when it has no such part).
     std::uint64_t DeclaredSize() const;
     std::uint64_t DeclaredSize(const std::string& aPart) const;
