@@ -201,6 +201,7 @@ TEST(ImportWorker, UnitsMissingValuesAndDefaults) {
         {suMetresPerSecond, puHundredthsOfInches, "", "calm", "", "", " 999 9999.       "},
         {suKnots, puHundredthsOfInches, "999", "999", "999", "999", " 999 9999.       "},
         {suMetresPerSecond, puHundredthsOfInches, "x", "4", "M", "M", " 999   4.0       "},
+        {suMetresPerSecond, puInches, "4.5", "4.5", "0.045", "4.5", " 999 9999.      4"}, // "4.5" is missing
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -21,18 +21,27 @@ const char* const kInvalidHours =
     "Invalid Hours. Please make sure\ryou specified correct column or\runit for "
     "hour (00 to 23 or 01 to 24).";
 
-bool ReadInteger(const std::string& aText, int& aValue) {
-    std::string t = Trimmed(aText, kBlanksAndTabs);
+// Trim(s, kBlanksAndTabs) inline, for the short texts of cells read millions of times.
+std::string_view TrimBlanksAndTabs(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool ReadInteger(std::string_view aText, int& aValue) {
+    std::string_view t = TrimBlanksAndTabs(aText);
     if (!t.empty() && t.front() == '+')
-        t.erase(0, 1);
+        t.remove_prefix(1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
     return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
-bool ReadReal(const std::string& aText, double& aValue) {
-    std::string t = Trimmed(aText, kBlanksAndTabs);
+bool ReadReal(std::string_view aText, double& aValue) {
+    std::string_view t = TrimBlanksAndTabs(aText);
     if (!t.empty() && t.front() == '+')
-        t.erase(0, 1);
+        t.remove_prefix(1);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), aValue);
     return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(aValue);
 }
@@ -355,16 +364,43 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     const int* const columns = fColumns;
     TSheetCell cells[ifFieldCount];
     std::string texts[ifFieldCount];
+    // Most cells hold a number in the General format: their text is made only where it is read.
+    bool general[ifFieldCount] = {};
     for (int f = 0; f < ifFieldCount; ++f) {
         if (columns[f] < 0)
             continue;
+        if (fSheet.GeneralNumber(r - 1, columns[f], cells[f].Number)) {
+            cells[f].Type = sctNumber;
+            general[f] = true;
+            continue;
+        }
         cells[f] = fSheet.Cell(r - 1, columns[f]);
         texts[f] = ImportCellText(cells[f]);
         if (texts[f] == fSettings.Fields[f].MissingIndicator)
             texts[f].clear();
     }
     auto column = [&](TImportField f) { return columns[f]; };
-    auto text = [&](TImportField f) -> const std::string& { return texts[f]; };
+    // The text of a field's cell, empty when it has none or shows the missing text.
+    auto text = [&](TImportField f) -> const std::string& {
+        if (general[f]) {
+            general[f] = false;
+            const double x = cells[f].Number;
+            if (x == std::trunc(x) && std::fabs(x) < 1e11) {
+                // A whole number shows as its digits.
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, x == 0 ? 0LL : static_cast<long long>(x));
+                texts[f].assign(digits, end.ptr);
+            } else
+                texts[f] = ImportCellText(fSheet.Cell(r - 1, columns[f]));
+            if (texts[f] == fSettings.Fields[f].MissingIndicator)
+                texts[f].clear();
+        }
+        return texts[f];
+    };
+    // Whether the cell gives a value; a number in the General format always shows some text.
+    auto given = [&](TImportField f) {
+        return (general[f] && fSettings.Fields[f].MissingIndicator.empty()) || !text(f).empty();
+    };
     auto value = [&](TImportField f) {
         if (columns[f] < 0)
             return kMissingValue;
@@ -381,7 +417,7 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
         ReadDateTime(r, date);
     } else {
         for (int f = ifYear; f <= ifHour; ++f) {
-            const std::string t = Trimmed(text(TImportField(f)), kBlanksAndTabs);
+            const std::string_view t = TrimBlanksAndTabs(text(TImportField(f)));
             const std::string& letters = fSettings.Fields[f].Column;
             if (t.empty())
                 throw EImportError(Printf("Missing %s value at cell \"", names[f]) + Cell(letters, r) + "\"", r - 1,
@@ -392,7 +428,7 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
                 if (f == ifHour && (when->Minute != 0 || when->Second != 0)) {
                     char buf[512];
                     std::snprintf(buf, sizeof buf, "Minutes other than 00 in the hour value (%s) at cell \"%s\"",
-                                  t.c_str(), Cell(letters, r).c_str());
+                                  std::string(t).c_str(), Cell(letters, r).c_str());
                     throw EImportError(buf, r - 1, column(ifHour));
                 }
                 date[f] = f == ifYear ? when->Year : f == ifMonth ? when->Month : f == ifDay ? when->Day : when->Hour;
@@ -400,8 +436,8 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
             }
             if (!ReadInteger(t, date[f])) {
                 char buf[512];
-                std::snprintf(buf, sizeof buf, "Incorrect %s value (%s) at cell \"%s\"", names[f], t.c_str(),
-                              Cell(letters, r).c_str());
+                std::snprintf(buf, sizeof buf, "Incorrect %s value (%s) at cell \"%s\"", names[f],
+                              std::string(t).c_str(), Cell(letters, r).c_str());
                 throw EImportError(buf, r - 1, column(TImportField(f)));
             }
         }
@@ -456,16 +492,16 @@ bool TImportExcel2SamsonObject::ConvertRow(int r, TPreviewRecord& p, TRowValues&
     p.Hour = hour;
 
     double x = 0;
-    if (const std::string t = text(ifWindDirection); !t.empty() && ReadReal(t, x))
+    if (const std::string& t = text(ifWindDirection); !t.empty() && ReadReal(t, x))
         p.WindDirection = int(RoundEven(x));
     // A cell showing the missing text is missing, also for the speed.
-    const double speed = text(ifWindSpeed).empty() ? kMissingValue : value(ifWindSpeed);
+    const double speed = given(ifWindSpeed) ? value(ifWindSpeed) : kMissingValue;
     if (speed != kMissingValue) {
         static const double factors[] = {MetresPerSecondPerKnot, 1.0, MetresPerSecondPerMph,
                                          MetresPerSecondPerKmh, MetresPerSecondPerFootPerSecond};
         p.WindSpeed = speed * factors[std::clamp(FWindSpeedFormat, 0, 4)];
     }
-    if (const std::string t = text(ifHourlyPrecipitation); !t.empty()) {
+    if (given(ifHourlyPrecipitation)) {
         // The cell's value, not its shown text: 0.05 inches shows as "0" but is 5 hundredths.
         const double amount = value(ifHourlyPrecipitation);
         if (amount != kMissingValue) {

@@ -442,6 +442,14 @@ TSheetCell TWorkSheet::Cell(int aRow, int aCol) const {
     return out;
 }
 
+bool TWorkSheet::GeneralNumber(int aRow, int aCol, double& aValue) const {
+    const TStoredCell* c = Find(aRow, aCol);
+    if (!c || c->Type != sctNumber || c->Format != 0)
+        return false;
+    aValue = c->Number;
+    return true;
+}
+
 int TWorkSheet::ContentRowCount() const {
     Normalize();
     return fCells.empty() ? 0 : int(fCells.back().Row) + 1;

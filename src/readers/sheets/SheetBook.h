@@ -37,6 +37,9 @@ public:
     int ColCount() const;
     // The cell as the import and the view see it, made on request.
     TSheetCell Cell(int aRow, int aCol) const;
+    // A number shown in the General format, without making the cell's texts (the import reads most cells so);
+    // false for any other cell.
+    bool GeneralNumber(int aRow, int aCol, double& aValue) const;
     // Rows up to the last one that holds a cell with content.
     int ContentRowCount() const;
     std::size_t CellCount() const { return fCells.size(); }
