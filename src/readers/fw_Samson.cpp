@@ -386,7 +386,17 @@ bool TSamsonWriter::FormatWindHourLine(const TSamsonWindHour& aHour, std::string
     // The line of the layout has the wind speed missing.
     if (const double x = aHour.WindSpeed.value_or(9999); !SameValue(x, 9999)) {
         char buf[400];
-        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 1);
+        // Tenths as whole numbers where x is clear of a tie between two of them (all but a few speeds):
+        // then they round as the general conversion below does.
+        const double tenths = x * 10, near = std::nearbyint(tenths);
+        std::to_chars_result r;
+        if (!std::signbit(x) && x < 1e6 && std::fabs(tenths - near) < 0.49) {
+            const long long n = static_cast<long long>(near);
+            r = std::to_chars(buf, buf + sizeof buf - 2, n / 10);
+            *r.ptr++ = '.';
+            *r.ptr++ = char('0' + n % 10);
+        } else
+            r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 1);
         if (r.ec != std::errc() || !PutRight(aLine, l.WindSpeed, 6, std::string_view(buf, std::size_t(r.ptr - buf))))
             return false;
     }
