@@ -232,7 +232,8 @@ void TOptionPanel::SetClassesCaption(bool aRainUse, int aCount) {
 void TOptionPanel::SetRainTips(bool aRainUse) {
     btnWindClasses->setStatusTip(aRainUse ? QStringLiteral("Edit the precipitation classes")
                                           : QStringLiteral("Edit the wind speed classes"));
-    cbWindDir->setStatusTip(QStringLiteral("Number of direction sectors"));
+    cbWindDir->setStatusTip(aRainUse ? QStringLiteral("Number of direction sectors")
+                                     : QStringLiteral("Number of wind direction sectors"));
 }
 
 void TOptionPanel::SetClassesEnabled(bool aEnabled) {
