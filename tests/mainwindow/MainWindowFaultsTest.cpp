@@ -165,6 +165,7 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
         EXPECT_EQ(c.maximum, "Maximum Wind Speed:");
         EXPECT_EQ(c.tab, "&Wind Rose");
         EXPECT_EQ(c.command, "&Wind Classes...");
+        EXPECT_EQ(w.WindDirList()->statusTip(), "Number of wind direction sectors");
     };
     expectWind();
     EXPECT_FALSE(w.SummaryShown("Rain days (>= 0.3 mm/d):"));
@@ -178,6 +179,7 @@ TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesS
     EXPECT_EQ(c.maximum, "Maximum Rain Rate:");
     EXPECT_EQ(c.tab, "&Rain Rose");
     EXPECT_EQ(c.command, "&Rain Rate Classes...");
+    EXPECT_EQ(w.WindDirList()->statusTip(), "Number of direction sectors");
     EXPECT_TRUE(w.ClassesButton()->text().startsWith("Rain Rate Classes ["));
     EXPECT_TRUE(w.SummaryText("Average Wind Speed:").endsWith(" mm/hr"));
     // Every hour is counted, dry ones as valid hours: nothing is lost to the mode.
