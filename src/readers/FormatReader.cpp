@@ -42,13 +42,17 @@ long long ReadSome(int aFile, void* aBuffer, std::size_t aSize) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
-// TGzInput::TInflater: the inflating of a gzip file. The first blocks are inflated on the reader's own
-// thread (a reader that only looks at the head costs no thread); from the third block on a thread inflates
-// into a ring of blocks that the reader takes in turn. A file cut short inside a member is a read error
-// after the lines before the cut (TGzipStream).
+// TGzInput::TReadAhead: the bytes of a file, inflated when it is gzip data. The first blocks are read on the
+// reader's own thread (a reader that only looks at the head costs no thread); from the third block on a
+// thread reads (and inflates) into a ring of blocks that the reader takes in turn, so that the copying out of
+// the system's cache and the inflating go on beside the taking apart of the lines. A gzip file cut short
+// inside a member is a read error after the lines before the cut (TGzipStream).
 
-struct TGzInput::TInflater {
-    TInflater(int aFile, const std::string& aName) : File(aFile), Name(aName) {
+struct TGzInput::TReadAhead {
+    TReadAhead(int aFile, const std::string& aName, bool aGzip) : File(aFile), Name(aName) {
+        if (!aGzip) {
+            return;
+        }
         try {
             Gz = std::make_unique<TGzipStream>(
                 [this](unsigned char* aBuffer, std::size_t aSize, std::string& aError) -> long long {
@@ -64,14 +68,16 @@ struct TGzInput::TInflater {
             throw EInOutError("Cannot open file \"" + Name + "\". Out of memory");
         }
     }
-    ~TInflater() { StopThread(); }
+    ~TReadAhead() { StopThread(); }
 
     // Back to the first byte of the file, on the reader's thread again.
     void Restart() {
         StopThread();
-        if (::lseek(File, 0, SEEK_SET) != 0 || !Gz->Restart()) {
+        if (::lseek(File, 0, SEEK_SET) != 0 || (Gz && !Gz->Restart())) {
             throw EInOutError("Cannot rewind file \"" + Name + "\"");
         }
+        PlainEnded = false;
+        PlainError.clear();
         Taken = 0;
         Produced = Acquired = Released = 0;
         Holding = false;
@@ -84,7 +90,7 @@ struct TGzInput::TInflater {
             if (!Head) {
                 Head = std::unique_ptr<char[]>(new char[kBlockSize]);
             }
-            const std::size_t n = Gz->Produce(Head.get(), aRefill == 0 ? kHeadSize : kBlockSize);
+            const std::size_t n = Produce(Head.get(), aRefill == 0 ? kHeadSize : kBlockSize);
             if (n == 0) {
                 ThrowIfFailed();
                 return false;
@@ -101,7 +107,7 @@ struct TGzInput::TInflater {
                 }
             }
             Stop = false;
-            Done = Gz->Finished();
+            Done = Finished();
             Thread = std::thread([this] { Run(); });
         }
         if (Holding) {
@@ -134,10 +140,34 @@ private:
     };
 
     void ThrowIfFailed() const {
-        if (!Gz->Error().empty()) {
-            throw EInOutError("Error reading file \"" + Name + "\": " + Gz->Error());
+        const std::string& error = Gz ? Gz->Error() : PlainError;
+        if (!error.empty()) {
+            throw EInOutError("Error reading file \"" + Name + "\": " + error);
         }
     }
+
+    // Up to aCapacity bytes of the data into aOut: how many, 0 at the end of the data or after an error.
+    std::size_t Produce(char* aOut, std::size_t aCapacity) {
+        if (Gz) {
+            return Gz->Produce(aOut, aCapacity);
+        }
+        std::size_t filled = 0;
+        while (filled < aCapacity && !PlainEnded) {
+            const long long n = ReadSome(File, aOut + filled, aCapacity - filled);
+            if (n < 0) {
+                PlainError = SystemError(errno);
+                PlainEnded = true;
+                return 0;
+            }
+            if (n == 0) {
+                PlainEnded = true;
+            }
+            Taken += n;
+            filled += static_cast<std::size_t>(n);
+        }
+        return filled;
+    }
+    bool Finished() const { return Gz ? Gz->Finished() : PlainEnded; }
 
     // The inflating thread: fills the ring while the reader empties it.
     void Run() {
@@ -149,12 +179,12 @@ private:
             }
             TBlock& block = Blocks[Produced % kAheadBlocks];
             lock.unlock();
-            block.Size = Gz->Produce(block.Data.get(), kBlockSize);
+            block.Size = Produce(block.Data.get(), kBlockSize);
             lock.lock();
             if (block.Size > 0) {
                 ++Produced;
             }
-            if (block.Size == 0 || Gz->Finished()) {
+            if (block.Size == 0 || Finished()) {
                 Done = true;
             }
             Changed.notify_all();
@@ -178,7 +208,9 @@ private:
 
     int File;
     std::string Name;
-    std::unique_ptr<TGzipStream> Gz;
+    std::unique_ptr<TGzipStream> Gz; // null for a plain file
+    bool PlainEnded = false;
+    std::string PlainError;
     std::atomic<long long> Taken{0};
 
     std::unique_ptr<char[]> Head;
@@ -210,9 +242,8 @@ TGzInput::TGzInput(const std::string& aFileName) : fName(aFileName) {
             throw EInOutError("Cannot open file \"" + aFileName + "\". " + WhyNotReadable(aFileName));
         }
         unsigned char magic[2] = {0, 0};
-        if (::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
-            fInflater = std::make_unique<TInflater>(fFile, fName);
-        }
+        const bool gzip = ::pread(fFile, magic, 2, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+        fReadAhead = std::make_unique<TReadAhead>(fFile, fName, gzip);
     } catch (...) {
         ::close(fFile);
         throw;
@@ -220,54 +251,31 @@ TGzInput::TGzInput(const std::string& aFileName) : fName(aFileName) {
 }
 
 TGzInput::~TGzInput() {
-    fInflater.reset();
+    fReadAhead.reset();
     ::close(fFile);
 }
 
 void TGzInput::Rewind() {
-    if (fInflater) {
-        fInflater->Restart();
-    } else if (::lseek(fFile, 0, SEEK_SET) != 0) {
-        throw EInOutError("Cannot rewind file \"" + fName + "\"");
-    }
-    fTaken = 0;
+    fReadAhead->Restart();
     fRefills = 0;
     Cur = End = nullptr;
 }
 
 int TGzInput::PercentRead() const {
-    if (fInflater) {
-        return fInflater->PercentOf(fSize);
-    }
-    return fSize > 0 ? static_cast<int>(std::min<long long>(100, fTaken * 100 / fSize)) : 100;
+    return fReadAhead->PercentOf(fSize);
 }
 
 bool TGzInput::Refill() {
     const int refill = fRefills < 2 ? fRefills++ : 2;
-    if (fInflater) {
-        char* first = nullptr;
-        char* last = nullptr;
-        if (!fInflater->Next(first, last, refill)) {
-            Cur = End = nullptr;
-            return false;
-        }
-        Cur = first;
-        End = last;
-        return true;
+    char* first = nullptr;
+    char* last = nullptr;
+    if (!fReadAhead->Next(first, last, refill)) {
+        Cur = End = nullptr;
+        return false;
     }
-    const std::size_t wanted = refill == 0 ? kHeadSize : kBlockSize;
-    if (fCapacity < wanted) {
-        fBuffer = std::unique_ptr<char[]>(new char[wanted]); // not zeroed: every byte used is read first
-        fCapacity = wanted;
-    }
-    const long long n = ReadSome(fFile, fBuffer.get(), wanted);
-    if (n < 0) {
-        throw EInOutError("Error reading file \"" + fName + "\": " + SystemError(errno));
-    }
-    fTaken += n;
-    Cur = fBuffer.get();
-    End = Cur + n;
-    return n > 0;
+    Cur = first;
+    End = last;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

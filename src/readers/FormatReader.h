@@ -57,15 +57,12 @@ public:
 
 private:
     bool Refill();
-    struct TInflater;
+    struct TReadAhead;
     int fFile = -1;
     std::string fName;
     long long fSize = 0;
-    long long fTaken = 0; // bytes of a plain file read so far
     int fRefills = 0;
-    std::size_t fCapacity = 0;
-    std::unique_ptr<char[]> fBuffer;
-    std::unique_ptr<TInflater> fInflater;
+    std::unique_ptr<TReadAhead> fReadAhead;
 };
 
 // Step of the progress call-back; Stop is false on entry, set it true to cancel the read.
