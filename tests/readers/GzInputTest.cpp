@@ -109,17 +109,21 @@ TEST(GzInput, DamagedOrCutShortCompressedDataIsAReadErrorNamingTheFile) {
     }
 }
 
-// Going back to the start while the inflating thread is ahead of the reader, and reading again.
-TEST(GzInput, RewindInTheMiddleOfACompressedFile) {
+// Going back to the start while the reading thread is ahead of the reader, and reading again: a gzip file
+// and a plain one.
+TEST(GzInput, RewindInTheMiddleOfAFile) {
     TempDir dir;
     const std::string text = ManyLines(300000);
-    TFormatTextReader r;
-    r.Create(dir.PutGz("a.dat.gz", text));
-    for (int i = 0; i < 200000; ++i) {
-        ASSERT_TRUE(r.NewLine());
+    for (const std::string& path : {dir.PutGz("a.dat.gz", text), dir.Put("b.dat", text)}) {
+        SCOPED_TRACE(path);
+        TFormatTextReader r;
+        r.Create(path);
+        for (int i = 0; i < 200000; ++i) {
+            ASSERT_TRUE(r.NewLine());
+        }
+        EXPECT_GT(r.PercentRead(), 0);
+        r.CountLines();
+        EXPECT_EQ(r.LineCount, 300000);
+        EXPECT_EQ(ReadAll(r), Lines(text));
     }
-    EXPECT_GT(r.PercentRead(), 0);
-    r.CountLines();
-    EXPECT_EQ(r.LineCount, 300000);
-    EXPECT_EQ(ReadAll(r), Lines(text));
 }
