@@ -31,6 +31,10 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view s);
 // The substring of s at 1-based column aPos with aLength characters, cut short (or empty) where s ends.
 // In line: fixed-column readers cut every field of every line with it.
 inline std::string_view CopyColumns(std::string_view s, int aPos, int aLength) {
+    // The usual field lies wholly within the line.
+    if (aPos >= 1 && aLength > 0 && std::size_t(aPos) - 1 + std::size_t(aLength) <= s.size()) {
+        return std::string_view(s.data() + (aPos - 1), std::size_t(aLength));
+    }
     if (aLength <= 0) {
         return {};
     }
