@@ -9,22 +9,12 @@
 // ---------------------------------------------------------------------------------------------------------
 // Conversions
 
-bool TryLongStrToInt(std::string_view s, std::int32_t& aValue) {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') {
+bool TryLongStrToInt(std::string_view aDigits, bool aNegative, std::int32_t& aValue) {
+    if (aDigits.empty()) {
         return false;
     }
     std::int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
+    for (const char c : aDigits) {
         if (c < '0' || c > '9') {
             return false;
         }
@@ -33,11 +23,10 @@ bool TryLongStrToInt(std::string_view s, std::int32_t& aValue) {
             return false;
         }
     }
-    if (negative) {
+    if (aNegative) {
         value = -value;
     }
-    if (value > std::numeric_limits<std::int32_t>::max() ||
-        value < std::numeric_limits<std::int32_t>::min()) {
+    if (value > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
     aValue = static_cast<std::int32_t>(value);

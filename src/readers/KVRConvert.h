@@ -178,8 +178,8 @@ void CheckWindRange(double aDirection, double aSpeed);
 // and a sign, nothing after the digits; a real accepts blanks around it, a sign, a point and an exponent.
 double StrToFloat(std::string_view s);
 bool TryStrToFloat(std::string_view s, double& aValue);
-// TryStrToInt for what the usual field is not: no digits, or more than nine.
-bool TryLongStrToInt(std::string_view s, std::int32_t& aValue);
+// The digits of TryStrToInt after the blanks and the sign, when there are none or more than nine.
+bool TryLongStrToInt(std::string_view aDigits, bool aNegative, std::int32_t& aValue);
 [[noreturn]] void ThrowNotAnInteger(std::string_view s);
 
 // Every field of every line passes here: the usual one (blanks, a sign, up to nine digits, which cannot
@@ -195,7 +195,7 @@ inline bool TryStrToInt(std::string_view s, std::int32_t& aValue) {
         ++i;
     }
     if (i >= s.size() || s.size() - i > 9) {
-        return TryLongStrToInt(s, aValue);
+        return TryLongStrToInt(s.substr(i), negative, aValue);
     }
     std::int32_t value = 0;
     for (; i < s.size(); ++i) {
