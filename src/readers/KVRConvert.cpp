@@ -1,5 +1,7 @@
 #include "readers/KVRConvert.h"
 
+#include "base/PlainDecimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -44,33 +46,9 @@ bool TryStrToFloat(std::string_view s, double& aValue) {
     if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) {
         return false;
     }
-    // Met files write plain decimals ("12.5"): with at most 15 digits the digits and the power of ten are
-    // both exact doubles, so one division gives the correctly rounded value from_chars gives, only faster.
-    if (s.size() <= 16) {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-        std::int64_t digits = 0;
-        int digitCount = 0;
-        int fractionDigits = -1; // -1: no point seen
-        bool plain = true;
-        for (const char c : s) {
-            if (c >= '0' && c <= '9') {
-                digits = digits * 10 + (c - '0');
-                ++digitCount;
-                if (fractionDigits >= 0)
-                    ++fractionDigits;
-            } else if (c == '.' && fractionDigits < 0) {
-                fractionDigits = 0;
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        if (plain && digitCount > 0 && digitCount <= 15) {
-            const double value = double(digits) / kPowersOfTen[std::max(fractionDigits, 0)];
-            aValue = negative ? -value : value;
-            return true;
-        }
+    if (ReadPlainDecimal(s, aValue)) {
+        aValue = negative ? -aValue : aValue;
+        return true;
     }
     double value = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);

@@ -3,6 +3,7 @@
 // openpyxl and so pandas write it) or relative to the part that names it. The first sheet's part is parsed
 // in pieces while it inflates, so that neither a large sheet nor a bomb is ever held whole.
 
+#include "base/PlainDecimal.h"
 #include "readers/sheets/SheetBook.h"
 #include "readers/sheets/SheetZip.h"
 
@@ -259,36 +260,6 @@ bool SmallNumber(std::string_view s, long& aValue) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && aValue >= 0;
 }
 
-// A number as books write most of them ("2010", "-3", "4.5"): at most 15 digits, so that the digits are a
-// whole number a double holds exactly and one division by a power of ten rounds as from_chars does.
-// False for anything else (exponents, signs other than "-", blanks), which from_chars then reads.
-bool PlainDecimal(std::string_view s, double& aValue) {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    i += negative;
-    std::uint64_t digits = 0;
-    int count = 0, decimals = 0;
-    bool point = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + std::uint64_t(c - '0');
-            decimals += point;
-        } else if (c == '.' && !point && count > 0)
-            point = true;
-        else
-            return false;
-    }
-    if (count == 0 || (point && decimals == 0))
-        return false;
-    const double x = double(digits) / kTens[decimals];
-    aValue = negative ? -x : x;
-    return true;
-}
-
 class TSheetPart : public TXmlStream {
 public:
     TSheetPart(std::string aPart, TWorkSheet& aSheet, const std::vector<int>& aStrings, const TCellFormats& aFormats,
@@ -470,7 +441,7 @@ private:
             double x = 0;
             while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
                 v.remove_suffix(1);
-            if (PlainDecimal(v, x) || ReadDouble(v, x)) {
+            if (ReadPlainDecimal(v, x) || ReadDouble(v, x)) {
                 // Books of the 1904 date system count their dates from 1904-01-01.
                 if (fDate1904 && known && fFormats.Date[fStyle])
                     x += 1462;
