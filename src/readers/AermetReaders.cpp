@@ -64,7 +64,9 @@ void TAermetSurfaceReader::Execute() {
         const double speed = StrToFloat(Param(15));
         FErrorType = erWindDir;
         const double direction = StrToFloat(Param(16));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[hsNewHour] = 1;
@@ -173,7 +175,7 @@ void TAermetProfileReader::FlushPendingError() {
     const TRecordDate acceptedHour = fAcceptedHour;
     fHourAccepted = true;
     fAcceptedHour = pending.Hour;
-    ProcessException(EReaderError(pending.Message));
+    LineError(pending.Message);
     fHourAccepted = accepted;
     fAcceptedHour = acceptedHour;
     std::swap(FLine, pending.Line);
@@ -226,7 +228,9 @@ void TAerminuteReader::Execute() {
         const double speed = StrToFloat(Param(4));
         FErrorType = erWindDir;
         const double direction = StrToFloat(Param(5));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[hsNewHour] = 1;

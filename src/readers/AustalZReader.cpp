@@ -230,11 +230,9 @@ void TAustalMoninObukhovFileReader::Execute() {
             const double direction = StrToFloat(Param(4));
             FErrorType = erWindSpeed;
             const double speed = StrToFloat(Param(5));
-            try {
-                CheckWindRange(direction, speed);
-            } catch (const std::exception&) {
+            if (!WindInRange(direction, speed)) {
                 fValidData = false;
-                throw;
+                continue;
             }
             FErrorType = erUnknown;
             std::array<std::int32_t, hsCount> integers = {year, month, day, hour};

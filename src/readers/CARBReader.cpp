@@ -97,7 +97,9 @@ void TCARBReader::Execute() {
             SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2)) * MetresPerSecondPerMph;
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[hsNewHour] = key != lastKey ? 1 : 0;

@@ -106,7 +106,9 @@ void TGenericCSVReader::Execute() {
         const int direction = StrToInt(field(gcDirection));
         FErrorType = erWindSpeed;
         const double speed = StrToFloat(field(gcSpeed));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         FErrorType = erUnknown;
         // A second line of the same hour is dropped; the same hour of another day is not the same hour.
         if (key != fBakKey) {

@@ -84,18 +84,25 @@ int ExpandYear(int aValue) {
     return aValue; // negative years are left for the date check to refuse
 }
 
-void CheckWindRange(double aDirection, double aSpeed) {
+const char* WindRangeFault(double aDirection, double aSpeed) {
     if (aSpeed < 0) {
-        throw EReaderError("Wind speed out of range");
+        return "Wind speed out of range";
     }
     if (aSpeed >= 500) {
-        throw EReaderError("Missing wind speed");
+        return "Missing wind speed";
     }
     if (aDirection < 0) {
-        throw EReaderError("Wind direction out of range");
+        return "Wind direction out of range";
     }
     if (aDirection > 360) {
-        throw EReaderError("Missing wind direction");
+        return "Missing wind direction";
+    }
+    return nullptr;
+}
+
+void CheckWindRange(double aDirection, double aSpeed) {
+    if (const char* fault = WindRangeFault(aDirection, aSpeed)) {
+        throw EReaderError(fault);
     }
 }
 
@@ -216,7 +223,19 @@ bool TKavrelReader::AllowDateTime(int aYear, int aMonth, int aDay, int aHour) {
 }
 
 void TKavrelReader::ProcessException(const std::exception& aExcept) {
-    const std::string_view message = aExcept.what();
+    LineError(aExcept.what());
+}
+
+bool TKavrelReader::WindInRange(double aDirection, double aSpeed) {
+    if (const char* fault = WindRangeFault(aDirection, aSpeed)) {
+        LineError(fault);
+        return false;
+    }
+    return true;
+}
+
+void TKavrelReader::LineError(std::string_view aMessage) {
+    const std::string_view message = aMessage;
     std::string_view value = message;
     if (const std::size_t q = message.find('\''); q != std::string_view::npos) {
         value = message.substr(q + 1);

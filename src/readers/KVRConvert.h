@@ -69,6 +69,11 @@ public:
     // are kept with their texts (a file of nothing but bad lines would otherwise need many times its own
     // size); the rest are counted by kind in NotKeptErrors.
     void ProcessException(const std::exception& aExcept);
+    // The same record for an error of the line met without an exception.
+    void LineError(std::string_view aMessage);
+    // CheckWindRange for a reader's own line: false, with the line's error record made, when the wind is
+    // out of range. Missing hours are common in real files, and this way they cost no unwinding.
+    bool WindInRange(double aDirection, double aSpeed);
     static constexpr int KeptErrorRecords = 10000;
     // The shown text of a line in an error record is cut after this many characters.
     static constexpr std::size_t ShownLineLength = 1000;
@@ -173,6 +178,8 @@ int ExpandYear(int aValue);
 // Raises "Wind speed out of range", "Missing wind speed", "Wind direction out of range" or
 // "Missing wind direction", tested in that order.
 void CheckWindRange(double aDirection, double aSpeed);
+// That message, or null for a wind in range.
+const char* WindRangeFault(double aDirection, double aSpeed);
 
 // Number conversion with "." as decimal separator whatever the locale. An integer accepts leading blanks
 // and a sign, nothing after the digits; a real accepts blanks around it, a sign, a point and an exponent.

@@ -105,7 +105,9 @@ void TKavrelMeteoReader::Execute() {
         // Only the first line of an hour counts; the same hour of another day is another hour.
         const std::int64_t key = DateHourKey(year, month, day, hour);
         if (wanted && key != lastKey) {
-            CheckWindRange(direction, speed);
+            if (!WindInRange(direction, speed)) {
+                return;
+            }
             FErrorType = erUnknown;
             integers = {year, month, day, hour};
             integers[hsNewHour] = 1;

@@ -126,10 +126,14 @@ void TMET144Reader::Execute() {
         const int direction = StrToInt(Param(dirField));
         FErrorType = erWindSpeed;
         const int speed = StrToInt(Param(speedField));
-        CheckWindRange(0, speed);
+        if (!WindInRange(0, speed)) {
+            return;
+        }
         // The direction is checked in degrees: codes 37 to 99 (99 is the missing code) have no sector.
         FErrorType = erWindDir;
-        CheckWindRange(direction * 10.0, 0);
+        if (!WindInRange(direction * 10.0, 0)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[msDirection] = direction;

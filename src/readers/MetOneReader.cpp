@@ -52,7 +52,9 @@ void TMetOneReader::Execute() {
         const double speed = SameNoCase(Param(2), "NONE") ? 500.0 : StrToFloat(Param(2));
         FErrorType = erWindDir;
         const double direction = Param(3) == "NONE" ? 400.0 : StrToFloat(Param(3));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[hsNewHour] = key != lastKey ? 1 : 0;

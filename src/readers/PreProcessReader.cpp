@@ -89,7 +89,9 @@ void TPreProcessReader::Execute() {
             FErrorType = erRainSpeed;
             value = FHasRain ? StrToFloat(Param(14)) : 0.0;
         }
-        CheckWindRange(flowVector, value);
+        if (!WindInRange(flowVector, value)) {
+            return;
+        }
         integers = {year, month, day, hour};
         integers[psFlowVector] = flowVector;
         integers[psStability] = stability;

@@ -225,7 +225,9 @@ void TSAMSONWReader::Execute() {
         } else {
             value = StrToFloat(field(scSpeed));
         }
-        CheckWindRange(direction, value);
+        if (!WindInRange(direction, value)) {
+            return;
+        }
         FErrorType = erUnknown;
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
@@ -303,7 +305,9 @@ void THUSWOWReader::Execute() {
             value = StrToFloat(field(scSpeed)) * MetresPerSecondPerMph;
         }
         FErrorType = erUnknown;
-        CheckWindRange(direction, value);
+        if (!WindInRange(direction, value)) {
+            return;
+        }
         integers = {year, month, day, hour};
         integers[ssDirection] = direction;
         integers[ssRainFlag] = IsRain ? 1 : 0;

@@ -85,23 +85,6 @@ bool TTD3505Reader_Base::CheckFirstLine(std::size_t aMinLength) {
 
 namespace {
 
-// The range check without an exception: the failure text, or null when the wind is usable.
-const char* RangeFailure(double aDirection, double aSpeed) {
-    if (aSpeed < 0) {
-        return "Wind speed out of range";
-    }
-    if (aSpeed >= 500) {
-        return "Missing wind speed";
-    }
-    if (aDirection < 0) {
-        return "Wind direction out of range";
-    }
-    if (aDirection > 360) {
-        return "Missing wind direction";
-    }
-    return nullptr;
-}
-
 std::int64_t HourKey(const TTD3505Observation& aObservation) {
     const TTD3505Observation& o = aObservation;
     return ((std::int64_t(o.Year) * 100 + o.Month) * 100 + o.Day) * 100 + o.Hour;
@@ -142,7 +125,7 @@ void TTD3505Reader_Base::AddObservation(const TTD3505Observation& aObservation) 
         h.First = o;
     }
     h.Last = o;
-    const bool usable = RangeFailure(o.Direction, o.Speed) == nullptr;
+    const bool usable = WindRangeFault(o.Direction, o.Speed) == nullptr;
     if (usable && !h.HasUsable) {
         h.HasUsable = true;
         h.FirstUsable = o;
@@ -184,11 +167,11 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& aObservation) {
     int line = HourLine;
     const std::string* text = &fHourText;
     if (Hour.Count > 0 && (Hour.First.Minute == 0 || Hour.First.Minute == 1)) {
-        failure = RangeFailure(Hour.First.Direction, Hour.First.Speed);
+        failure = WindRangeFault(Hour.First.Direction, Hour.First.Speed);
     } else if (OldHour.Count == 0 || OldHour.Last.Minute < 30) {
         failure = "Missing wind speed";
     } else {
-        failure = RangeFailure(OldHour.Last.Direction, OldHour.Last.Speed);
+        failure = WindRangeFault(OldHour.Last.Direction, OldHour.Last.Speed);
         line = OldHour.LastLine;
         text = &OldHour.LastText;
     }
@@ -196,7 +179,7 @@ void TTD3505Reader_Base::EmitHour(const TTD3505Observation& aObservation) {
     const int savedNumber = FLineNumber;
     FLine.swap(shown);
     FLineNumber = line;
-    ProcessException(EReaderError(failure != nullptr ? failure : "Missing wind speed"));
+    LineError(failure != nullptr ? failure : "Missing wind speed");
     FLineNumber = savedNumber;
     FLine.swap(shown);
 }

@@ -98,7 +98,9 @@ void TTimeSeriesTRCReader::Execute() {
         const int direction = RoundInt(StrToFloat(field(tcDirection)));
         FErrorType = erWindSpeed;
         const double speed = StrToFloat(field(tcSpeed));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         int stability = -1;
         if (hasClass) {
             double value = 0;

@@ -149,7 +149,9 @@ void TUSWXDecodedOBSReader::Execute() {
         const double direction = StrToFloat(Param(2));
         FErrorType = erWindSpeed;
         double speed = StrToFloat(Param(3));
-        CheckWindRange(direction, speed);
+        if (!WindInRange(direction, speed)) {
+            return;
+        }
         if (Param(4) == "KT") {
             speed *= MetresPerSecondPerKnot;
         } else if (Param(4) == "MPH") {
