@@ -28,15 +28,15 @@ TOptionPanel* TKavrelTable::BuildOptionPanel() {
     connect(fOptions, &TOptionPanel::ClassesRequested, this, [this] { OpenClassDialog(true); });
     connect(fOptions, &TOptionPanel::StabilityClassChosen, this, [this](int aRunClass) {
         fRun->SelectedDispersionClass = aRunClass;
-        Reprocess();
+        // Named before the re-read, which shows it; a re-read that empties the list clears it again.
         fTableCaption = fOptions->StabilityCaption();
-        SetDateCaptions();
+        Reprocess();
     });
     connect(fOptions, &TOptionPanel::DispersionClassChosen, this, [this](int aRunClass) {
         fRun->SelectedDispersionClass = aRunClass;
-        Reprocess();
+        // Named before the re-read, which shows it; a re-read that empties the list clears it again.
         fTableCaption = fOptions->DispersionCaption();
-        SetDateCaptions();
+        Reprocess();
     });
     connect(fOptions, &TOptionPanel::PrecipitationChosen, this, [this](int aIndex) {
         fRun->SelectedPrecipitation = aIndex;

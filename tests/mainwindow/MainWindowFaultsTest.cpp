@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -141,6 +142,30 @@ TEST_F(MainWindowFaults, AFileThatCannotBeReadAgainLeavesTheListWithItsRow) {
     ASSERT_EQ(w.FileGrid()->rowCount(), 1);
     EXPECT_EQ(w.FileGrid()->Cell(0, flcPath).toStdString(), a);
     EXPECT_EQ(w.SummaryText("Total Records Used:").toStdString(), aloneUsed);
+}
+
+// The last listed file spoiled on disk, then a dispersion class chosen: the re-read empties the list, and
+// the window is as after Clear All, without the class in its captions.
+TEST_F(MainWindowFaults, AClassChosenWhenTheLastFileCannotBeReadAgainLeavesNoCaption) {
+    TKavrelTable w;
+    const std::string aks = fRoot + "blocks.aks";
+    std::filesystem::copy_file(kFixtures + "/aks/rain-blocks.aks", aks);
+    AddThroughDialog(w, aks);
+    ASSERT_EQ(w.FileGrid()->rowCount(), 1) << Messages.join("|").toStdString();
+    ASSERT_TRUE(w.CountTab()->Caption().startsWith("Dispersion Class Total")) << w.CountTab()->Caption().toStdString();
+    Messages.clear();
+
+    std::ofstream(aks, std::ios::trunc) << "no longer a met file\n";
+    QComboBox* classes = w.Options()->DispersionList();
+    const int index = classes->findText("III1");
+    ASSERT_GE(index, 0);
+    classes->setCurrentIndex(index);
+    emit classes->activated(index);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("taken off the list")) << Messages[0].toStdString();
+    EXPECT_EQ(w.FileGrid()->rowCount(), 0);
+    EXPECT_FALSE(w.CountTab()->Caption().contains("Class")) << w.CountTab()->Caption().toStdString();
+    EXPECT_FALSE(w.DistributionTab()->Caption().contains("Class")) << w.DistributionTab()->Caption().toStdString();
 }
 
 TEST_F(MainWindowFaults, RainModesSpeakRainAndPrecipitationModeEndsWhenTheFilesStopBeingSamson) {
