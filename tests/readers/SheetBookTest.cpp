@@ -468,7 +468,8 @@ TEST(SheetBook, RealWorkbooksOpen) {
 }
 
 // A damaged directory in an Excel 97-2003 book is refused before FreeXL reads it: FreeXL takes an entry's
-// name length as given (and reads past a 64-byte buffer on its stack) and a stream's size as given.
+// name length as given (and reads past a 64-byte buffer on its stack), a stream's size as given, and a
+// sector number past the end of the file as another sector.
 TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
     TempDir dir;
     const auto good = dir.Folder() / "good.xls";
@@ -493,6 +494,18 @@ TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
         // FreeXL converts the names of unused entries too.
         {"unused entry, name of 5632 bytes", 1024 + 3 * 128 + 64, std::string("\x00\x16\x00", 3),
          "gives its name as 5632 bytes long"},
+        // Sector numbers past the end: FreeXL's 32-bit offset of 0x7FFFFF is 512, the allocation table,
+        // which it would read as the directory.
+        {"directory at sector 0x7FFFFF", 0x30, std::string("\xFF\xFF\x7F\x00", 4),
+         "its directory goes on past the end of the file, at sector 8388607"},
+        {"directory chain leaving the file", 512 + 4 * 1, std::string("\x00\x00\x80\x00", 4),
+         "its directory goes on past the end of the file, at sector 8388608"},
+        {"allocation table past the end", 0x4C, std::string("\x00\x00\x80\x00", 4),
+         "a sector of its allocation table (8388608) lies past the end"},
+        {"16 million allocation sectors", 0x2C, std::string("\x00\x00\x00\x01", 4),
+         "gives 16777216 sectors of allocation table"},
+        {"small-stream table past the end", 0x3C, std::string("\x00\x00\x00\x3C", 4),
+         "small-stream table begins past the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
