@@ -1,3 +1,4 @@
+#include "readers/sheets/ChildProcess.h"
 #include "readers/sheets/ImportExcel2Samson.h"
 #include "readers/sheets/SheetBook.h"
 
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <iterator>
+#include <unistd.h>
 
 TEST(SheetBook, ColumnLettersBothWays) {
     const std::pair<const char*, int> cases[] = {{"A", 0},   {"Z", 25},   {"AA", 26},  {"ab", 27},
@@ -518,6 +521,38 @@ TEST(SheetBook, DamagedExcel97DirectoriesAreRefused) {
         } catch (const ESheetError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The Excel 97-2003 reader runs in a child process: whatever the child does, this process goes on, hears
+// all the child said, and is told why the reading failed.
+TEST(SheetBook, AReaderInAChildProcessFailsWithoutEndingThisOne) {
+    struct Case {
+        const char* what;
+        std::function<int(int)> child;
+        const char* failure; // null: no failure
+    };
+    const Case cases[] = {
+        {"says all", [](int fd) { return WriteAll(fd, "ab") && WriteAll(fd, "c") ? 0 : 1; }, nullptr},
+        {"dies of a fault", [](int fd) { WriteAll(fd, "abc"); std::raise(SIGSEGV); return 0; }, "(signal 11)"},
+        {"ends with a failure", [](int fd) { WriteAll(fd, "abc"); return 3; }, "(exit status 3)"},
+        {"says nothing", [](int) { ::sleep(30); return 0; }, "gave nothing for 1 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string heard;
+        try {
+            RunInChildProcess(c.child, [&](std::string_view aBytes) { heard += aBytes; }, std::chrono::seconds(1),
+                              "book.xls");
+            EXPECT_EQ(c.failure, nullptr) << "no failure";
+            EXPECT_EQ(heard, "abc");
+        } catch (const ESheetError& e) {
+            ASSERT_NE(c.failure, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("book.xls: ", 0), 0u) << e.what();
+            if (c.failure[0] == '(')
+                EXPECT_EQ(heard, "abc") << "what the child said before it failed";
         }
     }
 }

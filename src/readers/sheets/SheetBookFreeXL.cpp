@@ -1,11 +1,15 @@
 // Legacy binary .xls books through FreeXL. FreeXL gives values but not number formats: numbers show as
 // "General" does, and dates and times as FreeXL writes them (YYYY-MM-DD, HH:MM:SS).
 
+#include "readers/sheets/ChildProcess.h"
 #include "readers/sheets/SheetBook.h"
 
 #include <freexl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -90,32 +94,199 @@ void CheckCompoundDirectory(const std::filesystem::path& aFileName) {
     }
 }
 
-class TFreeXLBook {
-public:
-    explicit TFreeXLBook(const std::filesystem::path& aFileName) {
-        const int rc = freexl_open(aFileName.string().c_str(), &fHandle);
-        if (rc != FREEXL_OK) {
-            fHandle = nullptr;
-            throw ESheetError("cannot read the Excel 97-2003 workbook (FreeXL error " + std::to_string(rc) + ")");
-        }
-    }
-    ~TFreeXLBook() {
-        if (fHandle)
-            freexl_close(fHandle);
-    }
-    TFreeXLBook(const TFreeXLBook&) = delete;
-    TFreeXLBook& operator=(const TFreeXLBook&) = delete;
-    const void* Handle() const { return fHandle; }
-
-private:
-    const void* fHandle = nullptr;
+// FreeXL runs in a child process (ChildProcess.h), which sends the first sheet as records: a kind byte, then
+// for a cell its row (4 bytes) and column (2), and a number (8) or a text (length, 4, and bytes); a name or
+// an error is a text alone. 'Z' ends a sheet said whole.
+enum TSheetRecord : char {
+    srNumber = 'N',
+    srString = 'S',
+    srDateText = 'D',
+    srName = 'M',
+    srError = 'E',
+    srEnd = 'Z',
 };
 
-void Check(int aCode, const char* aWhat) {
-    if (aCode != FREEXL_OK)
-        throw ESheetError(std::string("cannot read the Excel 97-2003 workbook: ") + aWhat + " (FreeXL error " +
-                          std::to_string(aCode) + ")");
+// A damaged book can keep FreeXL busy for ever; a whole book of the largest size is read in seconds.
+constexpr std::chrono::seconds kFreeXLSilence{60};
+
+// The child's side: no exceptions (it is a copy of a process with other threads), and every record
+// through one buffer.
+class TSheetSender {
+public:
+    explicit TSheetSender(int aFd) : fFd(aFd) {}
+    void Cell(char aKind, unsigned aRow, unsigned short aCol) {
+        fOut += aKind;
+        Put(&aRow, 4);
+        Put(&aCol, 2);
+    }
+    void Number(unsigned aRow, unsigned short aCol, double aValue) {
+        Cell(srNumber, aRow, aCol);
+        Put(&aValue, 8);
+        Flush(false);
+    }
+    void Text(char aKind, const char* aText) {
+        const std::uint32_t n = aText ? std::uint32_t(std::strlen(aText)) : 0;
+        if (aKind != srString && aKind != srDateText)
+            fOut += aKind;
+        Put(&n, 4);
+        fOut.append(aText ? aText : "", n);
+        Flush(false);
+    }
+    // FreeXL's failure: the call that failed (none for the opening) and its code, as the book's error.
+    int Error(const char* aWhat, int aCode) {
+        const std::string text =
+            (aWhat ? std::string(": ") + aWhat : std::string()) + " (FreeXL error " + std::to_string(aCode) + ")";
+        Text(srError, text.c_str());
+        return Flush(true) ? 0 : 1;
+    }
+    int End() {
+        fOut += srEnd;
+        return Flush(true) ? 0 : 1;
+    }
+
+private:
+    void Put(const void* aBytes, std::size_t aSize) { fOut.append(static_cast<const char*>(aBytes), aSize); }
+    bool Flush(bool aAll) {
+        if (!aAll && fOut.size() < 60 * 1024)
+            return true;
+        const bool written = WriteAll(fFd, fOut);
+        fOut.clear();
+        if (!written)
+            ::_exit(1);
+        return true;
+    }
+    int fFd;
+    std::string fOut;
+};
+
+int SendFirstSheet(const std::string& aFileName, int aFd) {
+    TSheetSender out(aFd);
+    const void* handle = nullptr;
+    if (const int rc = freexl_open(aFileName.c_str(), &handle); rc != FREEXL_OK)
+        return out.Error(nullptr, rc);
+    struct TClose {
+        const void* Handle;
+        ~TClose() { freexl_close(Handle); }
+    } close{handle};
+    unsigned int sheets = 0;
+    if (const int rc = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)
+        return out.Error("sheet count", rc);
+    if (sheets == 0)
+        return out.End();
+    if (const int rc = freexl_select_active_worksheet(handle, 0); rc != FREEXL_OK)
+        return out.Error("first sheet", rc);
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
+        out.Text(srName, name);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (const int rc = freexl_worksheet_dimensions(handle, &rows, &cols); rc != FREEXL_OK)
+        return out.Error("sheet size", rc);
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (const int rc = freexl_get_cell_value(handle, r, c, &v); rc != FREEXL_OK)
+                return out.Error("cell", rc);
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                out.Number(r, c, v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                out.Number(r, c, v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                out.Cell(srString, r, c);
+                out.Text(srString, v.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                out.Cell(srDateText, r, c);
+                out.Text(srDateText, v.value.text_value);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return out.End();
 }
+
+// The parent's side: records as they arrive, into the sheet.
+class TSheetStreamReader {
+public:
+    explicit TSheetStreamReader(TWorkSheet& aSheet) : fSheet(aSheet) {}
+    void Take(std::string_view aBytes) {
+        fPending.append(aBytes);
+        std::size_t at = 0;
+        while (at < fPending.size() && !fEnded) {
+            const std::size_t used = Record(std::string_view(fPending).substr(at));
+            if (used == 0)
+                break;
+            at += used;
+        }
+        fPending.erase(0, at);
+    }
+    void Finish() {
+        if (!fError.empty())
+            throw ESheetError("cannot read the Excel 97-2003 workbook" + fError);
+        if (!fEnded || !fPending.empty())
+            throw ESheetError("cannot read the Excel 97-2003 workbook: its reader stopped in the middle");
+    }
+
+private:
+    template <class T> static T Get(std::string_view aBytes, std::size_t aAt) {
+        T value;
+        std::memcpy(&value, aBytes.data() + aAt, sizeof value);
+        return value;
+    }
+    // One whole record from the start of aBytes: the bytes it took, 0 when it is not all there yet.
+    std::size_t Record(std::string_view aBytes) {
+        const char kind = aBytes[0];
+        const bool cell = kind == srNumber || kind == srString || kind == srDateText;
+        const std::size_t head = 1 + (cell ? 6 : 0);
+        if (kind == srEnd) {
+            fEnded = true;
+            return 1;
+        }
+        if (kind == srNumber) {
+            if (aBytes.size() < head + 8)
+                return 0;
+            fSheet.SetNumber(int(Get<std::uint32_t>(aBytes, 1)), Get<std::uint16_t>(aBytes, 5),
+                             Get<double>(aBytes, head));
+            return head + 8;
+        }
+        if (aBytes.size() < head + 4)
+            return 0;
+        const std::uint32_t n = Get<std::uint32_t>(aBytes, head);
+        if (aBytes.size() < head + 4 + n)
+            return 0;
+        const std::string text(aBytes.substr(head + 4, n));
+        switch (kind) {
+        case srString:
+            fSheet.SetString(int(Get<std::uint32_t>(aBytes, 1)), Get<std::uint16_t>(aBytes, 5), text);
+            break;
+        case srDateText:
+            fSheet.SetDateText(int(Get<std::uint32_t>(aBytes, 1)), Get<std::uint16_t>(aBytes, 5), text);
+            break;
+        case srName:
+            fSheet.Name = text;
+            break;
+        case srError:
+            fError = text;
+            fEnded = true;
+            break;
+        default:
+            throw ESheetError("cannot read the Excel 97-2003 workbook: its reader said what cannot be read");
+        }
+        return head + 4 + n;
+    }
+    TWorkSheet& fSheet;
+    std::string fPending;
+    std::string fError;
+    bool fEnded = false;
+};
 
 } // namespace
 
@@ -125,43 +296,12 @@ TWorkSheet LoadSheetWithFreeXL(const std::filesystem::path& aFileName) {
         throw ESheetError("the workbook is larger than " + std::to_string(kMaxInflatedBookBytes >> 20) +
                           " MiB, the most this program reads");
     CheckCompoundDirectory(aFileName);
-    TFreeXLBook book(aFileName);
     TWorkSheet result;
-    unsigned int sheets = 0;
-    Check(freexl_get_info(book.Handle(), FREEXL_BIFF_SHEET_COUNT, &sheets), "sheet count");
-    if (sheets == 0)
-        return result;
-    Check(freexl_select_active_worksheet(book.Handle(), 0), "first sheet");
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(book.Handle(), 0, &name) == FREEXL_OK && name)
-        result.Name = name;
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    Check(freexl_worksheet_dimensions(book.Handle(), &rows, &cols), "sheet size");
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            Check(freexl_get_cell_value(book.Handle(), r, c, &v), "cell");
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                result.SetNumber(int(r), c, v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                result.SetNumber(int(r), c, v.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                result.SetString(int(r), c, v.value.text_value ? v.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                result.SetDateText(int(r), c, v.value.text_value ? v.value.text_value : "");
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    TSheetStreamReader reader(result);
+    const std::string path = aFileName.string();
+    RunInChildProcess([&path](int aFd) { return SendFirstSheet(path, aFd); },
+                      [&reader](std::string_view aBytes) { reader.Take(aBytes); }, kFreeXLSilence,
+                      "cannot read the Excel 97-2003 workbook");
+    reader.Finish();
     return result;
 }
