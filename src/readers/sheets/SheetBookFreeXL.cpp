@@ -114,46 +114,53 @@ constexpr std::chrono::seconds kFreeXLSilence{60};
 class TSheetSender {
 public:
     explicit TSheetSender(int aFd) : fFd(aFd) {}
-    void Cell(char aKind, unsigned aRow, unsigned short aCol) {
-        fOut += aKind;
-        Put(&aRow, 4);
-        Put(&aCol, 2);
-    }
     void Number(unsigned aRow, unsigned short aCol, double aValue) {
         Cell(srNumber, aRow, aCol);
         Put(&aValue, 8);
         Flush(false);
     }
+    void CellText(char aKind, unsigned aRow, unsigned short aCol, const char* aText) {
+        Cell(aKind, aRow, aCol);
+        PutText(aText);
+    }
     void Text(char aKind, const char* aText) {
-        const std::uint32_t n = aText ? std::uint32_t(std::strlen(aText)) : 0;
-        if (aKind != srString && aKind != srDateText)
-            fOut += aKind;
-        Put(&n, 4);
-        fOut.append(aText ? aText : "", n);
-        Flush(false);
+        fOut += aKind;
+        PutText(aText);
     }
     // FreeXL's failure: the call that failed (none for the opening) and its code, as the book's error.
     int Error(const char* aWhat, int aCode) {
         const std::string text =
             (aWhat ? std::string(": ") + aWhat : std::string()) + " (FreeXL error " + std::to_string(aCode) + ")";
         Text(srError, text.c_str());
-        return Flush(true) ? 0 : 1;
+        Flush(true);
+        return 0;
     }
     int End() {
         fOut += srEnd;
-        return Flush(true) ? 0 : 1;
+        Flush(true);
+        return 0;
     }
 
 private:
+    void Cell(char aKind, unsigned aRow, unsigned short aCol) {
+        fOut += aKind;
+        Put(&aRow, 4);
+        Put(&aCol, 2);
+    }
+    void PutText(const char* aText) {
+        const std::uint32_t n = aText ? std::uint32_t(std::strlen(aText)) : 0;
+        Put(&n, 4);
+        fOut.append(aText ? aText : "", n);
+        Flush(false);
+    }
     void Put(const void* aBytes, std::size_t aSize) { fOut.append(static_cast<const char*>(aBytes), aSize); }
-    bool Flush(bool aAll) {
+    // A parent that no longer listens has given up on this child.
+    void Flush(bool aAll) {
         if (!aAll && fOut.size() < 60 * 1024)
-            return true;
-        const bool written = WriteAll(fFd, fOut);
-        fOut.clear();
-        if (!written)
+            return;
+        if (!WriteAll(fFd, fOut))
             ::_exit(1);
-        return true;
+        fOut.clear();
     }
     int fFd;
     std::string fOut;
@@ -196,14 +203,12 @@ int SendFirstSheet(const std::string& aFileName, int aFd) {
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                out.Cell(srString, r, c);
-                out.Text(srString, v.value.text_value);
+                out.CellText(srString, r, c, v.value.text_value);
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                out.Cell(srDateText, r, c);
-                out.Text(srDateText, v.value.text_value);
+                out.CellText(srDateText, r, c, v.value.text_value);
                 break;
             default:
                 break;
