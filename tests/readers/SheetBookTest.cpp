@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <unistd.h>
 
 TEST(SheetBook, ColumnLettersBothWays) {
@@ -537,6 +538,7 @@ TEST(SheetBook, AReaderInAChildProcessFailsWithoutEndingThisOne) {
         {"says all", [](int fd) { return WriteAll(fd, "ab") && WriteAll(fd, "c") ? 0 : 1; }, nullptr},
         {"dies of a fault", [](int fd) { WriteAll(fd, "abc"); std::raise(SIGSEGV); return 0; }, "(signal 11)"},
         {"ends with a failure", [](int fd) { WriteAll(fd, "abc"); return 3; }, "(exit status 3)"},
+        {"throws", [](int fd) -> int { WriteAll(fd, "abc"); throw std::runtime_error("x"); }, "(exit status 1)"},
         {"says nothing", [](int) { ::sleep(30); return 0; }, "gave nothing for 1 seconds"},
     };
     for (const Case& c : cases) {
@@ -551,8 +553,9 @@ TEST(SheetBook, AReaderInAChildProcessFailsWithoutEndingThisOne) {
             ASSERT_NE(c.failure, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("book.xls: ", 0), 0u) << e.what();
-            if (c.failure[0] == '(')
+            if (c.failure[0] == '(') {
                 EXPECT_EQ(heard, "abc") << "what the child said before it failed";
+            }
         }
     }
 }

@@ -58,7 +58,13 @@ void RunInChildProcess(const std::function<int(int aFd)>& aChild, const std::fun
         ::close(fds[0]);
         // A parent that stopped listening ends the child quietly.
         ::signal(SIGPIPE, SIG_DFL);
-        ::_exit(aChild(fds[1]));
+        int status = 1;
+        // An exception must not climb into the copy of the caller's stack and go on as the program.
+        try {
+            status = aChild(fds[1]);
+        } catch (...) {
+        }
+        ::_exit(status);
     }
     ::close(fds[1]);
     const int in = fds[0];
